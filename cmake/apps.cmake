@@ -1,0 +1,23 @@
+# The two programs, and the code they share beside the program itself (reports, options).
+file(GLOB app_src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cc)
+list(FILTER app_src EXCLUDE REGEX "(_test|_main)\\.cc$")
+if(app_src)
+  add_library(corvane_app STATIC ${app_src})
+  target_link_libraries(corvane_app PUBLIC corvane_program corvane_sim)
+  if(TARGET corvane_deck)
+    target_link_libraries(corvane_app PUBLIC corvane_deck)
+  endif()
+endif()
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/src/app/corvane_main.cc)
+  add_executable(corvane src/app/corvane_main.cc)
+  target_link_libraries(corvane PRIVATE corvane_program corvane_host)
+  if(TARGET corvane_app)
+    target_link_libraries(corvane PRIVATE corvane_app)
+  endif()
+endif()
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/src/app/corvane_sim_main.cc)
+  add_executable(corvane-sim src/app/corvane_sim_main.cc)
+  target_link_libraries(corvane-sim PRIVATE corvane_app corvane_program corvane_deck corvane_sim)
+endif()

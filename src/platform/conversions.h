@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+/// Result of TextToNumber: the value, and whether the text was no valid number.
+struct NumberResult {
+  int32_t value = 0;
+  bool error = true;
+};
+
+/// Leading spaces, an optional '+' or '-', then decimal digits or '$' and hexadecimal digits in
+/// either case. The whole text must be used up and the value must fit a signed 32-bit number.
+NumberResult TextToNumber(std::string_view text);
+
+/// Decimal digits, a '-' for negative numbers, no leading spaces.
+std::string NumberToText(int64_t value);
+
+/// Only 'a' to 'z' change; every other byte stays.
+char UpCase(char c);
+std::string UpCase(std::string_view text);
+
+}  // namespace corvane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_file.h"
+
+namespace corvane {
+
+/// The operating-system services the program takes: console, keyboard, millisecond wait, program
+/// stop, arguments and text files. Public calls hold the rules every platform shares (Ctrl-Break,
+/// stop); the platform supplies the private Do* operations.
+class Dos {
+ public:
+  static constexpr uint8_t kEsc = 27;
+  static constexpr int kBreakExitCode = 255;
+
+  explicit Dos(std::vector<std::string> args) : args_(std::move(args)) {}
+  virtual ~Dos() = default;
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  /// Writes the bytes unchanged, with no line end; they show at once. A Ctrl-Break noted before
+  /// the end of the write stops the program there (exit code 255, after "^C").
+  void Write(std::string_view text);
+  void WriteLn() { Write("\n"); }
+  /// `value` right-aligned in a field of `width` characters (0: no leading spaces).
+  void WriteNumber(int64_t value, int width);
+
+  /// True when a key is waiting; the key stays waiting.
+  bool KeyPressed() { return DoKeyPressed(); }
+  /// Takes the next key, waiting for one. Esc is 27; an extended key gives 0 and then its scan
+  /// code. A Ctrl-Break noted before stops the program.
+  uint8_t ReadKey();
+
+  /// Waits `ms` milliseconds; 0 returns at once.
+  void Delay(uint16_t ms) {
+    if (ms != 0) DoDelay(ms);
+  }
+
+  /// Ends the program with `exit_code`, unwinding to main.
+  [[noreturn]] void Stop(int exit_code);
+
+  /// The number of command-line arguments, and the argument `index` (1-based; empty if absent).
+  int ParamCount() const { return static_cast<int>(args_.size()); }
+  std::string ParamStr(int index) const;
+
+  /// Opens a text file by name for reading. nullptr when it cannot be opened, for any reason.
+  std::unique_ptr<TextFile> OpenText(const std::string& name);
+
+ private:
+  [[noreturn]] void HandleBreak();
+
+  virtual void DoWrite(std::string_view text) = 0;
+  virtual bool DoKeyPressed() = 0;
+  /// Called only when a key is waiting or the platform can wait for one.
+  virtual uint8_t DoReadKey() = 0;
+  virtual void DoDelay(uint16_t ms) = 0;
+  /// True once for every Ctrl-Break that the platform noted.
+  virtual bool TakeBreak() = 0;
+  virtual std::unique_ptr<ByteSource> DoOpen(const std::string& name) = 0;
+
+  std::vector<std::string> args_;
+};
+
+}  // namespace corvane

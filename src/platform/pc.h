@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace corvane {
+
+/// An interrupt handler as vector 8 holds it: a routine and the object it works on. Two vectors
+/// are equal when both parts are, so a player can check that it put back what it found.
+struct InterruptVector {
+  void (*routine)(void* context) = nullptr;
+  void* context = nullptr;
+
+  friend bool operator==(const InterruptVector&, const InterruptVector&) = default;
+};
+
+/// The PC hardware that the timed player drives: port output on the I/O bus (interval timer at
+/// 0x43/0x40, interrupt controller at 0x20, the parallel port's data register), the interrupt
+/// vector table, the interrupt flag, the colour text screen at segment 0xB800, and halt.
+class Pc {
+ public:
+  static constexpr uint16_t kTimerControlPort = 0x43;
+  static constexpr uint16_t kTimerChannel0Port = 0x40;
+  static constexpr uint16_t kInterruptControllerPort = 0x20;
+  static constexpr uint8_t kEndOfInterrupt = 0x20;
+  static constexpr uint8_t kTimerVector = 8;
+
+  virtual ~Pc() = default;
+
+  /// Writes one byte to an I/O port. Nothing is ever read back.
+  virtual void Out(uint16_t port, uint8_t value) = 0;
+  /// Interrupt 21h functions 35h and 25h.
+  virtual InterruptVector GetVector(uint8_t number) = 0;
+  virtual void SetVector(uint8_t number, InterruptVector vector) = 0;
+  /// cli / sti: while disabled no interrupt is delivered; one that came meanwhile is delivered
+  /// when they are enabled again.
+  virtual void DisableInterrupts() = 0;
+  virtual void EnableInterrupts() = 0;
+  /// A byte of the colour text screen memory at segment 0xB800 (offset 0: the top-left cell's
+  /// character, offset 1: its attribute).
+  virtual void PokeScreen(uint16_t offset, uint8_t value) = 0;
+  /// Suspends until the next interrupt has been handled; false when none was handled within
+  /// `limit`, so a caller can tell that the timer stopped.
+  virtual bool Halt(std::chrono::milliseconds limit) = 0;
+  /// The brief I/O recovery pause between two writes to the timer's ports.
+  virtual void IoDelay() = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/pc.h"
+#include "platform/pc/interrupt_controller.h"
+#include "platform/pc/interval_timer.h"
+#include "platform/pc/machine_time.h"
+
+namespace corvane {
+
+/// Something on the I/O bus that takes port writes: the parallel port on the host, the virtual
+/// deck or a recorder in the simulation.
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  virtual void Write(uint16_t port, uint8_t value, MachineTime when) = 0;
+};
+
+/// The PC that both platforms share: the I/O bus with the interval timer, the interrupt
+/// controller and the devices on it, the interrupt vector table with the BIOS's own timer handler,
+/// the interrupt flag and the colour text screen. A platform supplies the time (`now`) and raises
+/// the timer's ticks; the core delivers them to the handler in vector 8. Safe to use from the
+/// program's thread and a tick thread at once; handlers run without the core's lock held, and
+/// never two at a time.
+class PcCore : public Pc {
+ public:
+  static constexpr size_t kScreenBytes = 80 * 25 * 2;
+
+  explicit PcCore(std::function<MachineTime()> now);
+
+  void Out(uint16_t port, uint8_t value) override;
+  InterruptVector GetVector(uint8_t number) override;
+  void SetVector(uint8_t number, InterruptVector vector) override;
+  void DisableInterrupts() override;
+  void EnableInterrupts() override;
+  void PokeScreen(uint16_t offset, uint8_t value) override;
+  // Halt and IoDelay belong to the platform.
+
+  /// A tick of the interval timer: IRQ 0 is raised and delivered when it may be.
+  void RaiseTimerIrq();
+
+  /// `device` takes the writes to `port` (nullptr detaches); `fallback` takes the writes to every
+  /// port that has no device and is not the timer's or the interrupt controller's.
+  void AttachDevice(uint16_t port, PortDevice* device);
+  void SetFallbackDevice(PortDevice* fallback);
+  /// Sees every port write, system ports included, before it takes effect.
+  void SetObserver(PortDevice* observer);
+
+  /// Handlers run to completion so far.
+  uint64_t handled_interrupts() const;
+  /// Time-of-day ticks counted by the BIOS's timer handler.
+  uint64_t bios_ticks() const;
+  /// The BIOS's timer handler, installed in vector 8 at start.
+  InterruptVector bios_timer_vector();
+  uint8_t screen(uint16_t offset) const;
+  bool interrupts_enabled() const;
+  bool irq_in_service() const;
+  bool irq_requested() const;
+  /// The timer's divisor, period start and generation, read together.
+  struct TimerState {
+    uint32_t divisor;
+    MachineTime period_start;
+    MachineTime period;
+    uint64_t generation;
+  };
+  TimerState timer_state() const;
+  MachineTime NextTickAfter(MachineTime t) const;
+
+  /// Blocks until more than `seen` handlers have run or `deadline` passes (host use); returns the
+  /// count then.
+  uint64_t WaitForHandled(uint64_t seen, std::chrono::steady_clock::time_point deadline);
+
+ protected:
+  MachineTime now() const { return now_(); }
+
+ private:
+  static void BiosTimerTick(void* context);
+  void DeliverLocked(std::unique_lock<std::mutex>& lock);
+
+  std::function<MachineTime()> now_;
+  mutable std::mutex mutex_;
+  std::condition_variable handled_cv_;
+  std::condition_variable idle_cv_;
+  IntervalTimer timer_;
+  InterruptController pic_;
+  std::array<InterruptVector, 256> vectors_{};
+  std::array<uint8_t, kScreenBytes> screen_{};
+  std::map<uint16_t, PortDevice*> devices_;
+  PortDevice* fallback_ = nullptr;
+  PortDevice* observer_ = nullptr;
+  bool interrupts_enabled_ = true;
+  bool in_handler_ = false;
+  std::thread::id handler_thread_;
+  uint64_t handled_ = 0;
+  uint64_t bios_ticks_ = 0;
+};
+
+}  // namespace corvane

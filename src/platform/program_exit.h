@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace corvane {
+
+/// Thrown by Dos::Stop: the program ends with this exit code. It unwinds to main, so every owner
+/// on the way (terminal, timer, interrupt vector, port) puts back what it took.
+struct ProgramStop {
+  int exit_code;
+};
+
+/// The platform's own failures, reported on stderr by main with the exit code below.
+enum class Fault {
+  kReadError = 3,     ///< a text file that is open could not be read
+  kOutOfMemory = 4,   ///< dynamic memory exhausted
+  kRangeError = 5,    ///< a value outside the range of the variable that receives it
+  kTimerStopped = 6,  ///< the timer stopped ticking while a code played
+};
+
+/// Thrown for a run-time error. main writes "corvane: run-time error: <message>" on stderr and
+/// exits with static_cast<int>(fault).
+struct RunTimeError {
+  Fault fault;
+  std::string message;
+
+  int exit_code() const { return static_cast<int>(fault); }
+};
+
+}  // namespace corvane

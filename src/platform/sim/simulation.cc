@@ -1,0 +1,163 @@
+#include "platform/sim/simulation.h"
+
+#include <unistd.h>
+#include <algorithm>
+
+namespace corvane {
+
+class Simulation::Recorder final : public PortDevice {
+ public:
+  explicit Recorder(std::vector<PortWrite>& log) : log_(log) {}
+  void Write(uint16_t port, uint8_t value, MachineTime when) override {
+    log_.push_back({when, port, value});
+  }
+
+ private:
+  std::vector<PortWrite>& log_;
+};
+
+class Simulation::SimPc final : public PcCore {
+ public:
+  explicit SimPc(Simulation& sim) : PcCore([&sim] { return sim.now_; }), sim_(sim) {}
+  bool Halt(std::chrono::milliseconds limit) override { return sim_.Halt(limit); }
+  void IoDelay() override {}
+
+ private:
+  Simulation& sim_;
+};
+
+class Simulation::SimDos final : public Dos {
+ public:
+  SimDos(Simulation& sim, std::vector<std::string> args) : Dos(std::move(args)), sim_(sim) {}
+
+ private:
+  void DoWrite(std::string_view text) override { sim_.console_.append(text); }
+  bool DoKeyPressed() override {
+    sim_.MoveScriptedEvents();
+    return !sim_.keys_.empty();
+  }
+  uint8_t DoReadKey() override {
+    sim_.MoveScriptedEvents();
+    if (sim_.keys_.empty() && !sim_.scripted_keys_.empty()) {
+      sim_.AdvanceTo(sim_.scripted_keys_.begin()->first);
+    }
+    if (sim_.keys_.empty()) return 0;
+    const uint8_t key = sim_.keys_.front();
+    sim_.keys_.pop_front();
+    return key;
+  }
+  void DoDelay(uint16_t ms) override {
+    sim_.waits_.push_back({sim_.now_, ms});
+    sim_.AdvanceTo(sim_.now_ + Ms(ms));
+  }
+  bool TakeBreak() override {
+    sim_.MoveScriptedEvents();
+    if (sim_.breaks_pending_ == 0) return false;
+    --sim_.breaks_pending_;
+    return true;
+  }
+  std::unique_ptr<ByteSource> DoOpen(const std::string& name) override {
+    if (auto it = sim_.memory_files_.find(name); it != sim_.memory_files_.end()) {
+      return MemorySource(it->second.first, it->second.second);
+    }
+    auto source = OpenFileSource(name);
+    if (!source) return nullptr;
+    if (auto it = sim_.failing_files_.find(name); it != sim_.failing_files_.end()) {
+      std::string bytes;
+      uint8_t buffer[4096];
+      long n;
+      while ((n = source->Read(buffer, sizeof buffer)) > 0) {
+        bytes.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+      }
+      return MemorySource(std::move(bytes), it->second);
+    }
+    return source;
+  }
+
+  Simulation& sim_;
+};
+
+Simulation::Simulation(std::vector<std::string> args) : Simulation(std::move(args), Options{}) {}
+
+Simulation::Simulation(std::vector<std::string> args, Options options)
+    : options_(options),
+      recorder_(std::make_unique<Recorder>(port_log_)),
+      pc_(std::make_unique<SimPc>(*this)),
+      dos_(std::make_unique<SimDos>(*this, std::move(args))) {
+  if (options_.log_ports) pc_->SetObserver(recorder_.get());
+}
+
+Simulation::~Simulation() = default;
+
+Dos& Simulation::dos() {
+  return *dos_;
+}
+Pc& Simulation::pc() {
+  return *pc_;
+}
+PcCore& Simulation::core() {
+  return *pc_;
+}
+
+void Simulation::AdvanceTo(MachineTime t) {
+  for (;;) {
+    const MachineTime tick = pc_->NextTickAfter(now_);
+    if (tick > t || (timer_stop_ >= 0 && tick >= timer_stop_)) break;
+    now_ = tick;
+    pc_->RaiseTimerIrq();
+  }
+  now_ = std::max(now_, t);
+}
+
+bool Simulation::Halt(std::chrono::milliseconds limit) {
+  const uint64_t seen = pc_->handled_interrupts();
+  const MachineTime deadline = now_ + Ms(limit.count());
+  while (pc_->handled_interrupts() == seen) {
+    const MachineTime tick = pc_->NextTickAfter(now_);
+    const bool stopped = timer_stop_ >= 0 && tick >= timer_stop_;
+    if (stopped || tick > deadline) {
+      now_ = std::max(now_, deadline);
+      return false;
+    }
+    now_ = tick;
+    pc_->RaiseTimerIrq();
+  }
+  return true;
+}
+
+void Simulation::ScriptKey(MachineTime at, uint8_t key) {
+  scripted_keys_.emplace(at, key);
+}
+
+void Simulation::ScriptBreak(MachineTime at) {
+  scripted_breaks_.push_back(at);
+}
+
+void Simulation::StopTimerAt(MachineTime at) {
+  timer_stop_ = at;
+}
+
+void Simulation::MoveScriptedEvents() {
+  while (!scripted_keys_.empty() && scripted_keys_.begin()->first <= now_) {
+    keys_.push_back(scripted_keys_.begin()->second);
+    scripted_keys_.erase(scripted_keys_.begin());
+  }
+  const auto due = std::remove_if(scripted_breaks_.begin(), scripted_breaks_.end(),
+                                  [this](MachineTime at) { return at <= now_; });
+  breaks_pending_ += static_cast<int>(scripted_breaks_.end() - due);
+  scripted_breaks_.erase(due, scripted_breaks_.end());
+}
+
+void Simulation::AddFile(const std::string& name, std::string bytes, long fail_after) {
+  memory_files_[name] = {std::move(bytes), fail_after};
+}
+
+void Simulation::FailReadsOf(const std::string& name, long offset) {
+  failing_files_[name] = offset;
+}
+
+void Simulation::AttachDevice(uint16_t port, PortDevice* device) {
+  pc_->AttachDevice(port, device);
+}
+
+}  // namespace corvane

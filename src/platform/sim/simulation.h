@@ -1,0 +1,106 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/pc/pc_core.h"
+
+namespace corvane {
+
+/// One port write as the simulated bus saw it.
+struct PortWrite {
+  MachineTime time;
+  uint16_t port;
+  uint8_t value;
+
+  friend bool operator==(const PortWrite&, const PortWrite&) = default;
+};
+
+/// A simulated PC: a clock that moves only when the program waits or halts, the timer's ticks at
+/// their exact times, every port write recorded with its time, the console captured, keys and
+/// Ctrl-Break scripted at chosen times, files read from disk or from memory. Nothing is shared
+/// between two simulations.
+class Simulation {
+ public:
+  struct Options {
+    /// Record every port write in port_log(); corvane-sim turns it off for speed.
+    bool log_ports = true;
+  };
+
+  explicit Simulation(std::vector<std::string> args = {});
+  Simulation(std::vector<std::string> args, Options options);
+  ~Simulation();
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  Dos& dos();
+  Pc& pc();
+  PcCore& core();
+
+  MachineTime now() const { return now_; }
+  /// Moves the clock to `t`, delivering every tick on the way. Used by the waits and by tests.
+  void AdvanceTo(MachineTime t);
+
+  /// `key` becomes a waiting key when the clock reaches `at`.
+  void ScriptKey(MachineTime at, uint8_t key);
+  /// Ctrl-Break is noted when the clock reaches `at`.
+  void ScriptBreak(MachineTime at);
+  /// The interval timer stops ticking from `at` on (a failed timer, for the player's bound).
+  void StopTimerAt(MachineTime at);
+
+  /// A file that exists only in memory; opening `name` reads it instead of the disk. With
+  /// `fail_after` set, a read from that offset on fails.
+  void AddFile(const std::string& name, std::string bytes, long fail_after = -1);
+  /// Opening `name` from disk succeeds as usual, but its reads fail from `offset` on.
+  void FailReadsOf(const std::string& name, long offset);
+
+  /// Everything written to the console.
+  const std::string& console() const { return console_; }
+  const std::vector<PortWrite>& port_log() const { return port_log_; }
+  void AttachDevice(uint16_t port, PortDevice* device);
+  /// Milliseconds waited through Dos::Delay, one entry per wait, with the time it began.
+  struct Wait {
+    MachineTime start;
+    uint16_t ms;
+  };
+  const std::vector<Wait>& waits() const { return waits_; }
+
+ private:
+  class SimDos;
+  class SimPc;
+  class Recorder;
+  friend class SimDos;
+  friend class SimPc;
+
+  void MoveScriptedEvents();
+  bool Halt(std::chrono::milliseconds limit);
+
+  Options options_;
+  MachineTime now_ = 0;
+  MachineTime timer_stop_ = -1;
+  std::string console_;
+  std::vector<PortWrite> port_log_;
+  std::vector<Wait> waits_;
+  std::multimap<MachineTime, uint8_t> scripted_keys_;
+  std::vector<MachineTime> scripted_breaks_;
+  std::deque<uint8_t> keys_;
+  int breaks_pending_ = 0;
+  std::map<std::string, std::pair<std::string, long>> memory_files_;
+  std::map<std::string, long> failing_files_;
+  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<SimPc> pc_;
+  std::unique_ptr<SimDos> dos_;
+};
+
+/// Machine time for a number of milliseconds.
+constexpr MachineTime Ms(int64_t ms) {
+  return ms * kUnitsPerMillisecond;
+}
+
+}  // namespace corvane

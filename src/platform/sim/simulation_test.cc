@@ -1,0 +1,162 @@
+#include "platform/sim/simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/program_exit.h"
+
+namespace corvane {
+namespace {
+
+/// A vector-8 handler that notes the time of every tick and acknowledges it (or not).
+struct TickLog {
+  Simulation* sim;
+  bool acknowledge = true;
+  std::vector<MachineTime> times;
+
+  static void Tick(void* context) {
+    auto* self = static_cast<TickLog*>(context);
+    self->times.push_back(self->sim->now());
+    if (self->acknowledge) self->sim->pc().Out(Pc::kInterruptControllerPort, Pc::kEndOfInterrupt);
+  }
+  InterruptVector vector() { return {&TickLog::Tick, this}; }
+};
+
+void ProgramTimer(Pc& pc, uint16_t divisor) {
+  pc.Out(Pc::kTimerControlPort, 0x36);
+  pc.Out(Pc::kTimerChannel0Port, divisor & 0xFF);
+  pc.Out(Pc::kTimerChannel0Port, divisor >> 8);
+}
+
+TEST(SimulatedPcTest, TicksComeExactlyOneDivisorApart) {
+  Simulation sim;
+  TickLog log{&sim, true, {}};
+  sim.pc().SetVector(Pc::kTimerVector, log.vector());
+  sim.AdvanceTo(Ms(1));
+  const MachineTime start = sim.now();
+  ProgramTimer(sim.pc(), 716);
+  sim.AdvanceTo(start + 10 * 716 * kUnitsPerCycle);
+  ASSERT_EQ(log.times.size(), 10u);
+  for (size_t k = 0; k < log.times.size(); ++k) {
+    EXPECT_EQ(log.times[k], start + static_cast<MachineTime>(k + 1) * 716 * kUnitsPerCycle);
+  }
+}
+
+TEST(SimulatedPcTest, StandardRateAndTheBiosHandler) {
+  Simulation sim;
+  sim.AdvanceTo(kUnitsPerSecond);
+  // 65536 cycles per tick: 18.2065 ticks a second.
+  EXPECT_EQ(sim.core().bios_ticks(), 18u);
+  EXPECT_EQ(sim.pc().GetVector(Pc::kTimerVector), sim.core().bios_timer_vector());
+}
+
+TEST(SimulatedPcTest, MissingEndOfInterruptHoldsTheNextTick) {
+  Simulation sim;
+  TickLog log{&sim, false, {}};
+  sim.pc().SetVector(Pc::kTimerVector, log.vector());
+  ProgramTimer(sim.pc(), 716);
+  sim.AdvanceTo(5 * 716 * kUnitsPerCycle);
+  EXPECT_EQ(log.times.size(), 1u);
+  EXPECT_TRUE(sim.core().irq_requested());
+  // The end of interrupt lets the held tick through at once.
+  log.acknowledge = true;
+  sim.pc().Out(Pc::kInterruptControllerPort, Pc::kEndOfInterrupt);
+  ASSERT_EQ(log.times.size(), 2u);
+  EXPECT_EQ(log.times[1], sim.now());
+}
+
+TEST(SimulatedPcTest, DisabledInterruptsHoldATickUntilEnabled) {
+  Simulation sim;
+  TickLog log{&sim, true, {}};
+  sim.pc().SetVector(Pc::kTimerVector, log.vector());
+  ProgramTimer(sim.pc(), 716);
+  sim.pc().DisableInterrupts();
+  sim.AdvanceTo(3 * 716 * kUnitsPerCycle + 5);
+  EXPECT_TRUE(log.times.empty());
+  sim.pc().EnableInterrupts();
+  ASSERT_EQ(log.times.size(), 1u);  // the held ticks merge into one request
+  EXPECT_EQ(log.times[0], 3 * 716 * kUnitsPerCycle + 5);
+}
+
+TEST(SimulatedPcTest, HaltReturnsAfterTheNextHandledTickOrFailsWhenTheTimerStops) {
+  Simulation sim;
+  ProgramTimer(sim.pc(), 716);
+  EXPECT_TRUE(sim.pc().Halt(std::chrono::milliseconds(1000)));
+  EXPECT_EQ(sim.now(), 716 * kUnitsPerCycle);
+  sim.StopTimerAt(sim.now() + 1);
+  EXPECT_FALSE(sim.pc().Halt(std::chrono::milliseconds(1000)));
+  EXPECT_EQ(sim.now(), 716 * kUnitsPerCycle + Ms(1000));
+}
+
+TEST(SimulatedPcTest, PortWritesAreLoggedWithTheirTimesAndReachDevices) {
+  struct Device : PortDevice {
+    std::vector<uint8_t> values;
+    void Write(uint16_t, uint8_t value, MachineTime) override { values.push_back(value); }
+  } device;
+  Simulation sim;
+  sim.AttachDevice(0x378, &device);
+  sim.pc().Out(0x378, 0xFF);
+  sim.AdvanceTo(Ms(2));
+  sim.pc().Out(0x278, 0x01);
+  EXPECT_EQ(device.values, std::vector<uint8_t>{0xFF});
+  ASSERT_GE(sim.port_log().size(), 2u);
+  EXPECT_EQ(sim.port_log().front(), (PortWrite{0, 0x378, 0xFF}));
+  EXPECT_EQ(sim.port_log().back(), (PortWrite{Ms(2), 0x278, 0x01}));
+}
+
+TEST(SimulatedDosTest, ConsoleKeysAndWaits) {
+  Simulation sim({"titles.txt"});
+  Dos& dos = sim.dos();
+  EXPECT_EQ(dos.ParamCount(), 1);
+  EXPECT_EQ(dos.ParamStr(1), "titles.txt");
+  dos.Write("ab");
+  dos.WriteNumber(7, 3);
+  dos.WriteNumber(255, 0);
+  dos.WriteLn();
+  EXPECT_EQ(sim.console(), "ab  7255\n");
+  sim.ScriptKey(Ms(10), 'x');
+  EXPECT_FALSE(dos.KeyPressed());
+  dos.Delay(10);
+  EXPECT_EQ(sim.now(), Ms(10));
+  EXPECT_TRUE(dos.KeyPressed());
+  EXPECT_EQ(dos.ReadKey(), 'x');
+  dos.Delay(0);
+  ASSERT_EQ(sim.waits().size(), 1u);
+}
+
+TEST(SimulatedDosTest, CtrlBreakStopsAtTheEndOfTheNextWrite) {
+  Simulation sim;
+  sim.ScriptKey(0, 'q');
+  sim.ScriptBreak(Ms(5));
+  sim.dos().Delay(5);
+  try {
+    sim.dos().Write("abc");
+    FAIL() << "no stop";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.exit_code, 255);
+  }
+  EXPECT_EQ(sim.console(), "abc^C\n");
+  EXPECT_FALSE(sim.dos().KeyPressed());  // the keyboard was emptied
+}
+
+TEST(SimulatedDosTest, CtrlBreakStopsAtTheNextReadKey) {
+  Simulation sim;
+  sim.ScriptKey(0, 'q');
+  sim.ScriptBreak(0);
+  EXPECT_THROW(sim.dos().ReadKey(), ProgramStop);
+  EXPECT_EQ(sim.console(), "^C\n");
+}
+
+TEST(SimulatedDosTest, InjectedReadErrorAndMemoryFiles) {
+  Simulation sim;
+  sim.AddFile("t.txt", "one\r\ntwo\r\n", 6);
+  auto file = sim.dos().OpenText("t.txt");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->ReadLine(), "one");
+  EXPECT_THROW(file->ReadLine(), RunTimeError);
+  EXPECT_EQ(sim.dos().OpenText("no such file"), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,117 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/program_exit.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kCr = 0x0D;
+constexpr int kLf = 0x0A;
+constexpr int kEndOfFile = 0x1A;
+
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  ~FileSource() override { ::close(fd_); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  long Read(uint8_t* buffer, size_t size) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return static_cast<long>(n);
+      if (errno != EINTR) return -1;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class StringSource final : public ByteSource {
+ public:
+  StringSource(std::string bytes, long fail_after)
+      : bytes_(std::move(bytes)), fail_after_(fail_after) {}
+
+  long Read(uint8_t* buffer, size_t size) override {
+    if (fail_after_ >= 0 && pos_ >= static_cast<size_t>(fail_after_)) return -1;
+    size_t n = std::min(size, bytes_.size() - pos_);
+    if (fail_after_ >= 0) n = std::min(n, static_cast<size_t>(fail_after_) - pos_);
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::string bytes_;
+  long fail_after_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  // A directory is no text file, as on DOS; FIFOs and devices are refused too, since reading
+  // them could wait for ever.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return std::make_unique<FileSource>(fd);
+}
+
+std::unique_ptr<ByteSource> MemorySource(std::string bytes, long fail_after) {
+  return std::make_unique<StringSource>(std::move(bytes), fail_after);
+}
+
+TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+
+int TextFile::Peek() {
+  if (pos_ < end_) return buffer_[pos_];
+  if (at_end_) return -1;
+  const long n = source_->Read(buffer_, kBufferSize);
+  if (n < 0) throw RunTimeError{Fault::kReadError, "read error on a text file"};
+  pos_ = 0;
+  end_ = static_cast<size_t>(n);
+  if (n == 0) {
+    at_end_ = true;
+    return -1;
+  }
+  return buffer_[0];
+}
+
+bool TextFile::Eof() {
+  const int c = Peek();
+  return c < 0 || c == kEndOfFile;
+}
+
+std::string TextFile::ReadLine() {
+  std::string line;
+  for (;;) {
+    const int c = Peek();
+    if (c < 0 || c == kEndOfFile) return line;
+    Take();
+    if (c == kLf) return line;
+    if (c == kCr) {
+      if (Peek() == kLf) Take();
+      return line;
+    }
+    if (line.size() < kMaxLine) line.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace corvane {
+
+/// Where a text file's bytes come from: a file on disk, or memory in tests.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  /// Reads up to `size` bytes; returns the count, 0 at the physical end, -1 on a read error.
+  virtual long Read(uint8_t* buffer, size_t size) = 0;
+};
+
+/// Opens `name` for reading only, as given: no path is built from it. Fails (nullptr) for a
+/// missing file, one that may not be read, and a directory.
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& name);
+
+/// A byte source over a copy of `bytes`; `fail_after`, when set, makes every read from that
+/// offset on fail.
+std::unique_ptr<ByteSource> MemorySource(std::string bytes, long fail_after = -1);
+
+/// A text file read line by line with the DOS rules: a CR or a lone LF ends a line, an LF right
+/// after a CR belongs to that line end, a 0x1A byte or the physical end ends the file. Of each
+/// line the first 255 bytes are kept and the rest is skipped, so memory stays the same whatever
+/// the length of a line. A read error throws RunTimeError (kReadError).
+class TextFile {
+ public:
+  static constexpr size_t kMaxLine = 255;
+
+  explicit TextFile(std::unique_ptr<ByteSource> source);
+
+  /// True at the physical end of the file or before a 0x1A byte.
+  bool Eof();
+  /// The next line, without its line end. At the end of the file: the empty text.
+  std::string ReadLine();
+
+ private:
+  /// The next byte without taking it, or -1 at the physical end.
+  int Peek();
+  void Take() { ++pos_; }
+
+  std::unique_ptr<ByteSource> source_;
+  static constexpr size_t kBufferSize = 4096;
+  uint8_t buffer_[kBufferSize];
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+}  // namespace corvane
