@@ -13,11 +13,8 @@
 namespace corvane {
 namespace {
 
-using testing::Samples;
-using testing::Values;
-using testing::WritesTo;
+using namespace sample_testing;
 
-constexpr MachineTime kPeriod = CodePlayer::SampleDivisor * kUnitsPerCycle;
 constexpr MachineTime kStart = Ms(3);  // before the first tick at the standard rate
 
 using Log = std::vector<PortWrite>;
@@ -35,7 +32,7 @@ Log PlayedTicks(MachineTime start, uint16_t port, const std::vector<uint8_t>& sa
   Log log;
   AppendTimerProgramming(log, start, 0xCC, 0x02);
   for (size_t k = 1; k <= ticks; ++k) {
-    const MachineTime at = start + static_cast<MachineTime>(k) * kPeriod;
+    const MachineTime at = start + static_cast<MachineTime>(k) * kSamplePeriod;
     log.push_back({at, port, samples[k - 1]});
     log.push_back({at, Pc::kInterruptControllerPort, Pc::kEndOfInterrupt});
   }
@@ -45,7 +42,8 @@ Log PlayedTicks(MachineTime start, uint16_t port, const std::vector<uint8_t>& sa
 /// The whole port log of a complete play: the ticks, then the standard rate set back.
 Log CompletePlay(MachineTime start, uint16_t port, const std::vector<uint8_t>& samples) {
   Log log = PlayedTicks(start, port, samples, samples.size());
-  AppendTimerProgramming(log, start + static_cast<MachineTime>(samples.size()) * kPeriod, 0, 0);
+  AppendTimerProgramming(log, start + static_cast<MachineTime>(samples.size()) * kSamplePeriod, 0,
+                         0);
   return log;
 }
 
@@ -74,7 +72,7 @@ TEST(CodePlayerTest, PlaysEverySampleOnePeriodApartAndPutsTheTimerBack) {
     b.sim.AdvanceTo(kStart);
     b.Play(samples);
     EXPECT_EQ(b.sim.port_log(), CompletePlay(kStart, 0x378, samples));
-    EXPECT_EQ(b.sim.now(), kStart + static_cast<MachineTime>(samples.size()) * kPeriod);
+    EXPECT_EQ(b.sim.now(), kStart + static_cast<MachineTime>(samples.size()) * kSamplePeriod);
     b.ExpectTimerAndVectorPutBack();
     // The indicator cell keeps the last sample shown; after a whole code the lines rest at 0x00.
     EXPECT_EQ(b.sim.core().screen(0), samples.back());
@@ -139,7 +137,7 @@ TEST(CodePlayerTest, StoppedTimerEndsThePlayWithARunTimeErrorAndPutsEverythingBa
   Bench b;
   const std::vector<uint8_t> samples = Samples(BuildSampleSequence(StopCode));
   b.sim.AdvanceTo(kStart);
-  b.sim.StopTimerAt(kStart + 10 * kPeriod + 1);  // mid-mark: sample 10 is 0xFF
+  b.sim.StopTimerAt(kStart + 10 * kSamplePeriod + 1);  // mid-mark: sample 10 is 0xFF
   try {
     b.Play(samples);
     FAIL() << "the play returned";
@@ -148,7 +146,7 @@ TEST(CodePlayerTest, StoppedTimerEndsThePlayWithARunTimeErrorAndPutsEverythingBa
   }
   ASSERT_EQ(samples[9], MarkSample);
   Log expected = PlayedTicks(kStart, 0x378, samples, 10);
-  const MachineTime given_up = kStart + 10 * kPeriod + Ms(1000);
+  const MachineTime given_up = kStart + 10 * kSamplePeriod + Ms(1000);
   AppendTimerProgramming(expected, given_up, 0, 0);
   expected.push_back({given_up, 0x378, SpaceSample});
   EXPECT_EQ(b.sim.port_log(), expected);

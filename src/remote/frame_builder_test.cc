@@ -10,8 +10,8 @@
 namespace corvane {
 namespace {
 
-using testing::RenderSamples;
-using testing::Samples;
+using sample_testing::RenderSamples;
+using sample_testing::Samples;
 
 std::string Repeated(const std::string& frame, int times) {
   std::string text = frame;

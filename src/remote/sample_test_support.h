@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "platform/sim/simulation.h"
+#include "remote/code_player.h"
 #include "remote/frame_builder.h"
 
-namespace corvane::testing {
+namespace corvane::sample_testing {
+
+/// Machine time from one sample to the next: one tick at the player's rate.
+inline constexpr MachineTime kSamplePeriod = CodePlayer::SampleDivisor * kUnitsPerCycle;
 
 /// Samples as runs of equal bytes in hex, a run longer than one with its length:
 /// "FF*4 00 FF 00*44".
@@ -58,4 +62,4 @@ inline std::vector<uint8_t> Samples(const SampleSequence& sequence) {
   return {sequence.data(), sequence.data() + sequence.count};
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::sample_testing
