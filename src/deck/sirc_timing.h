@@ -23,5 +23,4 @@ constexpr bool WithinTolerance(MachineTime length, int units) {
   return 4 * length >= 3 * nominal && 4 * length <= 5 * nominal;
 }
 
-
 }  // namespace corvane
