@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "deck/virtual_deck.h"
 #include "entry/char_mode_entry.h"
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
@@ -269,6 +271,27 @@ TEST(ProgramTest, DriverWaitsComeAfterTheirCodes) {
                                     "ReSetNameModeDelay=4\r\nCommandDelay=10\r\n"});
   EXPECT_EQ(own.waits, (std::vector<uint16_t>{10, 1, 10, 2, 10, 10, 3, 10, 10, 10, 4, 10, 1}));
   EXPECT_EQ(own.codes, RunCodes({TitleCodes({Key(3)}, ExpectedKeybCodes("Ab"))}));
+}
+
+TEST(ProgramTest, DeckEndsWithEveryTitleInBothEntryMethods) {
+  const std::map<int, std::string> tracks = {
+      {1, "Intro"}, {2, "Song 2"}, {30, "Thirty"}, {31, "Next One"}, {100, "Live at 9"}};
+  for (const std::string ini : {"", "UseKeybRemoteCodes=0\r\n"}) {
+    SCOPED_TRACE(ini);
+    Simulation sim({"titles.txt"});
+    sim.AddFile("titles.txt",
+                "Best Of\r\nIntro\r\nSong 2\r\n30) Thirty\r\nNext One\r\n100. Live at 9\r\n");
+    sim.AddFile("Corvane.ini", ini);
+    VirtualDeck deck;
+    sim.AttachDevice(Settings{}.PortLPT, &deck);
+    std::ostringstream err;
+    ASSERT_EQ(RunCorvane(sim.dos(), sim.pc(), err), 0);
+    deck.Finish(sim.now());
+    EXPECT_EQ(deck.disc_title(), "Best Of");
+    EXPECT_EQ(deck.track_titles(), tracks);
+    EXPECT_EQ(deck.warning_texts(), std::vector<std::string>{});
+    EXPECT_EQ(deck.damaged_frames(), 0);
+  }
 }
 
 TEST(ProgramTest, ReadErrorInTheTitlesFileIsARunTimeError) {
