@@ -78,6 +78,8 @@ bool IsParameterOrIntermediate(uint8_t b) {
 }  // namespace
 
 void KeyDecoder::Feed(uint8_t byte, Instant at) {
+  // A byte that comes after the Esc's time is up no longer belongs to it.
+  if (!pending_.empty() && at >= pending_.front().at + kEscWindow) Decode(at);
   if (pending_.empty() && byte != kEsc) {
     keys_.push_back(byte);
     return;
@@ -132,15 +134,13 @@ void KeyDecoder::Emit(const Match& match) {
 KeyDecoder::Match KeyDecoder::MatchEscape() const {
   if (pending_.size() < 2) return {Match::kIncomplete};
   switch (PendingByte(1)) {
-    case kEsc:
-      return {Match::kLoneEsc, 1};
     case '[':
       return MatchCsi();
     case 'O':
       if (pending_.size() < 3) return {Match::kIncomplete};
       return {Match::kSequence, 3, LetterKey(PendingByte(2))};
-    default:  // Esc with a key held with Alt: no PC key of its own
-      return {Match::kSequence, 2, kUnknownScanCode};
+    default:  // no sequence begins so: the Esc is a key, and so is what follows it
+      return {Match::kLoneEsc, 1};
   }
 }
 

@@ -10,9 +10,12 @@ namespace corvane {
 
 /// Turns the bytes a terminal sends into PC keys: a byte is its own key, a lone Esc is 27, and an
 /// escape sequence (the cursor keys, Home/End/PgUp/PgDn/Ins/Del and F1 to F12, in their CSI and
-/// SS3 forms) is an extended key: 0, then its scan code. Bytes that arrive with an Esc or within
-/// `kEscWindow` after it belong to it; so an Esc is a key of its own only once that time has
-/// passed with nothing after it. Times are on any steady clock the caller chooses.
+/// SS3 forms) is an extended key: 0, then its scan code; a sequence that names no PC key still
+/// is one, never an Esc. Bytes that arrive with an Esc or within `kEscWindow` after it belong to
+/// it; so an Esc followed by nothing is a key of its own once that time has passed. An Esc
+/// followed by a byte that begins no sequence ('[' for CSI, 'O' for SS3) is an Esc at once, and
+/// the byte its own key: the program's stop key is never swallowed. Times are on any steady
+/// clock the caller chooses.
 class KeyDecoder {
  public:
   using Instant = std::chrono::nanoseconds;
