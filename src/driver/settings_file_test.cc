@@ -66,6 +66,8 @@ TEST(ReadSettingsTest, EachLineAloneSetsItsFieldOrIsReported) {
       {"CSCodePage=latin2", false, [](Settings& s) { s.CSCodePage = Latin2; }},
       {"CSCodePage=KAMENICKY", false, [](Settings& s) { s.CSCodePage = Kamenicky; }},
       {"CSCodePage = Win1250", false, [](Settings& s) { s.CSCodePage = Win1250; }},
+      {"cscodepage = utf8", false, [](Settings& s) { s.CSCodePage = Utf8; }},
+      {"CSCodePage=UTF-8", true, none},
       {"CSCodePage=852", true, none},
       {"CSCodePage=", true, none},
       {"UseKeybRemoteCodes=0", false, [](Settings& s) { s.UseKeybRemoteCodes = false; }},
