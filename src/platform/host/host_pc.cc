@@ -2,9 +2,9 @@
 
 namespace corvane {
 
-HostPc::HostPc()
-    : PcCore([this] { return clock_.Now(); }),
-      ticks_(std::make_unique<TickThread>(*this, clock_)) {}
+HostPc::HostPc(bool ticking) : PcCore([this] { return clock_.Now(); }) {
+  if (ticking) ticks_ = std::make_unique<TickThread>(*this, clock_);
+}
 
 HostPc::~HostPc() {
   ticks_.reset();
@@ -16,7 +16,7 @@ bool HostPc::Halt(std::chrono::milliseconds limit) {
 }
 
 void HostPc::TimerReloaded() {
-  ticks_->Reload();
+  if (ticks_) ticks_->Reload();
 }
 
 }  // namespace corvane

@@ -14,7 +14,8 @@ namespace corvane {
 /// thread beside the program.
 class HostPc final : public PcCore {
  public:
-  HostPc();
+  /// With `ticking` false the timer never ticks (tests of what a stopped timer does).
+  explicit HostPc(bool ticking = true);
   /// Stops the tick thread before anything else goes.
   ~HostPc() override;
 

@@ -18,9 +18,9 @@ class ParallelPorts;
 
 /// The PC on Linux in real time, the twin of Simulation: the console and keyboard on
 /// descriptors, waits and timer ticks on CLOCK_MONOTONIC, and the parallel port found by the
-/// base address the program writes to. Whatever it takes (terminal settings, SIGINT, the tick
-/// thread, the parallel port) is put back when it ends, also when a ProgramStop or RunTimeError
-/// unwinds past it.
+/// base address the program writes to. Whatever it takes (terminal settings, the signals, the
+/// tick thread, the parallel port) is put back when it ends, also when a ProgramStop or
+/// RunTimeError unwinds past it.
 class HostPlatform {
  public:
   struct Options {
@@ -31,6 +31,8 @@ class HostPlatform {
     PortDevice* port_device = nullptr;
     /// Where the platform's own notices go (no parallel port, ...), one line each.
     std::ostream* notices = &std::cerr;
+    /// false: the timer never ticks, as if it had failed (tests of the player's bound).
+    bool timer_ticks = true;
   };
 
   explicit HostPlatform(std::vector<std::string> args);
