@@ -2,11 +2,14 @@
 
 namespace corvane {
 
-HostPc::HostPc()
+HostPc::HostPc(std::ostream& notices, PlayTiming::Listener on_play)
     : PcCore([this] { return clock_.Now(); }),
-      ticks_(std::make_unique<TickThread>(*this, clock_)) {}
+      ticks_(std::make_unique<TickThread>(*this, clock_, notices, std::move(on_play))) {
+  SetObserver(&ticks_->port_observer());
+}
 
 HostPc::~HostPc() {
+  SetObserver(nullptr);
   ticks_.reset();
 }
 

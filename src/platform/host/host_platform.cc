@@ -10,7 +10,7 @@ HostPlatform::HostPlatform(std::vector<std::string> args)
     : HostPlatform(std::move(args), Options{}) {}
 
 HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
-    : pc_(std::make_unique<HostPc>()),
+    : pc_(std::make_unique<HostPc>(*options.notices, options.on_play)),
       dos_(std::make_unique<HostDos>(std::move(args), options.input_fd, options.output_fd)) {
   if (!options.port_device) {
     ports_ = std::make_unique<ParallelPorts>(*options.notices);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/host/play_timing.h"
 #include "platform/pc.h"
 #include "platform/pc/pc_core.h"
 
@@ -31,6 +32,8 @@ class HostPlatform {
     PortDevice* port_device = nullptr;
     /// Where the platform's own notices go (no parallel port, ...), one line each.
     std::ostream* notices = &std::cerr;
+    /// Takes every finished play with its tick lateness, for a benchmark.
+    PlayTiming::Listener on_play;
   };
 
   explicit HostPlatform(std::vector<std::string> args);
