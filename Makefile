@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test deps clean
+.PHONY: all build test bench deps clean
 
 all: build
 
@@ -23,3 +23,7 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Timing fidelity on this machine: an idle and a loaded run of the timing benchmark.
+bench: build
+	cmake --build $(BUILD_DIR) --target bench
