@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test deps clean install package
+.PHONY: all build test bench deps clean install package
 
 all: build
 
@@ -33,3 +33,7 @@ package: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Timing fidelity on this machine: an idle and a loaded run of the timing benchmark.
+bench: build
+	cmake --build $(BUILD_DIR) --target bench

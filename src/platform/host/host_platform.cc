@@ -14,15 +14,15 @@ namespace {
 
 /// The PC, whose tick thread keeps the termination signals blocked, so they reach the program's
 /// thread and end its waits.
-std::unique_ptr<HostPc> StartPc(bool ticking) {
+std::unique_ptr<HostPc> StartPc(const HostPlatform::Options& options) {
   TerminationSignalsBlocked blocked;
-  return std::make_unique<HostPc>(ticking);
+  return std::make_unique<HostPc>(options.timer_ticks, *options.notices, options.on_play);
 }
 
 }  // namespace
 
 HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
-    : pc_(StartPc(options.timer_ticks)),
+    : pc_(StartPc(options)),
       dos_(std::make_unique<HostDos>(std::move(args), options.input_fd, options.output_fd)) {
   if (!options.port_device) {
     ports_ = std::make_unique<ParallelPorts>(*options.notices);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/host/play_timing.h"
 #include "platform/pc.h"
 #include "platform/pc/pc_core.h"
 
@@ -33,6 +34,8 @@ class HostPlatform {
     std::ostream* notices = &std::cerr;
     /// false: the timer never ticks, as if it had failed (tests of the player's bound).
     bool timer_ticks = true;
+    /// Takes every finished play with its tick lateness, for a benchmark.
+    PlayTiming::Listener on_play;
   };
 
   explicit HostPlatform(std::vector<std::string> args);
