@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -25,5 +29,33 @@ inline SimRun SimulateDisc(const std::string& titles, const std::string& ini,
   EXPECT_EQ(err.str(), "");
   return run;
 }
+
+/// A folder of its own for one test, removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
+    dir_ = pattern;
+  }
+  ~TempFolder() { std::filesystem::remove_all(dir_); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  int Entries() const {
+    using std::filesystem::directory_iterator;
+    return static_cast<int>(std::distance(directory_iterator(dir_), directory_iterator()));
+  }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
 
 }  // namespace corvane::test
