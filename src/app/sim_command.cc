@@ -29,7 +29,7 @@ bool CommitOutput(OutputFile* file, std::ostream& err) {
 
 int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
              const SimSetup& setup) {
-  const bool titles_given = options.program_args.size() == 1;
+  const bool titles_given = SendsTitles(options);
   std::unique_ptr<OutputFile> vcd;
   std::unique_ptr<OutputFile> json;
   if (titles_given &&

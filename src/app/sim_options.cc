@@ -13,6 +13,11 @@ bool IsFileName(const std::string& arg) {
   return !arg.empty() && arg.rfind("--", 0) != 0;
 }
 
+/// What the program answers itself, without a titles file.
+bool IsProgramRequest(const std::string& arg) {
+  return arg == "--help" || arg == "-h" || arg == "--version";
+}
+
 }  // namespace
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
@@ -24,7 +29,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       ++k;
       break;
     }
-    if (arg.empty() || arg[0] != '-') break;
+    if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg)) break;
     std::optional<std::string>* target = FileOption(options, arg);
     if (!target) {
       options.error = "unknown option " + arg;
@@ -38,6 +43,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
   }
   options.program_args.assign(args.begin() + static_cast<long>(k), args.end());
   return options;
+}
+
+bool SendsTitles(const SimOptions& options) {
+  return options.program_args.size() == 1 && !IsProgramRequest(options.program_args[0]);
 }
 
 }  // namespace corvane

@@ -21,9 +21,14 @@ struct SimOptions {
 inline constexpr const char* kSimUsage =
     "usage: corvane-sim [--vcd FILE] [--json FILE] <SongTitlesFile>";
 
-/// Options come first and end at the first argument that does not begin with '-' or after "--";
-/// a later repetition of an option wins. An option's file name may not begin with "--", so a
+/// Options come first and end at the first argument that does not begin with '-', after "--", or
+/// at one of the program's own requests (--help, -h, --version), which go to the program as they
+/// are; a later repetition of an option wins. An option's file name may not begin with "--", so a
 /// forgotten name is not taken from the next option.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
+
+/// True when the program is given one titles file, and so sends titles there is a report on;
+/// false when it only shows its usage text or its version.
+bool SendsTitles(const SimOptions& options);
 
 }  // namespace corvane

@@ -24,6 +24,9 @@ TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
       {{"--json", "1.json", "--json", "2.json", "t.txt"}, {}, "2.json", {"t.txt"}, {}},
       {{"t.txt", "--json", "r.json"}, {}, {}, {"t.txt", "--json", "r.json"}, {}},
       {{"--", "--odd name"}, {}, {}, {"--odd name"}, {}},
+      {{"--json", "r.json", "--help"}, {}, "r.json", {"--help"}, {}},
+      {{"-h"}, {}, {}, {"-h"}, {}},
+      {{"--version", "--bogus"}, {}, {}, {"--version", "--bogus"}, {}},
       {{}, {}, {}, {}, {}},
       {{"--vcd"}, {}, {}, {}, "option --vcd needs a file name"},
       {{"--vcd", "--json", "r.json", "t.txt"}, {}, {}, {}, "option --vcd needs a file name"},
@@ -39,6 +42,18 @@ TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
     EXPECT_EQ(got.vcd, c.vcd);
     EXPECT_EQ(got.json, c.json);
     EXPECT_EQ(got.program_args, c.program_args);
+  }
+}
+
+TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
+  for (const auto& [args, sends] : std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
+                                                                      {{"./--help"}, true},
+                                                                      {{}, false},
+                                                                      {{"a", "b"}, false},
+                                                                      {{"--help"}, false},
+                                                                      {{"-h"}, false},
+                                                                      {{"--version"}, false}}) {
+    EXPECT_EQ(SendsTitles(ParseSimOptions(args)), sends) << testing::PrintToString(args);
   }
 }
 
