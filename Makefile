@@ -1,11 +1,12 @@
 # Thin wrapper around CMake. `make` builds the release binaries, `make test` builds and runs every
-# test. Each target first installs the Debian packages the project needs, when they are missing.
+# test, `make demo` shows what the example titles would do to a deck. Each target first installs
+# the Debian packages the project needs, when they are missing.
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test bench deps clean install package
+.PHONY: all build test bench demo deps clean install package
 
 all: build
 
@@ -30,6 +31,11 @@ install: build
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# The main job on the example files, on simulated time: what the deck would end up with, how long
+# sending takes and what would go wrong, without a deck or a parallel port.
+demo: build
+	cd examples && $(abspath $(BUILD_DIR))/corvane-sim titles.txt
 
 clean:
 	rm -rf $(BUILD_DIR)
