@@ -9,10 +9,11 @@ namespace corvane {
 /// thread does not; without this, a program thread preempted while it holds the PC's lock would
 /// keep the next tick waiting for as long as the scheduler leaves it off the processor.
 /// Meets the standard Lockable requirements, for std::unique_lock and
-/// std::condition_variable_any.
+/// std::condition_variable_any. Made with `shared` false it locks nothing, for a PC that only
+/// one thread ever touches (the simulation, where it would cost a third of the run time).
 class InheritingMutex {
  public:
-  InheritingMutex() {
+  explicit InheritingMutex(bool shared = true) : shared_(shared) {
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
@@ -23,11 +24,16 @@ class InheritingMutex {
   InheritingMutex(const InheritingMutex&) = delete;
   InheritingMutex& operator=(const InheritingMutex&) = delete;
 
-  void lock() { pthread_mutex_lock(&mutex_); }
-  bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
-  void unlock() { pthread_mutex_unlock(&mutex_); }
+  void lock() {
+    if (shared_) pthread_mutex_lock(&mutex_);
+  }
+  bool try_lock() { return !shared_ || pthread_mutex_trylock(&mutex_) == 0; }
+  void unlock() {
+    if (shared_) pthread_mutex_unlock(&mutex_);
+  }
 
  private:
+  const bool shared_;
   pthread_mutex_t mutex_;
 };
 

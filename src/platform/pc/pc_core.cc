@@ -4,7 +4,8 @@
 
 namespace corvane {
 
-PcCore::PcCore(std::function<MachineTime()> now) : now_(std::move(now)) {
+PcCore::PcCore(std::function<MachineTime()> now, Threads threads)
+    : now_(std::move(now)), mutex_(threads == Threads::kWithTickThread) {
   vectors_[kTimerVector] = bios_timer_vector();
 }
 

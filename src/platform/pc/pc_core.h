@@ -27,14 +27,18 @@ class PortDevice {
 /// The PC that both platforms share: the I/O bus with the interval timer, the interrupt
 /// controller and the devices on it, the interrupt vector table with the BIOS's own timer handler,
 /// the interrupt flag and the colour text screen. A platform supplies the time (`now`) and raises
-/// the timer's ticks; the core delivers them to the handler in vector 8. Safe to use from the
-/// program's thread and a tick thread at once; handlers run without the core's lock held, and
-/// never two at a time.
+/// the timer's ticks; the core delivers them to the handler in vector 8. Made for a tick thread,
+/// it is safe to use from the program's thread and that thread at once; handlers run without the
+/// core's lock held, and never two at a time.
 class PcCore : public Pc {
  public:
   static constexpr size_t kScreenBytes = 80 * 25 * 2;
 
-  explicit PcCore(std::function<MachineTime()> now);
+  /// Who calls into the core: the program's thread alone (the simulation, which raises the ticks
+  /// from inside the program's waits), or that thread and a tick thread.
+  enum class Threads { kProgramOnly, kWithTickThread };
+
+  explicit PcCore(std::function<MachineTime()> now, Threads threads = Threads::kWithTickThread);
 
   void Out(uint16_t port, uint8_t value) override;
   InterruptVector GetVector(uint8_t number) override;
