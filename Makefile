@@ -1,11 +1,12 @@
 # Thin wrapper around CMake. `make` builds the release binaries, `make test` builds and runs every
-# test. Each target first installs the Debian packages the project needs, when they are missing.
+# test, `make check` runs them again under the sanitizers and fuzzes. Each target first installs
+# the Debian packages the project needs, when they are missing.
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test deps clean
+.PHONY: all build test deps clean check check-asan check-tsan check-fuzz
 
 all: build
 
@@ -21,5 +22,42 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, the host
+# platform's tests under ThreadSanitizer, then every fuzz target for FUZZ_SECONDS. Each has a build
+# folder of its own and builds with clang; any sanitizer report or fuzz finding fails the target.
+ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 25
+SANITIZER_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" $(CMAKE_FLAGS)
+CHECKS = check-asan check-tsan check-fuzz
+$(CHECKS): export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:\
+	check_initialization_order=1:strict_init_order=1
+$(CHECKS): export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
+$(CHECKS): export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
+HOST_TESTS = $(wildcard src/platform/host/*_test.cc)
+
+check: $(CHECKS)
+
+check-asan: deps
+	cmake -S . -B $(ASAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=address,undefined
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+check-tsan: deps
+ifneq ($(HOST_TESTS),)
+	cmake -S . -B $(TSAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=thread
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target corvane_host_tests
+	$(TSAN_DIR)/corvane_host_tests
+else
+	@echo "check-tsan: no host platform tests yet"
+endif
+
+check-fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
+	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
