@@ -31,9 +31,14 @@ void PcCore::Out(uint16_t port, uint8_t value) {
       case kTimerControlPort:
         timer_.WriteControl(value);
         return;
-      case kTimerChannel0Port:
+      case kTimerChannel0Port: {
+        const uint64_t generation = timer_.generation();
         timer_.WriteCounter(value, when);
+        if (timer_.generation() == generation) return;
+        lock.unlock();
+        TimerReloaded();
         return;
+      }
       case kInterruptControllerPort:
         if (value == kEndOfInterrupt) {
           pic_.EndOfInterrupt();

@@ -79,6 +79,9 @@ class PcCore : public Pc {
 
  protected:
   MachineTime now() const { return now_(); }
+  /// Called after a port write that started a new timer period, on the writer's thread and
+  /// without the core's lock held, so a platform that sleeps towards the next tick can wake up.
+  virtual void TimerReloaded() {}
 
  private:
   static void BiosTimerTick(void* context);

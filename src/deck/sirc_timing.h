@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/pc/machine_time.h"
+
+namespace corvane {
+
+/// One SIRC unit as the deck measures it: 716 cycles of the timer's input clock, 600.08 µs.
+inline constexpr MachineTime kSircUnit = 716 * kUnitsPerCycle;
+
+/// The pieces of a frame, in units.
+inline constexpr int kStartMarkUnits = 4;
+inline constexpr int kZeroMarkUnits = 1;
+inline constexpr int kOneMarkUnits = 2;
+inline constexpr int kBitSpaceUnits = 1;
+/// A space longer than this ends a frame: longer than any piece inside one, far short of the gap.
+inline constexpr int kFrameEndUnits = 6;
+/// Space from the end of a frame's last mark to the start of its next repetition.
+inline constexpr int kRepeatGapUnits = 44;
+
+/// A deck's receiver takes every duration within a quarter of its nominal length.
+constexpr bool WithinTolerance(MachineTime length, int units) {
+  const MachineTime nominal = units * kSircUnit;
+  return 4 * length >= 3 * nominal && 4 * length <= 5 * nominal;
+}
+
+}  // namespace corvane

@@ -1,0 +1,22 @@
+#include "deck/virtual_deck.h"
+
+namespace corvane {
+
+void VirtualDeck::Write(uint16_t, uint8_t value, MachineTime when) {
+  if ((value != 0) != (level_ != 0)) last_activity_ = when;
+  level_ = value;
+  receiver_.Level(value != 0, when);
+}
+
+void VirtualDeck::Finish(MachineTime when) {
+  receiver_.Finish(when);
+  grouper_.Finish();
+  model_.Finish(when);
+}
+
+void VirtualDeck::OnPress(const KeyPress& press) {
+  presses_.push_back(press);
+  model_.OnPress(press);
+}
+
+}  // namespace corvane

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "deck/deck_log.h"
+#include "deck/deck_model.h"
+#include "deck/key_press.h"
+#include "deck/sirc_receiver.h"
+#include "platform/pc/pc_core.h"
+
+namespace corvane {
+
+/// A MiniDisc deck on the parallel port's data register: any non-zero value is a mark at its
+/// remote-control input. It hears the codes through its own SIRC receiver and titles a blank disc
+/// as a real deck would, and keeps what a real deck would have done differently as warnings.
+/// Attach it at the port's address; call Finish once the recording is over, before reading the
+/// results.
+class VirtualDeck final : public PortDevice, private PressSink {
+ public:
+  VirtualDeck() : grouper_(*this, log_), receiver_(grouper_), model_(log_) {}
+
+  void Write(uint16_t port, uint8_t value, MachineTime when) override;
+  /// Closes the last frame and press and notes a name entry left open.
+  void Finish(MachineTime when);
+
+  const std::optional<std::string>& disc_title() const { return model_.disc_title(); }
+  const std::map<int, std::string>& track_titles() const { return model_.track_titles(); }
+  const std::vector<KeyPress>& presses() const { return presses_; }
+  const std::vector<DeckWarning>& warnings() const { return log_.warnings(); }
+  std::vector<std::string> warning_texts() const { return log_.texts(); }
+  int damaged_frames() const { return receiver_.damaged_frames(); }
+  /// When the line last changed its level; -1 while it never has.
+  MachineTime last_activity() const { return last_activity_; }
+
+ private:
+  void OnPress(const KeyPress& press) override;
+
+  DeckLog log_;
+  PressGrouper grouper_;
+  SircReceiver receiver_;
+  DeckModel model_;
+  std::vector<KeyPress> presses_;
+  uint8_t level_ = 0;
+  MachineTime last_activity_ = -1;
+};
+
+}  // namespace corvane

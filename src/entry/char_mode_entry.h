@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "driver/settings.h"
+#include "platform/dos.h"
+#include "remote/code_output.h"
+
+namespace corvane {
+
+/// Types `title` into the deck's open name entry with the deck's own character keys, switching
+/// the deck between upper case, lower case and digits where a character needs it. Every title is
+/// typed as if the name entry opened in upper case; the mode the title ends in is left as it is.
+/// Each mode code is followed by a wait of ChangeTitleModeDelay. A character the deck has no key
+/// for is typed as '?'. Each character is echoed unchanged before any of its codes. Returns when
+/// the last code has been played; an Esc found waiting before a character stops the program
+/// instead (see EchoAndPollKeyboard).
+void EnterTitleByCharModes(Dos& dos, CodeOutput& out, const Settings& settings,
+                           std::string_view title);
+
+}  // namespace corvane

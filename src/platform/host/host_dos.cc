@@ -1,0 +1,36 @@
+#include "platform/host/host_dos.h"
+
+#include "platform/host/fd_output.h"
+#include "platform/host/monotonic_clock.h"
+
+namespace corvane {
+
+HostDos::HostDos(std::vector<std::string> args, int input_fd, int output_fd)
+    : Dos(std::move(args)), output_fd_(output_fd), keyboard_(input_fd) {}
+
+void HostDos::DoWrite(std::string_view text) {
+  WriteAll(output_fd_, text);
+}
+
+bool HostDos::DoKeyPressed() {
+  return keyboard_.KeyPressed();
+}
+
+uint8_t HostDos::DoReadKey() {
+  // A Ctrl-C during the wait ends it; the next console write then stops the program.
+  return keyboard_.ReadKey([this] { return break_.pending(); });
+}
+
+void HostDos::DoDelay(uint16_t ms) {
+  MonotonicClock::SleepUntil(MonotonicClock::AfterMilliseconds(ms));
+}
+
+bool HostDos::TakeBreak() {
+  return break_.Take();
+}
+
+std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {
+  return OpenFileSource(name);
+}
+
+}  // namespace corvane

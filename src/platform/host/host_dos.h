@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/host/break_signal.h"
+#include "platform/host/keyboard.h"
+
+namespace corvane {
+
+/// The operating-system services on Linux: the console is a descriptor written at once and
+/// unbuffered, the keyboard another (see Keyboard), the millisecond wait sleeps on
+/// CLOCK_MONOTONIC, and Ctrl-C is noted by a SIGINT handler. The terminal settings and the SIGINT
+/// disposition found are put back when it ends.
+class HostDos final : public Dos {
+ public:
+  HostDos(std::vector<std::string> args, int input_fd, int output_fd);
+
+ private:
+  void DoWrite(std::string_view text) override;
+  bool DoKeyPressed() override;
+  uint8_t DoReadKey() override;
+  void DoDelay(uint16_t ms) override;
+  bool TakeBreak() override;
+  std::unique_ptr<ByteSource> DoOpen(const std::string& name) override;
+
+  int output_fd_;
+  BreakSignal break_;
+  Keyboard keyboard_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,220 @@
+#include "platform/host/host_dos.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/host/host_platform.h"
+#include "platform/host/test_options.h"
+#include "platform/program_exit.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A pseudo-terminal: the test types on the master, the platform reads the slave.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+  void Type(const std::string& bytes) const {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+};
+
+struct Pipe {
+  int read_end = -1;
+  int write_end = -1;
+  Pipe() {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    read_end = fds[0];
+    write_end = fds[1];
+  }
+  ~Pipe() {
+    close(read_end);
+    CloseWriteEnd();
+  }
+  void CloseWriteEnd() {
+    if (write_end >= 0) close(write_end);
+    write_end = -1;
+  }
+};
+
+/// Polls for a key for a generous while: the pseudo-terminal hands bytes over asynchronously.
+bool KeyComes(Dos& dos) {
+  const auto give_up = std::chrono::steady_clock::now() + 5s;
+  while (!dos.KeyPressed()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+bool SameTermios(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+TEST(HostKeyboardTest, LoneEscAgainstArrowKeyOnATerminal) {
+  Pty pty;
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+  {
+    HostPlatform host({}, Io(pty.slave, -1));
+    termios raw{};
+    ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);
+
+    Dos& dos = host.dos();
+    pty.Type("\x1b[A");
+    EXPECT_EQ(dos.ReadKey(), 0);
+    EXPECT_EQ(dos.ReadKey(), 0x48);
+    pty.Type("\x1b");
+    ASSERT_TRUE(KeyComes(dos));
+    EXPECT_EQ(dos.ReadKey(), Dos::kEsc);
+    pty.Type("q");
+    EXPECT_EQ(dos.ReadKey(), 'q');
+    EXPECT_FALSE(dos.KeyPressed());
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+  EXPECT_TRUE(SameTermios(before, after));
+}
+
+TEST(HostKeyboardTest, PipedBytesAreWaitingKeysAndNoneWaitsAtItsEnd) {
+  Pipe input;
+  ASSERT_EQ(write(input.write_end, "a\x1b[A", 4), 4);
+  HostPlatform host({}, Io(input.read_end, -1));
+  Dos& dos = host.dos();
+  ASSERT_TRUE(dos.KeyPressed());
+  // No terminal, no escape sequences: each byte is a key as it is.
+  for (uint8_t key : {'a', '\x1b', '[', 'A'}) EXPECT_EQ(dos.ReadKey(), key);
+  EXPECT_FALSE(dos.KeyPressed());  // open, but empty
+  input.CloseWriteEnd();
+  EXPECT_FALSE(dos.KeyPressed());
+  EXPECT_EQ(dos.ReadKey(), 0);  // at the end no key can come: no wait
+}
+
+TEST(HostKeyboardTest, NoKeyboardHasNoKeys) {
+  HostPlatform host({}, Quiet());
+  EXPECT_FALSE(host.dos().KeyPressed());
+  EXPECT_EQ(host.dos().ReadKey(), 0);
+}
+
+TEST(HostConsoleTest, WritesReachAPipeAtOnceAndUnchanged) {
+  Pipe output;
+  HostPlatform host({}, Io(-1, output.write_end));
+  host.dos().Write(std::string("a\0\xff\n", 4));
+  host.dos().WriteNumber(42, 4);
+  char buffer[16];
+  ASSERT_EQ(read(output.read_end, buffer, sizeof buffer), 8);
+  EXPECT_EQ(std::string(buffer, 8), std::string("a\0\xff\n  42", 8));
+}
+
+void OwnSigint(int) {}
+
+TEST(HostBreakTest, SigintDispositionIsPutBack) {
+  struct sigaction own {};
+  own.sa_handler = OwnSigint;
+  own.sa_flags = SA_RESTART;
+  sigemptyset(&own.sa_mask);
+  struct sigaction original {};
+  ASSERT_EQ(sigaction(SIGINT, &own, &original), 0);
+  {
+    HostPlatform host({}, Quiet());
+    struct sigaction during {};
+    ASSERT_EQ(sigaction(SIGINT, nullptr, &during), 0);
+    EXPECT_NE(during.sa_handler, &OwnSigint);
+  }
+  struct sigaction after {};
+  ASSERT_EQ(sigaction(SIGINT, &original, &after), 0);
+  EXPECT_EQ(after.sa_handler, &OwnSigint);
+  EXPECT_NE(after.sa_flags & SA_RESTART, 0);
+}
+
+/// The program of the child: the pseudo-terminal is its controlling terminal, its keyboard and
+/// its console; it writes until Ctrl-C stops it and exits with the stop's code.
+[[noreturn]] void WriteUntilStopped(int master, int slave) {
+  close(master);
+  setsid();
+  if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(100);
+  int code = 101;
+  try {
+    HostPlatform host({}, Io(slave, slave));
+    for (int i = 0; i < 5000; ++i) {
+      host.dos().Write("x");
+      host.dos().Delay(2);
+    }
+  } catch (const ProgramStop& stop) {
+    code = stop.exit_code;
+  }
+  _exit(code);
+}
+
+/// Appends what the master has to read within `timeout_ms`; false when nothing came.
+bool ReadSome(int master, std::string& out, int timeout_ms) {
+  pollfd in{master, POLLIN, 0};
+  if (poll(&in, 1, timeout_ms) <= 0) return false;
+  char buffer[256];
+  const ssize_t n = read(master, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  out.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+TEST(HostBreakTest, CtrlCWritesCaretCExits255AndRestoresTheTerminal) {
+  Pty pty;
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) WriteUntilStopped(pty.master, pty.slave);
+
+  std::string out;
+  const auto give_up = std::chrono::steady_clock::now() + 10s;
+  while (out.find('x') == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+    ReadSome(pty.master, out, 100);
+  }
+  pty.Type("\x03");
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the child did not stop; it wrote: " << out;
+    }
+    ReadSome(pty.master, out, 10);
+  }
+  while (ReadSome(pty.master, out, 50)) {
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), Dos::kBreakExitCode);
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(out.substr(out.size() - 4), "^C\r\n");  // the terminal turns the line end into CR LF
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+  EXPECT_TRUE(SameTermios(before, after));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "platform/host/monotonic_clock.h"
+#include "platform/host/tick_thread.h"
+#include "platform/pc/pc_core.h"
+
+namespace corvane {
+
+/// The PC on Linux in real time: machine time is CLOCK_MONOTONIC since the PC was made, and a
+/// tick thread raises the timer's ticks at their deadlines, so vector 8's handler runs on that
+/// thread beside the program.
+class HostPc final : public PcCore {
+ public:
+  HostPc();
+  /// Stops the tick thread before anything else goes.
+  ~HostPc() override;
+
+  /// Blocks until the next handler has run; false when none ran within `limit`.
+  bool Halt(std::chrono::milliseconds limit) override;
+  /// The port writes themselves take longer than the recovery pause a timer needs.
+  void IoDelay() override {}
+
+ private:
+  void TimerReloaded() override;
+
+  MonotonicClock clock_;
+  std::unique_ptr<TickThread> ticks_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <iostream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "platform/pc/pc_core.h"
+
+namespace corvane {
+
+class HostDos;
+class HostPc;
+class ParallelPorts;
+
+/// The PC on Linux in real time, the twin of Simulation: the console and keyboard on
+/// descriptors, waits and timer ticks on CLOCK_MONOTONIC, and the parallel port found by the
+/// base address the program writes to. Whatever it takes (terminal settings, SIGINT, the tick
+/// thread, the parallel port) is put back when it ends, also when a ProgramStop or RunTimeError
+/// unwinds past it.
+class HostPlatform {
+ public:
+  struct Options {
+    int input_fd = 0;   ///< keyboard: a terminal, a pipe, a file, or -1 for none
+    int output_fd = 1;  ///< console
+    /// Takes the writes to the ports that are not the system's, in place of the real parallel
+    /// port (tests record with it).
+    PortDevice* port_device = nullptr;
+    /// Where the platform's own notices go (no parallel port, ...), one line each.
+    std::ostream* notices = &std::cerr;
+  };
+
+  explicit HostPlatform(std::vector<std::string> args);
+  HostPlatform(std::vector<std::string> args, Options options);
+  ~HostPlatform();
+  HostPlatform(const HostPlatform&) = delete;
+  HostPlatform& operator=(const HostPlatform&) = delete;
+
+  Dos& dos();
+  Pc& pc();
+  PcCore& core();
+
+ private:
+  // Destroyed in reverse: the console and keyboard first, then the tick thread, and the port,
+  // which a tick may still write until the thread is gone, last.
+  std::unique_ptr<ParallelPorts> ports_;
+  std::unique_ptr<HostPc> pc_;
+  std::unique_ptr<HostDos> dos_;
+};
+
+}  // namespace corvane
