@@ -18,6 +18,8 @@ struct Settings {
   uint16_t SetNameModeDelay = 250;      ///< after the NameModeCode that opens the name entry
   uint16_t ReSetNameModeDelay = 0;      ///< after the NameModeCode that closes it
   uint16_t ChangeTitleModeDelay = 860;  ///< after each TitleModeCode and NumberModeCode
+
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 }  // namespace corvane

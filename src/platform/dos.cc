@@ -1,6 +1,8 @@
 #include "platform/dos.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/conversions.h"
 #include "platform/program_exit.h"
@@ -37,6 +39,28 @@ std::unique_ptr<TextFile> Dos::OpenText(const std::string& name) {
   auto source = DoOpen(name);
   if (!source) return nullptr;
   return std::make_unique<TextFile>(std::move(source));
+}
+
+std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name) {
+  if (auto exact = OpenText(name)) return exact;
+  std::vector<std::string> names = DoListDirectory();
+  std::sort(names.begin(), names.end());
+  const std::string wanted = UpCase(name);
+  for (const std::string& candidate : names) {
+    if (candidate == name || UpCase(candidate) != wanted) continue;
+    if (auto file = OpenText(candidate)) return file;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Dos::DoListDirectory() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
+       it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
 }
 
 void Dos::HandleBreak() {

@@ -50,6 +50,15 @@ class Dos {
 
   /// Opens a text file by name for reading. nullptr when it cannot be opened, for any reason.
   std::unique_ptr<TextFile> OpenText(const std::string& name);
+  /// Opens `name` as DOS would, ignoring the case of its letters: the file of exactly that name
+  /// when it can be opened, else the first (in byte order) of the current directory whose name
+  /// differs from it only in the case of its letters. nullptr when none can be opened.
+  std::unique_ptr<TextFile> OpenTextIgnoringCase(const std::string& name);
+
+ protected:
+  /// The names of the entries of the current directory, in any order. By default those on disk;
+  /// a platform that holds files elsewhere adds its own.
+  virtual std::vector<std::string> DoListDirectory();
 
  private:
   [[noreturn]] void HandleBreak();

@@ -73,6 +73,13 @@ class Simulation::SimDos final : public Dos {
     }
     return source;
   }
+  std::vector<std::string> DoListDirectory() override {
+    std::vector<std::string> names = Dos::DoListDirectory();
+    for (const auto& [name, file] : sim_.memory_files_) {
+      if (name.find('/') == std::string::npos) names.push_back(name);
+    }
+    return names;
+  }
 
   Simulation& sim_;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "charset/code_page.h"
+
+namespace corvane {
+
+/// The 15 lower-case and 15 upper-case Czech and Slovak accented letters (á č ď é ě í ň ó ř š ť
+/// ú ů ý ž) as bytes of one code page, in the same order for every code page, so that position i
+/// is the same letter everywhere. The plain letters drop the diacritics, so é and ě are both 'e'.
+struct CodePageLetters {
+  std::string_view lower;
+  std::string_view upper;
+};
+
+/// The letters of `id`, 0 to 3.
+const CodePageLetters& LettersOf(CodePageId id);
+
+/// Entry n is the byte that replaces byte n.
+using TranslitTable = std::array<uint8_t, 256>;
+
+/// Fills all of `table`: every byte maps to itself, except the accented letters of `source`
+/// (Latin2, Win1250 or Kamenicky), which map to the same letters of `target` (any id); from
+/// Latin2 to Kamenicky the section sign maps too. Bytes below 0x80 always stay.
+void BuildTranslitTable(TranslitTable& table, CodePageId source, CodePageId target);
+
+/// Replaces every byte of `text` through `table`.
+void Transliterate(const TranslitTable& table, std::string& text);
+
+}  // namespace corvane

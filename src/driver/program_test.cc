@@ -1,0 +1,308 @@
+#include "driver/program.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "deck/virtual_deck.h"
+#include "entry/char_mode_entry.h"
+#include "platform/program_exit.h"
+#include "platform/sim/simulation.h"
+#include "remote/key_codes.h"
+
+namespace corvane {
+namespace {
+
+using Codes = std::vector<std::string>;
+
+/// Notes every code the program sends, with the time its play ended.
+class CodeRecorder final : public CodeOutput {
+ public:
+  explicit CodeRecorder(Simulation& sim) : sim_(sim) {}
+  void SendCode(std::string_view code) override {
+    codes.emplace_back(code);
+    ends.push_back(sim_.now());
+  }
+  Codes codes;
+  std::vector<MachineTime> ends;
+
+ private:
+  Simulation& sim_;
+};
+
+struct RunResult {
+  int exit_code = -1;
+  std::string console;
+  std::string err;
+  Codes codes;
+  std::vector<MachineTime> code_ends;
+  std::vector<uint16_t> waits;  // every wait of a run, in order, in milliseconds
+};
+
+struct RunSetup {
+  std::string titles;
+  std::string ini;  // contents of Corvane.ini
+  std::vector<std::string> args = {"titles.txt"};
+  std::vector<MachineTime> esc_at = {};
+};
+
+RunResult RunProgram(const RunSetup& setup) {
+  Simulation sim(setup.args);
+  sim.AddFile("titles.txt", setup.titles);
+  sim.AddFile("Corvane.ini", setup.ini);
+  for (MachineTime t : setup.esc_at) sim.ScriptKey(t, Dos::kEsc);
+  CodeRecorder recorder(sim);
+  std::ostringstream err;
+  RunResult result;
+  result.exit_code = RunCorvane(sim.dos(), sim.pc(), err, &recorder);
+  result.console = sim.console();
+  result.err = err.str();
+  result.codes = recorder.codes;
+  result.code_ends = recorder.ends;
+  for (const Simulation::Wait& wait : sim.waits()) result.waits.push_back(wait.ms);
+  return result;
+}
+
+// Console text, built from its pieces.
+
+std::string Separator() {
+  return std::string(79, '-') + "\n";
+}
+
+std::string Banner() {
+  return "\n\n" + Separator() + std::string(33, ' ') + "Corvane v 2.0\n" + Separator();
+}
+
+std::string Sending() {
+  return "Sending data to MiniDisc (press <Esc> to exit)\n" + Separator();
+}
+
+/// A whole run that reached the end of the titles file, with one console line per title.
+std::string FullRun(std::initializer_list<std::string> title_lines) {
+  std::string text = Banner() + Sending();
+  for (const std::string& line : title_lines) text += line + "\n";
+  return text + Separator();
+}
+
+// Codes, built from the deck's keys.
+
+/// The keyboard code of one title character: its eight bits, least significant first, then the
+/// fixed tail.
+std::string ExpectedKeybCode(char c) {
+  std::string bits;
+  for (int k = 0; k < 8; ++k) bits += ((static_cast<uint8_t>(c) >> k) & 1) ? '1' : '0';
+  return bits + "101110000110";
+}
+
+Codes ExpectedKeybCodes(std::string_view title) {
+  Codes codes;
+  for (char c : title) codes.push_back(ExpectedKeybCode(c));
+  return codes;
+}
+
+std::string Key(int n) {
+  return std::string(TrackKeyCode(n));
+}
+
+/// The codes of one title: stop, the track selection (none for the disc title), name entry
+/// opened, the characters, name entry closed.
+Codes TitleCodes(const Codes& selection, const Codes& characters) {
+  Codes codes = {std::string(StopCode)};
+  if (!selection.empty()) {
+    codes.insert(codes.end(), selection.begin(), selection.end());
+    codes.emplace_back(AfterTrackCode);
+  }
+  codes.emplace_back(NameModeCode);
+  codes.insert(codes.end(), characters.begin(), characters.end());
+  codes.emplace_back(NameModeCode);
+  return codes;
+}
+
+/// The codes of a whole run: the titles, then the closing stop.
+Codes RunCodes(std::initializer_list<Codes> titles) {
+  Codes codes;
+  for (const Codes& title : titles) codes.insert(codes.end(), title.begin(), title.end());
+  codes.emplace_back(StopCode);
+  return codes;
+}
+
+TEST(ProgramTest, WrongArgumentCountShowsUsageWithoutReadingSettings) {
+  const std::string usage =
+      "Parameters: Corvane <SongTitlesFile>\n"
+      "  Structure of SongTitlesFile:\n"
+      "    <MiniDisc Title>\n"
+      "    [1)] <Title of 1. track>\n"
+      "    [2)] <Title of 2. track>\n"
+      "    [3)] <Title of 3. track>\n"
+      "    ...\n"
+      "  Empty lines and lines started with ; are comments (ignored)\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"titles.txt", "more.txt"}}) {
+    SCOPED_TRACE(args.size());
+    const RunResult run = RunProgram({"Disc\r\n", "bad line\r\n", args});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.console, Banner() + usage + Separator());
+    EXPECT_TRUE(run.codes.empty());
+  }
+}
+
+TEST(ProgramTest, MissingTitlesFileIsNamedAsTyped) {
+  const RunResult run = RunProgram({"", "bad line\r\n", {"Sub/My Titles.TXT"}});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.console, Banner() + "Error in ini file - on line: 1\n" + Separator() +
+                             "Error - File \"Sub/My Titles.TXT\" not found.\n" + Separator());
+  EXPECT_TRUE(run.codes.empty());
+}
+
+TEST(ProgramTest, FileWithoutTitlesOnlyStopsTheDeck) {
+  for (const std::string titles : {"", "; a comment\r\n\r\n   \r\n\t;x\r\n"}) {
+    SCOPED_TRACE(titles);
+    const RunResult run = RunProgram({titles, ""});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.console, FullRun({}));
+    EXPECT_EQ(run.codes, RunCodes({}));
+  }
+}
+
+TEST(ProgramTest, DiscTitleSelectsNoTrack) {
+  const RunResult run = RunProgram({"My Disc\r\n", ""});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.console, FullRun({" MD) My Disc"}));
+  EXPECT_EQ(run.codes, RunCodes({TitleCodes({}, ExpectedKeybCodes("My Disc"))}));
+}
+
+TEST(ProgramTest, NumberedFirstLineLeavesOutTheDiscTitle) {
+  const RunResult run = RunProgram({"5) Song\r\nNext", ""});
+  EXPECT_EQ(run.console, FullRun({"  5) Song", "  6) Next"}));
+  EXPECT_EQ(run.codes, RunCodes({TitleCodes({Key(5)}, ExpectedKeybCodes("Song")),
+                                 TitleCodes({Key(6)}, ExpectedKeybCodes("Next"))}));
+}
+
+TEST(ProgramTest, UnnumberedLinesFollowThePreviousTitle) {
+  const RunResult run =
+      RunProgram({"Disc\r\n7) Seven\r\n; between\r\nEight\r\n\r\n2) Two\r\nThree\r\n", ""});
+  EXPECT_EQ(run.console,
+            FullRun({" MD) Disc", "  7) Seven", "  8) Eight", "  2) Two", "  3) Three"}));
+  EXPECT_EQ(run.codes, RunCodes({TitleCodes({}, ExpectedKeybCodes("Disc")),
+                                 TitleCodes({Key(7)}, ExpectedKeybCodes("Seven")),
+                                 TitleCodes({Key(8)}, ExpectedKeybCodes("Eight")),
+                                 TitleCodes({Key(2)}, ExpectedKeybCodes("Two")),
+                                 TitleCodes({Key(3)}, ExpectedKeybCodes("Three"))}));
+}
+
+TEST(ProgramTest, PrefixIsFiveCharactersWide) {
+  const std::string tens(TensCode);
+  const RunResult run = RunProgram({"4) a\r\n25) b\r\n100) c\r\n", ""});
+  EXPECT_EQ(run.console, FullRun({"  4) a", " 25) b", "100) c"}));
+  EXPECT_EQ(run.codes,
+            RunCodes({TitleCodes({Key(4)}, ExpectedKeybCodes("a")),
+                      TitleCodes({Key(25)}, ExpectedKeybCodes("b")),
+                      TitleCodes({tens, tens, Key(1), Key(10), Key(10)}, ExpectedKeybCodes("c"))}));
+}
+
+TEST(ProgramTest, EmptyTitleOpensAndClosesTheNameEntry) {
+  const RunResult run = RunProgram({"4)\r\n", ""});
+  EXPECT_EQ(run.console, FullRun({"  4) "}));
+  EXPECT_EQ(run.codes, RunCodes({TitleCodes({Key(4)}, {})}));
+}
+
+TEST(ProgramTest, NoTrackAfter255) {
+  const std::string tens(TensCode);
+  const Codes select255 = {tens, tens, Key(2), Key(5), Key(5)};
+  const RunResult run = RunProgram({"255) Last\r\nMore\r\nAgain\r\n3) Three\r\nFour\r\n", ""});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.console, FullRun({"255) Last", "Error - no track after 255, title skipped: More",
+                                  "Error - no track after 255, title skipped: Again", "  3) Three",
+                                  "  4) Four"}));
+  EXPECT_EQ(run.codes, RunCodes({TitleCodes(select255, ExpectedKeybCodes("Last")),
+                                 TitleCodes({Key(3)}, ExpectedKeybCodes("Three")),
+                                 TitleCodes({Key(4)}, ExpectedKeybCodes("Four"))}));
+}
+
+TEST(ProgramTest, CharacterModeEntryWhenKeyboardCodesAreOff) {
+  Simulation scratch;
+  CodeRecorder entry(scratch);
+  Settings settings;
+  settings.UseKeybRemoteCodes = false;
+  EnterTitleByCharModes(scratch.dos(), entry, settings, "Ab 1");
+  ASSERT_NE(entry.codes, ExpectedKeybCodes("Ab 1"));
+
+  const RunResult run = RunProgram({"1) Ab 1\r\n", "UseKeybRemoteCodes=0\r\n"});
+  EXPECT_EQ(run.console, FullRun({"  1) Ab 1"}));
+  EXPECT_EQ(run.codes, RunCodes({TitleCodes({Key(1)}, entry.codes)}));
+}
+
+TEST(ProgramTest, EscDuringATitleStopsAtOnce) {
+  const RunSetup setup = {"Disc\r\n1) One\r\n2) Two\r\n3) Three\r\n", ""};
+  const RunResult whole = RunProgram(setup);
+  // Codes of the disc title and track 1, then stop, track key 2, after-track, name entry: the
+  // next one is the 'T' of track 2.
+  const size_t t_code = TitleCodes({}, ExpectedKeybCodes("Disc")).size() +
+                        TitleCodes({Key(1)}, ExpectedKeybCodes("One")).size() + 4;
+  ASSERT_EQ(whole.codes[t_code], ExpectedKeybCode('T'));
+
+  RunSetup with_esc = setup;
+  with_esc.esc_at = {whole.code_ends[t_code] - 1};  // while the 'T' is played
+  const RunResult run = RunProgram(with_esc);
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string console = FullRun({" MD) Disc", "  1) One"});
+  EXPECT_EQ(run.console, console.substr(0, console.size() - Separator().size()) + "  2) Tw");
+  EXPECT_EQ(run.codes, Codes(whole.codes.begin(), whole.codes.begin() + t_code + 1));
+}
+
+TEST(ProgramTest, AccentedLettersArriveWithoutDiacritics) {
+  const RunResult run = RunProgram({"1) P\xED\x73\x65\xF2\r\n", ""});
+  EXPECT_EQ(run.console, FullRun({"  1) Pisen"}));
+  EXPECT_EQ(run.codes, RunCodes({TitleCodes({Key(1)}, ExpectedKeybCodes("Pisen"))}));
+}
+
+TEST(ProgramTest, DriverWaitsComeAfterTheirCodes) {
+  // Every code is preceded by the 65 ms command delay; the driver's own waits follow the stop,
+  // the track keys and both name-entry codes. Zero waits are not waited at all.
+  const RunResult defaults = RunProgram({"3) Ab\r\n", ""});
+  EXPECT_EQ(defaults.waits, (std::vector<uint16_t>{65, 65, 65, 65, 250, 65, 65, 65, 65}));
+
+  const RunResult own = RunProgram({"3) Ab\r\n",
+                                    "StopDelay=1\r\nSelectTrackDelay=2\r\nSetNameModeDelay=3\r\n"
+                                    "ReSetNameModeDelay=4\r\nCommandDelay=10\r\n"});
+  EXPECT_EQ(own.waits, (std::vector<uint16_t>{10, 1, 10, 2, 10, 10, 3, 10, 10, 10, 4, 10, 1}));
+  EXPECT_EQ(own.codes, RunCodes({TitleCodes({Key(3)}, ExpectedKeybCodes("Ab"))}));
+}
+
+TEST(ProgramTest, DeckEndsWithEveryTitleInBothEntryMethods) {
+  const std::map<int, std::string> tracks = {
+      {1, "Intro"}, {2, "Song 2"}, {30, "Thirty"}, {31, "Next One"}, {100, "Live at 9"}};
+  for (const std::string ini : {"", "UseKeybRemoteCodes=0\r\n"}) {
+    SCOPED_TRACE(ini);
+    Simulation sim({"titles.txt"});
+    sim.AddFile("titles.txt",
+                "Best Of\r\nIntro\r\nSong 2\r\n30) Thirty\r\nNext One\r\n100. Live at 9\r\n");
+    sim.AddFile("Corvane.ini", ini);
+    VirtualDeck deck;
+    sim.AttachDevice(Settings{}.PortLPT, &deck);
+    std::ostringstream err;
+    ASSERT_EQ(RunCorvane(sim.dos(), sim.pc(), err), 0);
+    deck.Finish(sim.now());
+    EXPECT_EQ(deck.disc_title(), "Best Of");
+    EXPECT_EQ(deck.track_titles(), tracks);
+    EXPECT_EQ(deck.warning_texts(), std::vector<std::string>{});
+    EXPECT_EQ(deck.damaged_frames(), 0);
+  }
+}
+
+TEST(ProgramTest, ReadErrorInTheTitlesFileIsARunTimeError) {
+  Simulation sim({"titles.txt"});
+  sim.AddFile("titles.txt", "Disc\r\nOne\r\n", 6);
+  sim.AddFile("Corvane.ini", "");
+  std::ostringstream err;
+  EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err), static_cast<int>(Fault::kReadError));
+  EXPECT_EQ(err.str().rfind("corvane: run-time error: ", 0), 0u) << err.str();
+  EXPECT_EQ(sim.console(), Banner() + Sending() + " MD) Disc\n");
+}
+
+}  // namespace
+}  // namespace corvane

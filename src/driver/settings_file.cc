@@ -1,0 +1,112 @@
+#include "driver/settings_file.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "driver/separator.h"
+#include "driver/titles_file.h"
+#include "platform/conversions.h"
+
+namespace corvane {
+
+namespace {
+
+struct CodePageWord {
+  std::string_view word;  // upper case, as the line is compared after upper-casing
+  CodePageId id;
+};
+
+constexpr CodePageWord kCodePageWords[] = {
+    {"LATIN2", Latin2}, {"KAMENICKY", Kamenicky}, {"WIN1250", Win1250}};
+
+struct NumberKey {
+  std::string_view key;  // upper case
+  uint16_t Settings::*field;
+};
+
+constexpr NumberKey kNumberKeys[] = {
+    {"PORTLPT", &Settings::PortLPT},
+    {"COMMANDDELAY", &Settings::CommandDelay},
+    {"STOPDELAY", &Settings::StopDelay},
+    {"SELECTTRACKDELAY", &Settings::SelectTrackDelay},
+    {"SETNAMEMODEDELAY", &Settings::SetNameModeDelay},
+    {"RESETNAMEMODEDELAY", &Settings::ReSetNameModeDelay},
+    {"CHANGETITLEMODEDELAY", &Settings::ChangeTitleModeDelay},
+};
+
+bool SetCodePage(std::string_view value, Settings& settings) {
+  for (const CodePageWord& page : kCodePageWords) {
+    if (value == page.word) {
+      settings.CSCodePage = page.id;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SetNumber(std::string_view key, uint16_t number, Settings& settings) {
+  if (key == "USEKEYBREMOTECODES") {
+    if (number > 1) return false;
+    settings.UseKeybRemoteCodes = number == 1;
+    return true;
+  }
+  for (const NumberKey& entry : kNumberKeys) {
+    if (key == entry.key) {
+      settings.*entry.field = number;
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Applies one setting line, trimmed and upper-cased, that is no comment. False for a bad line,
+/// which changes nothing.
+bool ApplySetting(std::string_view line, Settings& settings) {
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  const std::string key = TrimSpaces(line.substr(0, equals));
+  const std::string value = TrimSpaces(line.substr(equals + 1));
+  if (key == "CSCODEPAGE") return SetCodePage(value, settings);
+  const NumberResult number = TextToNumber(value);
+  if (key.empty() || number.error || number.value < 0 || number.value > 65535) return false;
+  return SetNumber(key, static_cast<uint16_t>(number.value), settings);
+}
+
+void ReportMissingFile(Dos& dos) {
+  dos.Write("Warning: Ini file \"");
+  dos.Write(kSettingsFileName);
+  dos.Write("\" not found - using default values.");
+  dos.WriteLn();
+  WriteSeparator(dos);
+}
+
+void ReportBadLine(Dos& dos, int line_number) {
+  dos.Write("Error in ini file - on line: ");
+  dos.WriteNumber(line_number, 0);
+  dos.WriteLn();
+}
+
+}  // namespace
+
+void ReadSettings(Dos& dos, Settings& settings) {
+  const std::unique_ptr<TextFile> file = dos.OpenTextIgnoringCase(std::string(kSettingsFileName));
+  if (!file) {
+    ReportMissingFile(dos);
+    return;
+  }
+  bool any_error = false;
+  int line_number = 0;
+  while (!file->Eof()) {
+    const std::string line = UpCase(TrimSpaces(file->ReadLine()));
+    ++line_number;
+    if (line.empty() || line.front() == ';') continue;
+    if (!ApplySetting(line, settings)) {
+      ReportBadLine(dos, line_number);
+      any_error = true;
+    }
+  }
+  if (any_error) WriteSeparator(dos);
+}
+
+}  // namespace corvane

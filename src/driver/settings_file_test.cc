@@ -1,0 +1,155 @@
+#include "driver/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/program_exit.h"
+#include "platform/sim/simulation.h"
+
+namespace corvane {
+namespace {
+
+const std::string kSeparator = std::string(79, '-') + "\n";
+
+std::string ErrorLine(int line) {
+  return "Error in ini file - on line: " + std::to_string(line) + "\n";
+}
+
+struct Outcome {
+  Settings settings;
+  std::string console;
+};
+
+Outcome ReadFrom(const std::string& file_name, const std::string& bytes) {
+  Simulation sim;
+  sim.AddFile(file_name, bytes);
+  Outcome out;
+  ReadSettings(sim.dos(), out.settings);
+  out.console = sim.console();
+  return out;
+}
+
+struct SettingCase {
+  std::string line;
+  bool error;
+  std::function<void(Settings&)> change;  // what the line sets, applied to the defaults
+};
+
+TEST(ReadSettingsTest, EachLineAloneSetsItsFieldOrIsReported) {
+  const auto none = [](Settings&) {};
+  const SettingCase cases[] = {
+      {"PortLPT 888", true, none},
+      {"=5", true, none},
+      {"CommandDelay=", true, none},
+      {"CommandDelay=-1", true, none},
+      {"CommandDelay=-0", false, [](Settings& s) { s.CommandDelay = 0; }},
+      {"CommandDelay=+70", false, [](Settings& s) { s.CommandDelay = 70; }},
+      {"CommandDelay=65535", false, [](Settings& s) { s.CommandDelay = 65535; }},
+      {"CommandDelay=65536", true, none},
+      {"PortLPT=$278", false, [](Settings& s) { s.PortLPT = 0x278; }},
+      {"commanddelay = 100", false, [](Settings& s) { s.CommandDelay = 100; }},
+      {"  StopDelay=7  ", false, [](Settings& s) { s.StopDelay = 7; }},
+      {"selecttrackdelay=8", false, [](Settings& s) { s.SelectTrackDelay = 8; }},
+      {"SetNameModeDelay=9", false, [](Settings& s) { s.SetNameModeDelay = 9; }},
+      {"ReSetNameModeDelay=10", false, [](Settings& s) { s.ReSetNameModeDelay = 10; }},
+      {"ChangeTitleModeDelay=$ff", false, [](Settings& s) { s.ChangeTitleModeDelay = 255; }},
+      {"Command Delay=100", true, none},
+      {"CommandDelay=100 ms", true, none},
+      {"CommandDelay=100 ;fast", true, none},
+      {"CommandDelay=6=5", true, none},
+      {"CommandDelay\t=5", true, none},
+      {"CommandDelay=\t5", true, none},
+      {"Colour=5", true, none},
+      {"Colour=abc", true, none},
+      {"CSCodePage=latin2", false, [](Settings& s) { s.CSCodePage = Latin2; }},
+      {"CSCodePage=KAMENICKY", false, [](Settings& s) { s.CSCodePage = Kamenicky; }},
+      {"CSCodePage = Win1250", false, [](Settings& s) { s.CSCodePage = Win1250; }},
+      {"CSCodePage=852", true, none},
+      {"CSCodePage=", true, none},
+      {"UseKeybRemoteCodes=0", false, [](Settings& s) { s.UseKeybRemoteCodes = false; }},
+      {"UseKeybRemoteCodes=2", true, none},
+      {";PortLPT=632", false, none},
+      {"     ", false, none},
+      {"   ;PortLPT=632", false, none},
+  };
+  for (const SettingCase& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    Settings expected;
+    c.change(expected);
+    const Outcome out = ReadFrom("Corvane.ini", c.line + "\r\n");
+    EXPECT_EQ(out.settings, expected);
+    EXPECT_EQ(out.console, c.error ? ErrorLine(1) + kSeparator : "");
+  }
+}
+
+TEST(ReadSettingsTest, BadLinesAreNumberedAndTheRestTakesEffect) {
+  const Outcome out = ReadFrom("Corvane.ini",
+                               "; delays\r\n"
+                               "\r\n"
+                               "CommandDelay=abc\r\n"
+                               "StopDelay=5\r\n"
+                               "PortLPT=$278\r\n"
+                               "StopDelay=6\r\n"
+                               "StopDelay=x\r\n"
+                               "UseKeybRemoteCodes=0");
+  Settings expected;
+  expected.StopDelay = 6;
+  expected.PortLPT = 0x278;
+  expected.UseKeybRemoteCodes = false;
+  EXPECT_EQ(out.settings, expected);
+  EXPECT_EQ(out.console, ErrorLine(3) + ErrorLine(7) + kSeparator);
+}
+
+TEST(ReadSettingsTest, OnlyTheFirst255CharactersOfALineCount) {
+  const std::string line = "CommandDelay=" + std::string(242, ' ') + "12";
+  ASSERT_EQ(line.size(), 257u);
+  const Outcome out = ReadFrom("Corvane.ini", line + "\r\nStopDelay=3\r\n");
+  Settings expected;
+  expected.StopDelay = 3;
+  EXPECT_EQ(out.settings, expected);
+  EXPECT_EQ(out.console, ErrorLine(1) + kSeparator);  // the value lies beyond the 255th character
+}
+
+TEST(ReadSettingsTest, MissingOrEmptyFileKeepsTheDefaults) {
+  const Outcome missing = ReadFrom("Other.ini", "CommandDelay=1\r\n");
+  EXPECT_EQ(missing.settings, Settings{});
+  EXPECT_EQ(missing.console,
+            "Warning: Ini file \"Corvane.ini\" not found - using default values.\n" + kSeparator);
+
+  const Outcome empty = ReadFrom("Corvane.ini", "");
+  EXPECT_EQ(empty.settings, Settings{});
+  EXPECT_EQ(empty.console, "");
+}
+
+TEST(ReadSettingsTest, FileNamedInOtherCaseIsRead) {
+  const Outcome out = ReadFrom("CORVANE.INI", "CommandDelay=100\r\nX\r\n");
+  EXPECT_EQ(out.settings.CommandDelay, 100);
+  EXPECT_EQ(out.console, ErrorLine(2) + kSeparator);  // the messages still name Corvane.ini
+}
+
+TEST(ReadSettingsTest, ExactNameWinsOverOtherCase) {
+  Simulation sim;
+  sim.AddFile("CORVANE.INI", "CommandDelay=1\r\n");
+  sim.AddFile("Corvane.ini", "CommandDelay=2\r\n");
+  sim.AddFile("corvane.ini", "CommandDelay=3\r\n");
+  Settings settings;
+  ReadSettings(sim.dos(), settings);
+  EXPECT_EQ(settings.CommandDelay, 2);
+}
+
+TEST(ReadSettingsTest, ReadErrorAfterOpenIsARunTimeError) {
+  Simulation sim;
+  sim.AddFile("Corvane.ini", "CommandDelay=1\r\nStopDelay=2\r\n", 5);
+  Settings settings;
+  try {
+    ReadSettings(sim.dos(), settings);
+    FAIL() << "the read error went unnoticed";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.fault, Fault::kReadError);
+  }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,62 @@
+#include "platform/dos.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/sim/simulation.h"
+
+namespace corvane {
+namespace {
+
+/// Runs a test inside a fresh directory of its own and goes back afterwards, so relative names
+/// reach only that test's files.
+class InTempDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::current_path();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("corvane-dos-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(home_);
+    std::filesystem::remove_all(dir_);
+  }
+  static void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+
+ private:
+  std::filesystem::path home_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(InTempDirectory, OpenIgnoringCaseFindsTheFileOnDisk) {
+  WriteFile("CORVANE.INI", "upper\r\n");
+  Simulation sim;
+  auto file = sim.dos().OpenTextIgnoringCase("Corvane.ini");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->ReadLine(), "upper");
+  EXPECT_EQ(sim.dos().OpenText("Corvane.ini"), nullptr);  // the exact open still tells them apart
+  EXPECT_EQ(sim.dos().OpenTextIgnoringCase("Corvane.inf"), nullptr);
+}
+
+TEST_F(InTempDirectory, OpenIgnoringCaseSkipsDirectoriesAndPrefersTheExactName) {
+  std::filesystem::create_directory("corvane.ini");
+  Simulation sim;
+  EXPECT_EQ(sim.dos().OpenTextIgnoringCase("Corvane.ini"), nullptr);
+  WriteFile("CorVane.Ini", "other\r\n");
+  WriteFile("Corvane.ini", "exact\r\n");
+  EXPECT_EQ(sim.dos().OpenTextIgnoringCase("Corvane.ini")->ReadLine(), "exact");
+  std::filesystem::remove("Corvane.ini");
+  EXPECT_EQ(sim.dos().OpenTextIgnoringCase("Corvane.ini")->ReadLine(), "other");
+}
+
+}  // namespace
+}  // namespace corvane

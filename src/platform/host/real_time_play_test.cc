@@ -1,0 +1,65 @@
+// A code played in real time on the host platform, through the program's own player.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "driver/settings.h"
+#include "platform/host/host_platform.h"
+#include "platform/host/test_options.h"
+#include "remote/code_player.h"
+#include "remote/frame_builder.h"
+#include "remote/key_codes.h"
+
+namespace corvane {
+namespace {
+
+/// Stands in for the parallel port: keeps every byte written to the data register.
+class RecordingPort final : public PortDevice {
+ public:
+  void Write(uint16_t port, uint8_t value, MachineTime) override {
+    std::lock_guard lock(mutex_);
+    if (port == kPort) values_.push_back(value);
+  }
+  std::vector<uint8_t> values() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+  }
+  static constexpr uint16_t kPort = 0x378;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<uint8_t> values_;
+};
+
+TEST(RealTimePlayTest, StopCodeReachesThePortWholeAndInOrder) {
+  RecordingPort port;
+  HostPlatform::Options options = Quiet();
+  options.port_device = &port;
+  HostPlatform host({}, options);
+  Settings settings;
+  settings.PortLPT = RecordingPort::kPort;
+  CodePlayer player(host.pc(), settings);
+  const SampleSequence sequence = BuildSampleSequence(StopCode);
+  ASSERT_EQ(sequence.count, 234);
+
+  player.PlaySamples(sequence.data(), sequence.count);
+
+  // Ticks at the old rate before the play and after its last sample write 0x00 as well; between
+  // them the samples come exactly once each, in order.
+  std::vector<uint8_t> written = port.values();
+  const auto first = std::find(written.begin(), written.end(), MarkSample);
+  ASSERT_NE(first, written.end());
+  ASSERT_GE(written.end() - first, 234);
+  EXPECT_EQ(std::vector<uint8_t>(first, first + 234),
+            std::vector<uint8_t>(sequence.data(), sequence.data() + 234));
+  EXPECT_TRUE(std::all_of(first + 234, written.end(), [](uint8_t v) { return v == SpaceSample; }));
+  EXPECT_EQ(written.back(), SpaceSample);
+  EXPECT_EQ(host.pc().GetVector(Pc::kTimerVector), host.core().bios_timer_vector());
+  EXPECT_EQ(host.core().timer_state().divisor, 65536u);
+}
+
+}  // namespace
+}  // namespace corvane
