@@ -1,12 +1,13 @@
 # Thin wrapper around CMake. `make` builds the release binaries, `make test` builds and runs every
-# test, `make check` runs them again under the sanitizers and fuzzes. Each target first installs
-# the Debian packages the project needs, when they are missing.
+# test, `make check` runs them again under the sanitizers and fuzzes, `make demo` shows what the
+# example titles would do to a deck. Each target first installs the Debian packages the project
+# needs, when they are missing.
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test deps clean check check-asan check-tsan check-fuzz
+.PHONY: all build test bench demo deps clean install package check check-asan check-tsan check-fuzz
 
 all: build
 
@@ -22,6 +23,28 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# `make install` installs into PREFIX (DESTDIR is honoured for staged installs); `make package`
+# builds the Debian package in the build folder.
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# The main job on the example files, on simulated time: what the deck would end up with, how long
+# sending takes and what would go wrong, without a deck or a parallel port.
+demo: build
+	cd examples && $(abspath $(BUILD_DIR))/corvane-sim titles.txt
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
+
+# Timing fidelity on this machine: an idle and a loaded run of the timing benchmark.
+bench: build
+	cmake --build $(BUILD_DIR) --target bench
+
 # --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, the host
 # platform's tests under ThreadSanitizer, then every fuzz target for FUZZ_SECONDS. Each has a build
 # folder of its own and builds with clang; any sanitizer report or fuzz finding fails the target.
@@ -36,7 +59,6 @@ $(CHECKS): export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:detect_stack_use
 	check_initialization_order=1:strict_init_order=1
 $(CHECKS): export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 $(CHECKS): export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
-HOST_TESTS = $(wildcard src/platform/host/*_test.cc)
 
 check: $(CHECKS)
 
@@ -46,18 +68,11 @@ check-asan: deps
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 check-tsan: deps
-ifneq ($(HOST_TESTS),)
 	cmake -S . -B $(TSAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=thread
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target corvane_host_tests
 	$(TSAN_DIR)/corvane_host_tests
-else
-	@echo "check-tsan: no host platform tests yet"
-endif
 
 check-fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
 	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
-
-clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)

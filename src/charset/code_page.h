@@ -10,6 +10,8 @@ enum CodePageId : uint8_t {
   Win1250 = 1,    ///< Windows code page 1250
   Kamenicky = 2,  ///< the Kamenicky encoding
   PlainLetters = 3,
+  /// UTF-8: its lines go through Utf8Translit, never through a byte table.
+  Utf8 = 4,
 };
 
 }  // namespace corvane

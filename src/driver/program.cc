@@ -7,6 +7,7 @@
 #include "driver/track_selection.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
+#include "platform/program_exit.h"
 #include "remote/key_codes.h"
 
 namespace corvane {
@@ -14,6 +15,7 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view kBanner = "                                 Corvane v 2.0";
+constexpr std::string_view kVersion = "Corvane 2.0";
 constexpr std::string_view kUsage[] = {
     "Parameters: Corvane <SongTitlesFile>",
     "  Structure of SongTitlesFile:",
@@ -50,19 +52,35 @@ class Program::Output final : public CodeOutput {
 Program::Program(Dos& dos, Pc& pc, CodeOutput* tap) : dos_(dos), pc_(pc), tap_(tap) {}
 
 void Program::Run() {
+  const Request request = WhatIsAsked();
+  if (request == Request::kVersion) {
+    WriteLine(dos_, kVersion);
+    return;
+  }
   WriteBanner();
-  if (dos_.ParamCount() != 1) {
+  if (request == Request::kUsage) {
     WriteUsage();
     return;
   }
   SetUp();
   const std::unique_ptr<TextFile> titles = OpenTitles();
   if (!titles) return;
+  ChooseEncoding(*titles);
   WriteLine(dos_, "Sending data to MiniDisc (press <Esc> to exit)");
   WriteSeparator(dos_);
   SendTitles(*titles);
   StopDeck();
   WriteSeparator(dos_);
+}
+
+Program::Request Program::WhatIsAsked() const {
+  if (dos_.ParamCount() != 1) return Request::kUsage;
+  // Any other single argument is a file name; a file named like an option takes a path
+  // ("./--help").
+  const std::string arg = dos_.ParamStr(1);
+  if (arg == "--help" || arg == "-h") return Request::kUsage;
+  if (arg == "--version") return Request::kVersion;
+  return Request::kTitles;
 }
 
 void Program::WriteBanner() {
@@ -80,7 +98,9 @@ void Program::WriteUsage() {
 
 void Program::SetUp() {
   ReadSettings(dos_, settings_);
-  BuildTranslitTable(table_, static_cast<CodePageId>(settings_.CSCodePage), PlainLetters);
+  if (settings_.CSCodePage != Utf8) {
+    BuildTranslitTable(table_, static_cast<CodePageId>(settings_.CSCodePage), PlainLetters);
+  }
   player_.emplace(pc_, settings_);
   sender_.emplace(dos_, settings_, *player_);
   output_ = std::make_unique<Output>(*sender_, tap_);
@@ -96,6 +116,14 @@ std::unique_ptr<TextFile> Program::OpenTitles() {
     WriteSeparator(dos_);
   }
   return titles;
+}
+
+void Program::ChooseEncoding(TextFile& titles) {
+  const bool marked = titles.SkipUtf8Mark();
+  if (!marked && settings_.CSCodePage != Utf8) return;
+  std::string error;
+  utf8_ = Utf8Translit::Create(error);
+  if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
 }
 
 void Program::SendTitles(TextFile& titles) {
@@ -114,7 +142,11 @@ void Program::SendTitles(TextFile& titles) {
 
 std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
   std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
-  Transliterate(table_, line);
+  if (utf8_) {
+    line = utf8_->ToAscii(line);
+  } else {
+    Transliterate(table_, line);
+  }
   TitleLine title;
   if (!ParseTitleLine(line, title)) return std::nullopt;
   return title;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "charset/translit.h"
+#include "charset/utf8_translit.h"
 #include "driver/settings.h"
 #include "driver/titles_file.h"
 #include "platform/dos.h"
@@ -39,11 +40,17 @@ class Program {
  private:
   class Output;
 
+  /// What the command line asks for: titles to send, the usage text, or the version.
+  enum class Request { kTitles, kUsage, kVersion };
+  Request WhatIsAsked() const;
   void WriteBanner();
   void WriteUsage();
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
   std::unique_ptr<TextFile> OpenTitles();
+  /// A file that begins with the UTF-8 byte-order mark, or any file when the setting says UTF-8,
+  /// is read as UTF-8: the mark is taken and the transliterator built.
+  void ChooseEncoding(TextFile& titles);
   void SendTitles(TextFile& titles);
   /// The cleaned and parsed line; nullopt for an empty line or a comment.
   std::optional<TitleLine> ReadTitleLine(TextFile& titles);
@@ -58,6 +65,8 @@ class Program {
   CodeOutput* tap_;
   Settings settings_;
   TranslitTable table_{};
+  /// Set for a UTF-8 titles file; its lines then bypass the byte table.
+  std::unique_ptr<Utf8Translit> utf8_;
   std::optional<CodePlayer> player_;
   std::optional<RemoteSender> sender_;
   std::unique_ptr<CodeOutput> output_;

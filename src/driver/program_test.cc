@@ -48,11 +48,12 @@ struct RunSetup {
   std::string ini;  // contents of Corvane.ini
   std::vector<std::string> args = {"titles.txt"};
   std::vector<MachineTime> esc_at = {};
+  std::string titles_name = "titles.txt";
 };
 
 RunResult RunProgram(const RunSetup& setup) {
   Simulation sim(setup.args);
-  sim.AddFile("titles.txt", setup.titles);
+  sim.AddFile(setup.titles_name, setup.titles);
   sim.AddFile("Corvane.ini", setup.ini);
   for (MachineTime t : setup.esc_at) sim.ScriptKey(t, Dos::kEsc);
   CodeRecorder recorder(sim);
@@ -147,6 +148,34 @@ TEST(ProgramTest, WrongArgumentCountShowsUsageWithoutReadingSettings) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.console, Banner() + usage + Separator());
     EXPECT_TRUE(run.codes.empty());
+  }
+}
+
+TEST(ProgramTest, HelpIsTheUsageAndVersionIsOneLine) {
+  const RunResult usage = RunProgram({"Disc\r\n", "bad line\r\n", {}});
+  const struct {
+    std::string arg;
+    std::string console;
+  } cases[] = {
+      {"--help", usage.console},
+      {"-h", usage.console},
+      {"--version", "Corvane 2.0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    // A file of that name is no reason to read it: the settings and the titles stay unread.
+    const RunResult run = RunProgram({"Disc\r\n", "bad line\r\n", {c.arg}, {}, c.arg});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.console, c.console);
+    EXPECT_TRUE(run.codes.empty());
+  }
+}
+
+TEST(ProgramTest, AnyOtherSingleArgumentIsAFileName) {
+  for (const std::string name : {"./--help", "--Help", "-v", "--version=1"}) {
+    SCOPED_TRACE(name);
+    const RunResult run = RunProgram({"Disc\r\n", "", {name}, {}, name});
+    EXPECT_EQ(run.console, FullRun({" MD) Disc"}));
   }
 }
 
@@ -258,6 +287,51 @@ TEST(ProgramTest, AccentedLettersArriveWithoutDiacritics) {
   const RunResult run = RunProgram({"1) P\xED\x73\x65\xF2\r\n", ""});
   EXPECT_EQ(run.console, FullRun({"  1) Pisen"}));
   EXPECT_EQ(run.codes, RunCodes({TitleCodes({Key(1)}, ExpectedKeybCodes("Pisen"))}));
+}
+
+TEST(ProgramTest, Utf8TitlesAreTransliteratedBeforeTheyAreParsed) {
+  // "1) Píseň", "Москва", a Latin-1 byte that is no UTF-8, and a comment in Polish.
+  const RunResult run =
+      RunProgram({"1) P\xC3\xADse\xC5\x88\r\n\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n"
+                  "; \xC5\x81\xC3\xB3"
+                  "d\xC5\xBA\r\nCaf\xE9\r\n",
+                  "CSCodePage=utf8\r\n"});
+  EXPECT_EQ(run.console, FullRun({"  1) Pisen", "  2) Moskva", "  3) Caf?"}));
+  EXPECT_EQ(run.codes, RunCodes({TitleCodes({Key(1)}, ExpectedKeybCodes("Pisen")),
+                                 TitleCodes({Key(2)}, ExpectedKeybCodes("Moskva")),
+                                 TitleCodes({Key(3)}, ExpectedKeybCodes("Caf?"))}));
+}
+
+TEST(ProgramTest, ByteOrderMarkMakesAFileUtf8WhateverTheSetting) {
+  // Were the mark part of the first line, its prefix would not count.
+  const std::string titles =
+      "\xEF\xBB\xBF"
+      "5) \xC5\x81\xC3\xB3"
+      "d\xC5\xBA\r\nStra\xC3\x9F"
+      "e\r\n";
+  for (const std::string ini : {"", "CSCodePage=Kamenicky\r\n", "CSCodePage=UTF8\r\n"}) {
+    SCOPED_TRACE(ini);
+    const RunResult run = RunProgram({titles, ini});
+    EXPECT_EQ(run.console, FullRun({"  5) Lodz", "  6) Strasse"}));
+  }
+}
+
+TEST(ProgramTest, DosCodePagesKeepTheirByteTables) {
+  // The same three bytes in each code page: ED is a letter of Win1250 and of Latin2, C3 AD is
+  // one of UTF-8 only.
+  const struct {
+    std::string ini;
+    std::string title;
+  } cases[] = {
+      {"", "i\xC3\xAD"},                       // í in Win1250
+      {"CSCodePage=Latin2\r\n", "Y\xC3\xAD"},  // Ý in Latin2
+      {"CSCodePage=Kamenicky\r\n", "\xED\xC3\xAD"},
+      {"CSCodePage=UTF8\r\n", "?i"},  // a lead byte without its trail, then í
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini);
+    EXPECT_EQ(RunProgram({"\xED\xC3\xAD\r\n", c.ini}).console, FullRun({" MD) " + c.title}));
+  }
 }
 
 TEST(ProgramTest, DriverWaitsComeAfterTheirCodes) {

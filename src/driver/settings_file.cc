@@ -18,7 +18,7 @@ struct CodePageWord {
 };
 
 constexpr CodePageWord kCodePageWords[] = {
-    {"LATIN2", Latin2}, {"KAMENICKY", Kamenicky}, {"WIN1250", Win1250}};
+    {"LATIN2", Latin2}, {"KAMENICKY", Kamenicky}, {"WIN1250", Win1250}, {"UTF8", Utf8}};
 
 struct NumberKey {
   std::string_view key;  // upper case

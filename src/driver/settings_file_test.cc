@@ -48,6 +48,16 @@ TEST(ReadSettingsTest, EachLineAloneSetsItsFieldOrIsReported) {
       {"CommandDelay=+70", false, [](Settings& s) { s.CommandDelay = 70; }},
       {"CommandDelay=65535", false, [](Settings& s) { s.CommandDelay = 65535; }},
       {"CommandDelay=65536", true, none},
+      {"CommandDelay=$FFFF", false, [](Settings& s) { s.CommandDelay = 65535; }},
+      {"CommandDelay=$10000", true, none},
+      {"CommandDelay=4294967296", true, none},
+      {"PortLPT=$ffff", false, [](Settings& s) { s.PortLPT = 0xFFFF; }},
+      {"PortLPT=-0", false, [](Settings& s) { s.PortLPT = 0; }},
+      {"=", true, none},
+      {" = ", true, none},
+      {"==", true, none},
+      {std::string("CommandDelay=1\0", 15), true, none},
+      {"\x01\xff\x1b[2J", true, none},
       {"PortLPT=$278", false, [](Settings& s) { s.PortLPT = 0x278; }},
       {"commanddelay = 100", false, [](Settings& s) { s.CommandDelay = 100; }},
       {"  StopDelay=7  ", false, [](Settings& s) { s.StopDelay = 7; }},
@@ -66,6 +76,8 @@ TEST(ReadSettingsTest, EachLineAloneSetsItsFieldOrIsReported) {
       {"CSCodePage=latin2", false, [](Settings& s) { s.CSCodePage = Latin2; }},
       {"CSCodePage=KAMENICKY", false, [](Settings& s) { s.CSCodePage = Kamenicky; }},
       {"CSCodePage = Win1250", false, [](Settings& s) { s.CSCodePage = Win1250; }},
+      {"cscodepage = utf8", false, [](Settings& s) { s.CSCodePage = Utf8; }},
+      {"CSCodePage=UTF-8", true, none},
       {"CSCodePage=852", true, none},
       {"CSCodePage=", true, none},
       {"UseKeybRemoteCodes=0", false, [](Settings& s) { s.UseKeybRemoteCodes = false; }},
@@ -110,6 +122,17 @@ TEST(ReadSettingsTest, OnlyTheFirst255CharactersOfALineCount) {
   expected.StopDelay = 3;
   EXPECT_EQ(out.settings, expected);
   EXPECT_EQ(out.console, ErrorLine(1) + kSeparator);  // the value lies beyond the 255th character
+}
+
+TEST(ReadSettingsTest, HugeFileOfGarbageIsReportedLineByLine) {
+  std::string bytes;
+  for (int i = 0; i < 100'000; ++i) bytes += std::string(300, '\x01') + "=\r\n";
+  bytes += "StopDelay=4";
+  const Outcome out = ReadFrom("Corvane.ini", bytes);
+  Settings expected;
+  expected.StopDelay = 4;
+  EXPECT_EQ(out.settings, expected);
+  EXPECT_TRUE(out.console.ends_with(ErrorLine(99'999) + ErrorLine(100'000) + kSeparator));
 }
 
 TEST(ReadSettingsTest, MissingOrEmptyFileKeepsTheDefaults) {

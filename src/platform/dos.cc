@@ -12,6 +12,7 @@ namespace corvane {
 void Dos::Write(std::string_view text) {
   DoWrite(text);
   if (TakeBreak()) HandleBreak();
+  CheckTermination();
 }
 
 void Dos::WriteNumber(int64_t value, int width) {
@@ -21,9 +22,23 @@ void Dos::WriteNumber(int64_t value, int width) {
   Write(std::string(pad, ' ') + digits);
 }
 
+bool Dos::KeyPressed() {
+  CheckTermination();
+  return DoKeyPressed();
+}
+
 uint8_t Dos::ReadKey() {
   if (TakeBreak()) HandleBreak();
-  return DoReadKey();
+  CheckTermination();
+  const uint8_t key = DoReadKey();
+  CheckTermination();
+  return key;
+}
+
+void Dos::Delay(uint16_t ms) {
+  CheckTermination();
+  if (ms != 0) DoDelay(ms);
+  CheckTermination();
 }
 
 void Dos::Stop(int exit_code) {
@@ -61,6 +76,10 @@ std::vector<std::string> Dos::DoListDirectory() {
     names.push_back(it->path().filename().string());
   }
   return names;
+}
+
+void Dos::CheckTermination() {
+  if (const int signal_number = TakeTermination()) Stop(kSignalExitBase + signal_number);
 }
 
 void Dos::HandleBreak() {

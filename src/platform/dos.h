@@ -17,6 +17,9 @@ class Dos {
  public:
   static constexpr uint8_t kEsc = 27;
   static constexpr int kBreakExitCode = 255;
+  /// A stop by a termination signal exits with this plus the signal's number, as a shell reports
+  /// a process that the signal ended.
+  static constexpr int kSignalExitBase = 128;
 
   explicit Dos(std::vector<std::string> args) : args_(std::move(args)) {}
   virtual ~Dos() = default;
@@ -24,22 +27,24 @@ class Dos {
   Dos& operator=(const Dos&) = delete;
 
   /// Writes the bytes unchanged, with no line end; they show at once. A Ctrl-Break noted before
-  /// the end of the write stops the program there (exit code 255, after "^C").
+  /// the end of the write stops the program there (exit code 255, after "^C"); so does a
+  /// termination (see TakeTermination), silently.
   void Write(std::string_view text);
   void WriteLn() { Write("\n"); }
   /// `value` right-aligned in a field of `width` characters (0: no leading spaces).
   void WriteNumber(int64_t value, int width);
 
-  /// True when a key is waiting; the key stays waiting.
-  bool KeyPressed() { return DoKeyPressed(); }
+  /// True when a key is waiting; the key stays waiting. A termination noted before stops the
+  /// program.
+  bool KeyPressed();
   /// Takes the next key, waiting for one. Esc is 27; an extended key gives 0 and then its scan
-  /// code. A Ctrl-Break noted before stops the program.
+  /// code. A Ctrl-Break noted before stops the program; a termination noted before or during the
+  /// wait stops it too.
   uint8_t ReadKey();
 
-  /// Waits `ms` milliseconds; 0 returns at once.
-  void Delay(uint16_t ms) {
-    if (ms != 0) DoDelay(ms);
-  }
+  /// Waits `ms` milliseconds; 0 returns at once. A termination noted before or during the wait
+  /// stops the program, the wait cut short; so even Delay(0) is a point where it stops.
+  void Delay(uint16_t ms);
 
   /// Ends the program with `exit_code`, unwinding to main.
   [[noreturn]] void Stop(int exit_code);
@@ -62,6 +67,8 @@ class Dos {
 
  private:
   [[noreturn]] void HandleBreak();
+  /// Stops the program with the signal's exit code when a termination was noted.
+  void CheckTermination();
 
   virtual void DoWrite(std::string_view text) = 0;
   virtual bool DoKeyPressed() = 0;
@@ -70,6 +77,10 @@ class Dos {
   virtual void DoDelay(uint16_t ms) = 0;
   /// True once for every Ctrl-Break that the platform noted.
   virtual bool TakeBreak() = 0;
+  /// The number of the signal (SIGTERM, SIGHUP, ...) that asked the program to end, once, or 0.
+  /// The timed player never asks, so a code that plays is played to its end; a platform's wait
+  /// ends early once one is noted.
+  virtual int TakeTermination() = 0;
   virtual std::unique_ptr<ByteSource> DoOpen(const std::string& name) = 0;
 
   std::vector<std::string> args_;

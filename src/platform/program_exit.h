@@ -12,10 +12,11 @@ struct ProgramStop {
 
 /// The platform's own failures, reported on stderr by main with the exit code below.
 enum class Fault {
-  kReadError = 3,     ///< a text file that is open could not be read
-  kOutOfMemory = 4,   ///< dynamic memory exhausted
-  kRangeError = 5,    ///< a value outside the range of the variable that receives it
-  kTimerStopped = 6,  ///< the timer stopped ticking while a code played
+  kReadError = 3,         ///< a text file that is open could not be read
+  kOutOfMemory = 4,       ///< dynamic memory exhausted
+  kRangeError = 5,        ///< a value outside the range of the variable that receives it
+  kTimerStopped = 6,      ///< the timer stopped ticking while a code played
+  kNoTransliterator = 7,  ///< the UTF-8 transliterator could not be built
 };
 
 /// Thrown for a run-time error. main writes "corvane: run-time error: <message>" on stderr and

@@ -80,18 +80,28 @@ std::unique_ptr<ByteSource> MemorySource(std::string bytes, long fail_after) {
 
 TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
-int TextFile::Peek() {
-  if (pos_ < end_) return buffer_[pos_];
-  if (at_end_) return -1;
-  const long n = source_->Read(buffer_, kBufferSize);
+bool TextFile::ReadMore() {
+  if (pos_ == end_) pos_ = end_ = 0;
+  const long n = source_->Read(buffer_ + end_, kBufferSize - end_);
   if (n < 0) throw RunTimeError{Fault::kReadError, "read error on a text file"};
-  pos_ = 0;
-  end_ = static_cast<size_t>(n);
-  if (n == 0) {
-    at_end_ = true;
-    return -1;
+  if (n == 0) at_end_ = true;
+  end_ += static_cast<size_t>(n);
+  return n > 0;
+}
+
+int TextFile::Peek() {
+  if (pos_ == end_ && (at_end_ || !ReadMore())) return -1;
+  return buffer_[pos_];
+}
+
+bool TextFile::SkipUtf8Mark() {
+  static constexpr uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
+  while (end_ - pos_ < sizeof kMark && !at_end_ && end_ < kBufferSize) ReadMore();
+  if (end_ - pos_ < sizeof kMark || std::memcmp(buffer_ + pos_, kMark, sizeof kMark) != 0) {
+    return false;
   }
-  return buffer_[0];
+  pos_ += sizeof kMark;
+  return true;
 }
 
 bool TextFile::Eof() {

@@ -33,6 +33,9 @@ class TextFile {
 
   explicit TextFile(std::unique_ptr<ByteSource> source);
 
+  /// Before the first line: when the file begins with the UTF-8 byte-order mark (EF BB BF),
+  /// takes it, so that it is no part of the first line, and returns true.
+  bool SkipUtf8Mark();
   /// True at the physical end of the file or before a 0x1A byte.
   bool Eof();
   /// The next line, without its line end. At the end of the file: the empty text.
@@ -41,6 +44,8 @@ class TextFile {
  private:
   /// The next byte without taking it, or -1 at the physical end.
   int Peek();
+  /// Appends the source's next bytes to the buffer; false at the physical end.
+  bool ReadMore();
   void Take() { ++pos_; }
 
   std::unique_ptr<ByteSource> source_;

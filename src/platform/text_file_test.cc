@@ -54,6 +54,51 @@ TEST(TextFileTest, KeepsThe255FirstCharactersAndSkipsTheRest) {
   EXPECT_EQ(ReadAll(std::string(4095, 'z') + "\r\nnext"), (Lines{std::string(255, 'z'), "next"}));
 }
 
+/// Hands out one byte per read, as a slow pipe may.
+class OneByteSource final : public ByteSource {
+ public:
+  explicit OneByteSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  long Read(uint8_t* buffer, size_t size) override {
+    if (pos_ == bytes_.size() || size == 0) return 0;
+    buffer[0] = static_cast<uint8_t>(bytes_[pos_++]);
+    return 1;
+  }
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+};
+
+TEST(TextFileTest, Utf8MarkIsSkippedOnlyAtTheStart) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string bytes;
+    bool skipped;
+    Lines lines;
+  } const cases[] = {
+      {mark + "Disc\r\nOne", true, {"Disc", "One"}},
+      {mark, true, {}},
+      {mark + mark + "x", true, {mark + "x"}},  // only one mark is taken
+      {"Disc", false, {"Disc"}},
+      {"\xEF\xBB", false, {"\xEF\xBB"}},  // too short for a mark
+      {"\xEF\xBBx", false, {"\xEF\xBBx"}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    for (const bool slow : {false, true}) {
+      TextFile file(slow ? std::make_unique<OneByteSource>(c.bytes) : MemorySource(c.bytes));
+      EXPECT_EQ(file.SkipUtf8Mark(), c.skipped) << c.bytes << " slow " << slow;
+      Lines lines;
+      while (!file.Eof()) lines.push_back(file.ReadLine());
+      EXPECT_EQ(lines, c.lines) << c.bytes << " slow " << slow;
+    }
+  }
+  // The mark does not count towards the first line's 255 characters.
+  TextFile file(MemorySource(mark + std::string(300, 'x')));
+  ASSERT_TRUE(file.SkipUtf8Mark());
+  EXPECT_EQ(file.ReadLine(), std::string(255, 'x'));
+}
+
 TEST(TextFileTest, ReadErrorIsARunTimeError) {
   TextFile file(MemorySource("first\r\nsecond\r\n", 9));
   EXPECT_EQ(file.ReadLine(), "first");

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
+#include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
 #include "remote/frame_builder.h"
 #include "remote/key_codes.h"
@@ -65,6 +67,42 @@ TEST(RemoteSenderTest, NoWaitWhenTheCommandDelayIsZero) {
   EXPECT_TRUE(b.sim.waits().empty());
   EXPECT_EQ(b.PlayStarts(), std::vector<MachineTime>{0});
   EXPECT_EQ(b.sim.now(), 153 * kSamplePeriod);
+}
+
+/// Sends StopCode twice; the exit code of the stop, or -1 when both were sent.
+int SendTwiceUntilStopped(Bench& b) {
+  try {
+    b.sender.SendCode(StopCode);
+    b.sender.SendCode(StopCode);
+  } catch (const ProgramStop& stop) {
+    return stop.exit_code;
+  }
+  return -1;
+}
+
+TEST(RemoteSenderTest, TerminationDuringTheCommandDelayEndsTheWaitAndSendsNothing) {
+  Bench b;
+  b.settings.CommandDelay = 65;
+  b.sim.ScriptTermination(Ms(20), SIGTERM);
+  EXPECT_EQ(SendTwiceUntilStopped(b), 128 + SIGTERM);
+  EXPECT_EQ(b.sim.now(), Ms(20));
+  EXPECT_EQ(b.PlayStarts(), std::vector<MachineTime>{});
+  EXPECT_EQ(WritesTo(b.sim.port_log(), b.settings.PortLPT), std::vector<PortWrite>{});
+}
+
+TEST(RemoteSenderTest, TerminationDuringAPlayStopsRightAfterTheWholeCode) {
+  for (const uint16_t command_delay : {uint16_t{0}, uint16_t{65}}) {
+    SCOPED_TRACE(command_delay);
+    Bench b;
+    b.settings.CommandDelay = command_delay;
+    const MachineTime code_end = Ms(command_delay) + 234 * kSamplePeriod;
+    b.sim.ScriptTermination(Ms(command_delay) + 100 * kSamplePeriod, SIGHUP);
+    EXPECT_EQ(SendTwiceUntilStopped(b), 128 + SIGHUP);
+    EXPECT_EQ(b.sim.now(), code_end);  // not a moment of the next command delay
+    EXPECT_EQ(b.PlayStarts().size(), 1u);
+    EXPECT_EQ(Values(WritesTo(b.sim.port_log(), b.settings.PortLPT)),
+              Samples(BuildSampleSequence(StopCode)));
+  }
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 namespace corvane {
 
-void WriteAll(int fd, std::string_view bytes) {
-  if (fd < 0) return;
+bool WriteAll(int fd, std::string_view bytes) {
+  if (fd < 0) return true;
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -19,9 +19,10 @@ void WriteAll(int fd, std::string_view bytes) {
       pollfd out{fd, POLLOUT, 0};
       poll(&out, 1, -1);
     } else {
-      return;
+      return false;
     }
   }
+  return true;
 }
 
 }  // namespace corvane

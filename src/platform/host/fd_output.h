@@ -5,8 +5,9 @@
 namespace corvane {
 
 /// Writes all of `bytes` to `fd` at once, unbuffered: partial writes, EINTR and a non-blocking
-/// descriptor are waited out. A descriptor that fails for good (or -1) takes the rest unseen;
-/// the console of the system has no way to report a failure.
-void WriteAll(int fd, std::string_view bytes);
+/// descriptor are waited out. False when the descriptor failed for good (a closed pipe, a hung-up
+/// terminal): the rest is lost. With no descriptor (-1) the bytes go nowhere, and that is no
+/// failure.
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace corvane

@@ -9,7 +9,8 @@ HostDos::HostDos(std::vector<std::string> args, int input_fd, int output_fd)
     : Dos(std::move(args)), output_fd_(output_fd), keyboard_(input_fd) {}
 
 void HostDos::DoWrite(std::string_view text) {
-  WriteAll(output_fd_, text);
+  // Nobody sees the titles any more: the program ends as if the closed pipe's signal had come.
+  if (!WriteAll(output_fd_, text)) termination_.Note(SIGPIPE);
 }
 
 bool HostDos::DoKeyPressed() {
@@ -18,15 +19,19 @@ bool HostDos::DoKeyPressed() {
 
 uint8_t HostDos::DoReadKey() {
   // A Ctrl-C during the wait ends it; the next console write then stops the program.
-  return keyboard_.ReadKey([this] { return break_.pending(); });
+  return keyboard_.ReadKey([this] { return break_.pending() || termination_.pending(); });
 }
 
 void HostDos::DoDelay(uint16_t ms) {
-  MonotonicClock::SleepUntil(MonotonicClock::AfterMilliseconds(ms));
+  termination_.SleepUntil(MonotonicClock::AfterMilliseconds(ms));
 }
 
 bool HostDos::TakeBreak() {
   return break_.Take();
+}
+
+int HostDos::TakeTermination() {
+  return termination_.Take();
 }
 
 std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {

@@ -8,13 +8,16 @@
 #include "platform/dos.h"
 #include "platform/host/break_signal.h"
 #include "platform/host/keyboard.h"
+#include "platform/host/termination_signal.h"
 
 namespace corvane {
 
 /// The operating-system services on Linux: the console is a descriptor written at once and
 /// unbuffered, the keyboard another (see Keyboard), the millisecond wait sleeps on
-/// CLOCK_MONOTONIC, and Ctrl-C is noted by a SIGINT handler. The terminal settings and the SIGINT
-/// disposition found are put back when it ends.
+/// CLOCK_MONOTONIC, Ctrl-C is noted by a SIGINT handler and SIGTERM, SIGHUP and SIGQUIT by
+/// another (TerminationSignal). A console write that fails for good ends the program as SIGPIPE
+/// would (exit code 141). The terminal settings and the signal dispositions found are put back
+/// when it ends.
 class HostDos final : public Dos {
  public:
   HostDos(std::vector<std::string> args, int input_fd, int output_fd);
@@ -25,10 +28,12 @@ class HostDos final : public Dos {
   uint8_t DoReadKey() override;
   void DoDelay(uint16_t ms) override;
   bool TakeBreak() override;
+  int TakeTermination() override;
   std::unique_ptr<ByteSource> DoOpen(const std::string& name) override;
 
   int output_fd_;
   BreakSignal break_;
+  TerminationSignal termination_;
   Keyboard keyboard_;
 };
 

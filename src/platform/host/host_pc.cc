@@ -2,11 +2,15 @@
 
 namespace corvane {
 
-HostPc::HostPc()
-    : PcCore([this] { return clock_.Now(); }),
-      ticks_(std::make_unique<TickThread>(*this, clock_)) {}
+HostPc::HostPc(bool ticking, std::ostream& notices, PlayTiming::Listener on_play)
+    : PcCore([this] { return clock_.Now(); }) {
+  if (!ticking) return;
+  ticks_ = std::make_unique<TickThread>(*this, clock_, notices, std::move(on_play));
+  SetObserver(&ticks_->port_observer());
+}
 
 HostPc::~HostPc() {
+  SetObserver(nullptr);
   ticks_.reset();
 }
 
@@ -16,7 +20,7 @@ bool HostPc::Halt(std::chrono::milliseconds limit) {
 }
 
 void HostPc::TimerReloaded() {
-  ticks_->Reload();
+  if (ticks_) ticks_->Reload();
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 
 #include "platform/host/monotonic_clock.h"
 #include "platform/host/tick_thread.h"
@@ -14,7 +15,10 @@ namespace corvane {
 /// thread beside the program.
 class HostPc final : public PcCore {
  public:
-  HostPc();
+  /// The tick thread's notices (no real-time priority, a code that went out late) go to
+  /// `notices`; each finished play goes to `on_play`, for a benchmark. With `ticking` false there
+  /// is no tick thread and the timer never ticks (tests of what a stopped timer does).
+  HostPc(bool ticking, std::ostream& notices, PlayTiming::Listener on_play = {});
   /// Stops the tick thread before anything else goes.
   ~HostPc() override;
 

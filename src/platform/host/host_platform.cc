@@ -3,14 +3,26 @@
 #include "platform/host/host_dos.h"
 #include "platform/host/host_pc.h"
 #include "platform/host/parallel_ports.h"
+#include "platform/host/termination_signal.h"
 
 namespace corvane {
 
 HostPlatform::HostPlatform(std::vector<std::string> args)
     : HostPlatform(std::move(args), Options{}) {}
 
+namespace {
+
+/// The PC, whose tick thread keeps the termination signals blocked, so they reach the program's
+/// thread and end its waits.
+std::unique_ptr<HostPc> StartPc(const HostPlatform::Options& options) {
+  TerminationSignalsBlocked blocked;
+  return std::make_unique<HostPc>(options.timer_ticks, *options.notices, options.on_play);
+}
+
+}  // namespace
+
 HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
-    : pc_(std::make_unique<HostPc>()),
+    : pc_(StartPc(options)),
       dos_(std::make_unique<HostDos>(std::move(args), options.input_fd, options.output_fd)) {
   if (!options.port_device) {
     ports_ = std::make_unique<ParallelPorts>(*options.notices);

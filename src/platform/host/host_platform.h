@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/host/play_timing.h"
 #include "platform/pc.h"
 #include "platform/pc/pc_core.h"
 
@@ -18,9 +19,9 @@ class ParallelPorts;
 
 /// The PC on Linux in real time, the twin of Simulation: the console and keyboard on
 /// descriptors, waits and timer ticks on CLOCK_MONOTONIC, and the parallel port found by the
-/// base address the program writes to. Whatever it takes (terminal settings, SIGINT, the tick
-/// thread, the parallel port) is put back when it ends, also when a ProgramStop or RunTimeError
-/// unwinds past it.
+/// base address the program writes to. Whatever it takes (terminal settings, the signals, the
+/// tick thread, the parallel port) is put back when it ends, also when a ProgramStop or
+/// RunTimeError unwinds past it.
 class HostPlatform {
  public:
   struct Options {
@@ -31,6 +32,10 @@ class HostPlatform {
     PortDevice* port_device = nullptr;
     /// Where the platform's own notices go (no parallel port, ...), one line each.
     std::ostream* notices = &std::cerr;
+    /// false: the timer never ticks, as if it had failed (tests of the player's bound).
+    bool timer_ticks = true;
+    /// Takes every finished play with its tick lateness, for a benchmark.
+    PlayTiming::Listener on_play;
   };
 
   explicit HostPlatform(std::vector<std::string> args);

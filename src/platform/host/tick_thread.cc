@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+
+#include "platform/host/deadline_wait.h"
 
 namespace corvane {
 
@@ -15,9 +18,29 @@ namespace {
 /// ticks are closer together than this, so every one of them is a single absolute sleep.
 constexpr int64_t kFinalStretchNs = 1'000'000;
 
+/// Stack the thread touches at its start, so that no tick waits for a fresh stack page.
+constexpr size_t kStackPrefault = 64 * 1024;
+
+void PrefaultStack() {
+  volatile char touched[kStackPrefault];
+  std::memset(const_cast<char*>(touched), 0, sizeof touched);
+}
+
+constexpr const char* kNoRealTimeNotice =
+    "corvane: no real-time priority for the timer, so codes may break up on a busy machine; "
+    "allow it with 'setcap cap_sys_nice+ep' on the program or an rtprio limit in "
+    "/etc/security/limits.conf\n";
+
+bool IsSystemPort(uint16_t port) {
+  return port == Pc::kTimerControlPort || port == Pc::kTimerChannel0Port ||
+         port == Pc::kInterruptControllerPort;
+}
+
 }  // namespace
 
-TickThread::TickThread(PcCore& core, const MonotonicClock& clock) : core_(core), clock_(clock) {
+TickThread::TickThread(PcCore& core, const MonotonicClock& clock, std::ostream& notices,
+                       PlayTiming::Listener on_play)
+    : core_(core), clock_(clock), notices_(notices), timing_(notices, std::move(on_play)) {
   // The new thread inherits the blocked SIGINT, so Ctrl-C always reaches the program's thread
   // and interrupts its waits there.
   sigset_t interrupt, previous;
@@ -45,20 +68,48 @@ void TickThread::Reload() {
   wake_.notify_all();
 }
 
+void TickThread::Start() {
+  id_ = std::this_thread::get_id();
+  real_time_ = EnterRealTimePriority(kTickThreadPriority);
+  LockMemoryWherePermitted();
+  SetFineTimerSlack();
+  PrefaultStack();
+}
+
 void TickThread::Run() {
+  Start();
   MachineTime last = clock_.Now();
   for (;;) {
     uint64_t reloads;
     {
       std::lock_guard lock(mutex_);
-      if (stop_) return;
+      if (stop_) break;
       reloads = reloads_;
     }
+    FollowTimer(core_.timer_state());
     const MachineTime due = core_.NextTickAfter(last);
     if (!SleepTo(due, reloads)) continue;
-    core_.RaiseTimerIrq();
+    Tick(due);
     last = std::max(due, clock_.Now());
   }
+  timing_.End();
+}
+
+void TickThread::FollowTimer(const PcCore::TimerState& timer) {
+  if (timer.generation == generation_) return;
+  generation_ = timer.generation;
+  timing_.End();
+  short_period_ = timer.period < kShortPeriod;
+  if (!short_period_) {
+    idle_limit_.Release();
+    return;
+  }
+  if (!real_time_ && !told_no_real_time_) {
+    told_no_real_time_ = true;
+    notices_ << kNoRealTimeNotice << std::flush;
+  }
+  idle_limit_.Hold();
+  timing_.Begin(timer.period);
 }
 
 bool TickThread::SleepTo(MachineTime due, uint64_t reloads) {
@@ -71,9 +122,24 @@ bool TickThread::SleepTo(MachineTime due, uint64_t reloads) {
     }
     if (Interrupted(reloads)) return false;
   }
-  MonotonicClock::SleepUntil(clock_.Deadline(due));
+  // Spinning at normal priority would only lose the processor to the load; spinning without a
+  // sleep at real-time priority would get the thread throttled. So: spin only after a sleep, and
+  // only under real-time priority.
+  WaitUntil(clock_.Deadline(due), short_period_ && real_time_ ? kSpinNs : 0);
   std::lock_guard lock(mutex_);
   return !Interrupted(reloads);
+}
+
+void TickThread::Tick(MachineTime due) {
+  const MachineTime ran = clock_.Now();
+  written_.reset();
+  core_.RaiseTimerIrq();
+  timing_.Tick(due, ran, written_);
+}
+
+void TickThread::Write(uint16_t port, uint8_t value, MachineTime) {
+  // Called under the core's lock; the handler's own write to the data lines is the one wanted.
+  if (std::this_thread::get_id() == id_ && !IsSystemPort(port)) written_ = value;
 }
 
 }  // namespace corvane

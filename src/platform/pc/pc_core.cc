@@ -91,7 +91,7 @@ void PcCore::RaiseTimerIrq() {
   DeliverLocked(lock);
 }
 
-void PcCore::DeliverLocked(std::unique_lock<std::mutex>& lock) {
+void PcCore::DeliverLocked(std::unique_lock<InheritingMutex>& lock) {
   // A request accepted while a handler runs (its end of interrupt came first) is delivered when
   // that handler returns, by the loop of the delivery already in progress.
   while (!in_handler_ && interrupts_enabled_ && pic_.Accept()) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/pc.h"
+#include "platform/pc/inheriting_mutex.h"
 #include "platform/pc/interrupt_controller.h"
 #include "platform/pc/interval_timer.h"
 #include "platform/pc/machine_time.h"
@@ -85,12 +86,12 @@ class PcCore : public Pc {
 
  private:
   static void BiosTimerTick(void* context);
-  void DeliverLocked(std::unique_lock<std::mutex>& lock);
+  void DeliverLocked(std::unique_lock<InheritingMutex>& lock);
 
   std::function<MachineTime()> now_;
-  mutable std::mutex mutex_;
-  std::condition_variable handled_cv_;
-  std::condition_variable idle_cv_;
+  mutable InheritingMutex mutex_;
+  std::condition_variable_any handled_cv_;
+  std::condition_variable_any idle_cv_;
   IntervalTimer timer_;
   InterruptController pic_;
   std::array<InterruptVector, 256> vectors_{};

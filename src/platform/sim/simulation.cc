@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <utility>
 
 namespace corvane {
 
@@ -39,7 +40,7 @@ class Simulation::SimDos final : public Dos {
   uint8_t DoReadKey() override {
     sim_.MoveScriptedEvents();
     if (sim_.keys_.empty() && !sim_.scripted_keys_.empty()) {
-      sim_.AdvanceTo(sim_.scripted_keys_.begin()->first);
+      sim_.AdvanceTo(sim_.WaitEnd(sim_.scripted_keys_.begin()->first));
     }
     if (sim_.keys_.empty()) return 0;
     const uint8_t key = sim_.keys_.front();
@@ -48,13 +49,17 @@ class Simulation::SimDos final : public Dos {
   }
   void DoDelay(uint16_t ms) override {
     sim_.waits_.push_back({sim_.now_, ms});
-    sim_.AdvanceTo(sim_.now_ + Ms(ms));
+    sim_.AdvanceTo(sim_.WaitEnd(sim_.now_ + Ms(ms)));
   }
   bool TakeBreak() override {
     sim_.MoveScriptedEvents();
     if (sim_.breaks_pending_ == 0) return false;
     --sim_.breaks_pending_;
     return true;
+  }
+  int TakeTermination() override {
+    sim_.MoveScriptedEvents();
+    return std::exchange(sim_.termination_pending_, 0);
   }
   std::unique_ptr<ByteSource> DoOpen(const std::string& name) override {
     if (auto it = sim_.memory_files_.find(name); it != sim_.memory_files_.end()) {
@@ -140,6 +145,15 @@ void Simulation::ScriptBreak(MachineTime at) {
   scripted_breaks_.push_back(at);
 }
 
+void Simulation::ScriptTermination(MachineTime at, int signal_number) {
+  scripted_terminations_.emplace(at, signal_number);
+}
+
+MachineTime Simulation::WaitEnd(MachineTime end) const {
+  const auto next = scripted_terminations_.lower_bound(now_);
+  return next == scripted_terminations_.end() ? end : std::min(end, next->first);
+}
+
 void Simulation::StopTimerAt(MachineTime at) {
   timer_stop_ = at;
 }
@@ -153,6 +167,10 @@ void Simulation::MoveScriptedEvents() {
                                   [this](MachineTime at) { return at <= now_; });
   breaks_pending_ += static_cast<int>(scripted_breaks_.end() - due);
   scripted_breaks_.erase(due, scripted_breaks_.end());
+  while (!scripted_terminations_.empty() && scripted_terminations_.begin()->first <= now_) {
+    if (termination_pending_ == 0) termination_pending_ = scripted_terminations_.begin()->second;
+    scripted_terminations_.erase(scripted_terminations_.begin());
+  }
 }
 
 void Simulation::AddFile(const std::string& name, std::string bytes, long fail_after) {

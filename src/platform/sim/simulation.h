@@ -51,6 +51,10 @@ class Simulation {
   void ScriptKey(MachineTime at, uint8_t key);
   /// Ctrl-Break is noted when the clock reaches `at`.
   void ScriptBreak(MachineTime at);
+  /// The termination signal `signal_number` (SIGTERM, ...) is noted when the clock reaches `at`;
+  /// a wait in progress then ends there. Of several noted before the program looks, the first
+  /// counts.
+  void ScriptTermination(MachineTime at, int signal_number);
   /// The interval timer stops ticking from `at` on (a failed timer, for the player's bound).
   void StopTimerAt(MachineTime at);
 
@@ -79,6 +83,8 @@ class Simulation {
   friend class SimPc;
 
   void MoveScriptedEvents();
+  /// `end`, or the earlier time at which a scripted termination cuts a wait short.
+  MachineTime WaitEnd(MachineTime end) const;
   bool Halt(std::chrono::milliseconds limit);
 
   Options options_;
@@ -91,6 +97,8 @@ class Simulation {
   std::vector<MachineTime> scripted_breaks_;
   std::deque<uint8_t> keys_;
   int breaks_pending_ = 0;
+  std::multimap<MachineTime, int> scripted_terminations_;
+  int termination_pending_ = 0;
   std::map<std::string, std::pair<std::string, long>> memory_files_;
   std::map<std::string, long> failing_files_;
   std::unique_ptr<Recorder> recorder_;

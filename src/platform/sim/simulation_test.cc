@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <vector>
 
 #include "platform/program_exit.h"
@@ -156,6 +158,45 @@ TEST(SimulatedDosTest, InjectedReadErrorAndMemoryFiles) {
   EXPECT_EQ(file->ReadLine(), "one");
   EXPECT_THROW(file->ReadLine(), RunTimeError);
   EXPECT_EQ(sim.dos().OpenText("no such file"), nullptr);
+}
+
+TEST(SimulatedDosTest, TerminationStopsAtEverySafePointWithItsSignalsCode) {
+  struct SafePoint {
+    const char* name;
+    void (*call)(Dos&);
+  };
+  const SafePoint points[] = {
+      {"Write", [](Dos& dos) { dos.Write("a"); }},
+      {"KeyPressed", [](Dos& dos) { dos.KeyPressed(); }},
+      {"ReadKey", [](Dos& dos) { dos.ReadKey(); }},
+      {"Delay(0)", [](Dos& dos) { dos.Delay(0); }},
+  };
+  for (const SafePoint& point : points) {
+    SCOPED_TRACE(point.name);
+    Simulation sim;
+    sim.ScriptKey(0, 'q');
+    sim.ScriptTermination(0, SIGTERM);
+    sim.ScriptTermination(0, SIGQUIT);  // the first one counts
+    try {
+      point.call(sim.dos());
+      FAIL() << "no stop";
+    } catch (const ProgramStop& stop) {
+      EXPECT_EQ(stop.exit_code, 128 + SIGTERM);
+    }
+    EXPECT_NO_THROW(sim.dos().Write("b"));  // taken once
+  }
+}
+
+TEST(SimulatedDosTest, TerminationEndsAWaitAtOnceAndWritesNothing) {
+  Simulation sim;
+  sim.ScriptTermination(Ms(7), SIGQUIT);
+  EXPECT_THROW(sim.dos().Delay(1000), ProgramStop);
+  EXPECT_EQ(sim.now(), Ms(7));
+  EXPECT_EQ(sim.console(), "");
+  sim.ScriptKey(Ms(50), 'x');
+  sim.ScriptTermination(Ms(9), SIGHUP);
+  EXPECT_THROW(sim.dos().ReadKey(), ProgramStop);  // the wait for the key ends too
+  EXPECT_EQ(sim.now(), Ms(9));
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+# Install rules and the Debian package: the two programs, their man pages (gzipped, as Debian
+# wants them) and the examples. `cmake --install build` installs, `cpack` in the build folder
+# packs a .deb.
+include(GNUInstallDirs)
+
+foreach(program corvane corvane-sim)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# Man pages: section from the file name's last suffix (corvane.1, corvane.ini.5).
+file(GLOB man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.[1-8])
+find_program(GZIP_PROGRAM gzip)
+set(man_outputs)
+foreach(page IN LISTS man_pages)
+  get_filename_component(name ${page} NAME)
+  string(REGEX REPLACE "^.*\\.([1-8])$" "\\1" section ${name})
+  if(GZIP_PROGRAM)
+    set(packed ${PROJECT_BINARY_DIR}/man/${name}.gz)
+    add_custom_command(
+      OUTPUT ${packed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+      COMMAND ${GZIP_PROGRAM} -9 -n -c ${page} > ${packed}
+      DEPENDS ${page}
+      COMMENT "Compressing man page ${name}"
+      VERBATIM)
+    list(APPEND man_outputs ${packed})
+    install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  else()
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endif()
+endforeach()
+if(man_outputs)
+  add_custom_target(man_pages ALL DEPENDS ${man_outputs})
+endif()
+
+file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*)
+if(examples)
+  install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+endif()
+
+# The Debian package. dpkg-shlibdeps (dpkg-dev) finds the libraries the programs need.
+set(CORVANE_PACKAGE_MAINTAINER "Corvane maintainers <maintainers@corvane.invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME corvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "type MiniDisc titles into a deck through the parallel port")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Corvane reads the disc title and the track titles of a MiniDisc from a plain text file\n"
+    "and types them into a MiniDisc deck by playing the deck's remote-control key codes on\n"
+    "the data lines of a PC parallel port wired to the deck's remote-control input.\n"
+    "Titles may be written in DOS or Windows Czech and Slovak code pages or in UTF-8.\n"
+    "corvane-sim runs the same program on a simulated PC with a virtual deck.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CORVANE_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

@@ -1,0 +1,17 @@
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/sim_command.h"
+#include "platform/program_exit.h"
+
+int main(int argc, char** argv) {
+  try {
+    return corvane::RunSimCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                  std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "corvane-sim: out of memory\n";
+    return static_cast<int>(corvane::Fault::kOutOfMemory);
+  }
+}

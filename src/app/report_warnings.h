@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/sim_run.h"
+
+namespace corvane {
+
+/// What will go wrong on a real deck, in this order: for each title in track order the
+/// characters the deck gets as '?' or as a space and a stored title that differs from the typed
+/// one; equal codes merged into one press; titles beyond the disc's title cells; then the
+/// deck's own warnings. Timed warnings begin with "<ms> ms: ", as the deck's do. Every text is
+/// plain ASCII: bytes outside it are written as \xNN.
+std::vector<std::string> ReportWarnings(const SimRun& run);
+
+}  // namespace corvane

@@ -1,0 +1,80 @@
+#include "app/report_warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/sim_test_support.h"
+
+namespace corvane {
+namespace {
+
+using Texts = std::vector<std::string>;
+using test::SimulateDisc;
+
+TEST(ReportWarningsTest, CharactersTheDeckLacksAreNamedWithTheirReplacement) {
+  struct Case {
+    const char* ini;
+    const char* titles;
+    Texts warnings;
+  };
+  const Case cases[] = {
+      {"UseKeybRemoteCodes=1",
+       "[Best] of_\r\n",
+       {"the disc: the deck gets '[', ']' as a space in \"[Best] of_\""}},
+      {"UseKeybRemoteCodes=0",
+       "Hits, Vol. 2\r\n1) A_B\r\n",
+       {"the disc: the deck gets ',' as '?' in \"Hits, Vol. 2\"",
+        "track 1: the deck gets '_' as '?' in \"A_B\""}},
+      // A Win1250 letter that is no Czech or Slovak letter keeps its byte.
+      {"UseKeybRemoteCodes=1",
+       "K\xF6ln\r\n",
+       {"the disc: the deck gets 0xF6 as a space in \"K\\xF6ln\""}},
+      {"UseKeybRemoteCodes=0", "Rock 'n' Roll (live) - 2/3?!\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.titles);
+    EXPECT_EQ(ReportWarnings(SimulateDisc(c.titles, c.ini)), c.warnings);
+  }
+}
+
+TEST(ReportWarningsTest, NoCommandDelayMergesEqualCodesIntoOnePress) {
+  const SimRun run = SimulateDisc("AA\r\nAB\r\n", "CommandDelay=0\r\n");
+  EXPECT_EQ(run.disc_title, "A");
+  EXPECT_EQ(run.track_titles.at(1), "AB");
+  EXPECT_EQ(ReportWarnings(run),
+            (Texts{"the disc: the deck stores \"A\", not \"AA\"",
+                   "535.036 ms: 2 equal codes of keyboard 'A' merged into one press: a "
+                   "CommandDelay of 0 ms leaves no pause between them"}));
+}
+
+TEST(ReportWarningsTest, DecksOwnWarningsFollowWithTheirTimes) {
+  const SimRun run = SimulateDisc("2) One\r\n2) Two\r\n", "");
+  ASSERT_EQ(run.deck_warnings.size(), 1u);
+  EXPECT_EQ(ReportWarnings(run),
+            (Texts{"3882.697 ms: track 2 titled twice: \"One\", then \"Two\""}));
+}
+
+TEST(ReportWarningsTest, TitlesBeyondTheDiscsCellsAreWarned) {
+  SimRun run;
+  run.disc_title = std::string(7, 'D');  // one cell
+  for (int track = 1; track <= 127; ++track) run.track_titles[track] = std::string(8, 'T');
+  run.track_titles[128] = "";                // none
+  EXPECT_TRUE(ReportWarnings(run).empty());  // 1 + 127 * 2 = 255 cells: full, not beyond
+
+  run.track_titles[128] = std::string(1, 'x');
+  EXPECT_EQ(ReportWarnings(run),
+            (Texts{"the titles take 256 title cells, the disc has 255: a real disc has no room "
+                   "for them all"}));
+}
+
+TEST(ReportWarningsTest, TitleTheDeckNeverStoredIsWarned) {
+  SimRun run;
+  run.console = "Sending data to MiniDisc (press <Esc> to exit)\n-----\n MD) Disc\n  4) Four\n";
+  run.disc_title = "Disc";
+  EXPECT_EQ(ReportWarnings(run), (Texts{"track 4: the deck stores no title, not \"Four\""}));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,81 @@
+#include "app/sim_command.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sim_test_support.h"
+
+namespace corvane {
+namespace {
+
+using test::TempFolder;
+
+struct CommandResult {
+  int exit_code;
+  std::string out;
+  std::string err;
+};
+
+CommandResult Command(const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = RunSimCommand(args, out, err, test::TitlesAndSettings("Disc\r\n1) A\r\n", ""));
+  return {code, out.str(), err.str()};
+}
+
+const std::string kUsageLine = "usage: corvane-sim [--vcd FILE] [--json FILE] <SongTitlesFile>\n";
+
+TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
+  for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--vcd"}, "option --vcd needs a file name"},
+           {{"--json", "--vcd", "w.vcd", "titles.txt"}, "option --json needs a file name"},
+           {{"--quiet", "titles.txt"}, "unknown option --quiet"}}) {
+    const CommandResult got = Command(args);
+    EXPECT_EQ(got.exit_code, kSimUsageError);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "corvane-sim: " + message + "\n" + kUsageLine);
+  }
+}
+
+TEST(SimCommandTest, WrongArgumentCountGivesTheProgramsUsageAndNoFiles) {
+  TempFolder folder;
+  const CommandResult got = Command({"--json", folder.Path("r.json"), "a.txt", "b.txt"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_NE(got.out.find("Parameters: Corvane <SongTitlesFile>\n"), std::string::npos);
+  EXPECT_EQ(got.out.find("====="), std::string::npos);
+  EXPECT_EQ(folder.Entries(), 0);
+}
+
+TEST(SimCommandTest, WritesTheConsoleTheReportAndBothFiles) {
+  TempFolder folder;
+  const CommandResult got =
+      Command({"--vcd", folder.Path("w.vcd"), "--json", folder.Path("r.json"), "titles.txt"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_EQ(got.err, "");
+  const size_t rule = got.out.find(std::string(79, '=') + "\n");
+  ASSERT_NE(rule, std::string::npos);
+  // The program's console comes first, up to its closing separator, then the report.
+  EXPECT_TRUE(
+      got.out.substr(0, rule).ends_with(" MD) Disc\n  1) A\n" + std::string(79, '-') + "\n"));
+  const nlohmann::json json = nlohmann::json::parse(TempFolder::Contents(folder.Path("r.json")));
+  EXPECT_EQ(json.at("disc"), "Disc");
+  EXPECT_EQ(TempFolder::Contents(folder.Path("w.vcd")).rfind("$timescale 1 ns $end\n", 0), 0u);
+  EXPECT_EQ(folder.Entries(), 2);
+}
+
+TEST(SimCommandTest, FileThatCannotBeWrittenStopsBeforeTheRunAndLeavesNothing) {
+  TempFolder folder;
+  const std::string bad = folder.Path("missing/r.json");
+  const CommandResult got = Command({"--vcd", folder.Path("w.vcd"), "--json", bad, "titles.txt"});
+  EXPECT_EQ(got.exit_code, kSimWriteError);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "corvane-sim: cannot write " + bad + ": No such file or directory\n");
+  EXPECT_EQ(folder.Entries(), 0);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,52 @@
+#include "app/sim_options.h"
+
+namespace corvane {
+namespace {
+
+std::optional<std::string>* FileOption(SimOptions& options, const std::string& arg) {
+  if (arg == "--vcd") return &options.vcd;
+  if (arg == "--json") return &options.json;
+  return nullptr;
+}
+
+bool IsFileName(const std::string& arg) {
+  return !arg.empty() && arg.rfind("--", 0) != 0;
+}
+
+/// What the program answers itself, without a titles file.
+bool IsProgramRequest(const std::string& arg) {
+  return arg == "--help" || arg == "-h" || arg == "--version";
+}
+
+}  // namespace
+
+SimOptions ParseSimOptions(const std::vector<std::string>& args) {
+  SimOptions options;
+  size_t k = 0;
+  for (; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    if (arg == "--") {
+      ++k;
+      break;
+    }
+    if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg)) break;
+    std::optional<std::string>* target = FileOption(options, arg);
+    if (!target) {
+      options.error = "unknown option " + arg;
+      return options;
+    }
+    if (k + 1 >= args.size() || !IsFileName(args[k + 1])) {
+      options.error = "option " + arg + " needs a file name";
+      return options;
+    }
+    *target = args[++k];
+  }
+  options.program_args.assign(args.begin() + static_cast<long>(k), args.end());
+  return options;
+}
+
+bool SendsTitles(const SimOptions& options) {
+  return options.program_args.size() == 1 && !IsProgramRequest(options.program_args[0]);
+}
+
+}  // namespace corvane

@@ -1,0 +1,81 @@
+#include "app/sim_report.h"
+
+#include <cstdio>
+
+#include "app/report_warnings.h"
+#include "app/title_cells.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kRuleWidth = 79;
+
+/// "<n> min <s.mmm> s", or "<s.mmm> s" under a minute; milliseconds rounded down.
+std::string Duration(MachineTime time) {
+  const int64_t ms = ToNanoseconds(time) / 1'000'000;
+  char text[48];
+  const auto minutes = static_cast<long long>(ms / 60'000);
+  const auto rest = static_cast<long long>(ms % 60'000);
+  if (minutes > 0) {
+    std::snprintf(text, sizeof text, "%lld min %lld.%03lld s", minutes, rest / 1000, rest % 1000);
+  } else {
+    std::snprintf(text, sizeof text, "%lld.%03lld s", rest / 1000, rest % 1000);
+  }
+  return text;
+}
+
+std::string TrackPrefix(int track) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%3d) ", track);
+  return prefix;
+}
+
+std::string Titles(const SimReport& report) {
+  if (!report.disc && report.tracks.empty()) return "The deck will show no titles.\n";
+  std::string text = "The deck will show:\n";
+  if (report.disc) text += " MD) " + *report.disc + "\n";
+  for (const auto& [track, title] : report.tracks) text += TrackPrefix(track) + title + "\n";
+  return text;
+}
+
+std::string Warnings(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return "Warnings: none.\n";
+  std::string text = "Warnings:\n";
+  for (const std::string& warning : warnings) text += "  " + warning + "\n";
+  return text;
+}
+
+}  // namespace
+
+SimReport BuildReport(const SimRun& run) {
+  SimReport report;
+  report.disc = run.disc_title;
+  report.tracks = run.track_titles;
+  report.presses = static_cast<int>(run.presses.size());
+  report.time = run.end;
+  report.title_cells = DiscCells(run.disc_title, run.track_titles);
+  report.warnings = ReportWarnings(run);
+  return report;
+}
+
+std::string RenderReport(const SimReport& report) {
+  return std::string(kRuleWidth, '=') + "\n" + Titles(report) + "Sending takes " +
+         Duration(report.time) + " on a real deck, in " + std::to_string(report.presses) +
+         " key presses.\nThe titles take " + std::to_string(report.title_cells) +
+         " of the disc's " + std::to_string(kDiscTitleCells) + " title cells.\n" +
+         Warnings(report.warnings) +
+         "Remember: a deck writes the titles to the disc only when the disc is ejected.\n";
+}
+
+nlohmann::ordered_json ReportJson(const SimReport& report) {
+  nlohmann::ordered_json json;
+  json["disc"] = report.disc ? nlohmann::ordered_json(*report.disc) : nullptr;
+  json["tracks"] = nlohmann::ordered_json::object();
+  for (const auto& [track, title] : report.tracks) json["tracks"][std::to_string(track)] = title;
+  json["presses"] = report.presses;
+  json["seconds"] = static_cast<double>(report.time) / static_cast<double>(kUnitsPerSecond);
+  json["warnings"] = report.warnings;
+  return json;
+}
+
+}  // namespace corvane

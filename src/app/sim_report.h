@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/sim_run.h"
+
+namespace corvane {
+
+/// What corvane-sim tells about a run: what the deck shows, how long sending takes and what
+/// will go wrong on a real deck.
+struct SimReport {
+  std::optional<std::string> disc;
+  std::map<int, std::string> tracks;
+  int presses = 0;
+  /// Simulated time of the whole run, start to end.
+  MachineTime time = 0;
+  int title_cells = 0;
+  std::vector<std::string> warnings;
+};
+
+SimReport BuildReport(const SimRun& run);
+
+/// The report for people: a line of 79 '=', the titles as the deck shows them (prefixed as the
+/// program's console prefixes them), the sending time and key presses, the title cells, the
+/// warnings, and the reminder that a deck writes its titles to the disc only at eject.
+std::string RenderReport(const SimReport& report);
+
+/// The report for scripts: `disc` (the title or null), `tracks` (track number as text to title,
+/// in track order), `presses`, `seconds` and `warnings`.
+nlohmann::ordered_json ReportJson(const SimReport& report);
+
+}  // namespace corvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "deck/deck_log.h"
+#include "deck/key_press.h"
+#include "driver/settings.h"
+#include "platform/pc/machine_time.h"
+#include "platform/sim/simulation.h"
+
+namespace corvane {
+
+/// What one run of the program on the simulated PC left behind, with the virtual deck on the
+/// parallel port.
+struct SimRun {
+  int exit_code = 0;
+  /// The program's console output, byte for byte what it writes on a real run.
+  std::string console;
+  /// The settings as the program read them, for judging what it sent.
+  Settings settings;
+  /// Simulated time from the start of the run to its end.
+  MachineTime end = 0;
+  std::optional<std::string> disc_title;
+  std::map<int, std::string> track_titles;
+  std::vector<KeyPress> presses;
+  std::vector<DeckWarning> deck_warnings;
+};
+
+/// Gives a simulation the files it needs beside the disk (tests and benchmarks keep them in
+/// memory); called for every simulation the run makes.
+using SimSetup = std::function<void(Simulation&)>;
+
+/// Runs the program exactly as corvane does with `args`, on simulated time without port logging,
+/// with no key pressed and the virtual deck on whatever port the program writes to. A run-time
+/// error goes to `err` as corvane writes it. With `vcd` set, the data register's value over time
+/// is written there as a Value Change Dump.
+SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
+                        std::ostream* vcd = nullptr, const SimSetup& setup = {});
+
+}  // namespace corvane

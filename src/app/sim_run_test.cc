@@ -1,0 +1,112 @@
+#include "app/sim_run.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sim_test_support.h"
+#include "deck/virtual_deck.h"
+#include "driver/program.h"
+
+namespace corvane {
+namespace {
+
+using test::SimulateDisc;
+using test::TitlesAndSettings;
+
+/// "Čech", "Příliš žluťoučký kůň" in one code page's bytes.
+struct CodePageCase {
+  const char* name;
+  const char* cech;
+  const char* prilis;
+};
+
+constexpr CodePageCase kCodePages[] = {
+    {"Latin2",
+     "\xAC"
+     "ech",
+     "P\xFD\xA1li\xE7 \xA7lu\x9Cou\x9Fk\xEC k\x85\xE5"},
+    {"Win1250",
+     "\xC8"
+     "ech",
+     "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2"},
+    {"Kamenicky",
+     "\x80"
+     "ech",
+     "P\xA9\xA1li\xA8 \x91lu\x9Fou\x87k\x98 k\x96\xA4"},
+};
+
+TEST(SimRunTest, WholeDiscReachesTheDeckInEveryCodePageAndEntryMethod) {
+  for (const CodePageCase& page : kCodePages) {
+    for (const char* keyb : {"1", "0"}) {
+      SCOPED_TRACE(std::string(page.name) + " UseKeybRemoteCodes=" + keyb);
+      const std::string titles =
+          std::string(page.cech) + "\r\n" + page.prilis + "\r\n; a comment\r\n3) Ab 12 (live)\r\n";
+      const std::string ini =
+          std::string("CSCodePage=") + page.name + "\r\nUseKeybRemoteCodes=" + keyb + "\r\n";
+      const SimRun run = SimulateDisc(titles, ini);
+      EXPECT_EQ(run.exit_code, 0);
+      EXPECT_EQ(run.disc_title, "Cech");
+      EXPECT_EQ(run.track_titles,
+                (std::map<int, std::string>{{1, "Prilis zlutoucky kun"}, {3, "Ab 12 (live)"}}));
+      EXPECT_TRUE(run.deck_warnings.empty());
+      EXPECT_EQ(run.settings.UseKeybRemoteCodes, keyb[0] == '1');
+    }
+  }
+}
+
+TEST(SimRunTest, ConsoleIsTheProgramsOwnAndTheDeckSitsAtThePortOfTheSettings) {
+  const std::string titles = "Disc\r\nOne\r\n";
+  const std::string ini = "PortLPT=$278\r\nCommandDelay=bad\r\n";
+  Simulation plain({"titles.txt"});
+  TitlesAndSettings(titles, ini)(plain);
+  std::ostringstream err;
+  ASSERT_EQ(RunCorvane(plain.dos(), plain.pc(), err), 0);
+
+  const SimRun run = SimulateDisc(titles, ini);
+  EXPECT_EQ(run.console, plain.console());
+  EXPECT_EQ(run.end, plain.now());
+  EXPECT_EQ(run.settings.PortLPT, 0x278);
+  EXPECT_EQ(run.disc_title, "Disc");
+  EXPECT_EQ(run.track_titles, (std::map<int, std::string>{{1, "One"}}));
+}
+
+/// The data register's changes in a Value Change Dump written by VcdWriter: time stamps in
+/// nanoseconds and 8-bit binary values.
+std::vector<PortWrite> ReadVcd(const std::string& text) {
+  std::vector<PortWrite> changes;
+  std::istringstream in(text);
+  std::string line;
+  int64_t ns = 0;
+  bool in_header = true;
+  while (std::getline(in, line)) {
+    if (in_header) {
+      in_header = line != "$end";  // the initial $dumpvars block closes the header
+      continue;
+    }
+    if (line[0] == '#') ns = std::stoll(line.substr(1));
+    if (line[0] == 'b') {
+      const auto value = static_cast<uint8_t>(std::stoul(line.substr(1, 8), nullptr, 2));
+      changes.push_back({FromNanoseconds(ns), 0x378, value});
+    }
+  }
+  return changes;
+}
+
+TEST(SimRunTest, VcdPlaysBackIntoTheSameTitles) {
+  std::ostringstream vcd;
+  const SimRun run = SimulateDisc("My Disc\r\n12) Song\r\n", "CommandDelay=30\r\n", &vcd);
+  VirtualDeck replay;
+  for (const PortWrite& w : ReadVcd(vcd.str())) replay.Write(w.port, w.value, w.time);
+  replay.Finish(run.end);
+  EXPECT_EQ(replay.disc_title(), "My Disc");
+  EXPECT_EQ(replay.track_titles(), run.track_titles);
+  EXPECT_EQ(replay.presses().size(), run.presses.size());
+  EXPECT_TRUE(replay.warnings().empty());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,107 @@
+#include "charset/utf8_translit.h"
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+#include <unicode/utypes.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace corvane {
+
+namespace {
+
+constexpr size_t kMaxLength = 255;
+constexpr char kNoAscii = '?';
+
+/// The well-formed sequence at the start of `s`, as its code point and length in bytes; length
+/// 0 when `s` starts with a byte that begins no well-formed sequence (overlong forms, surrogates
+/// and values beyond U+10FFFF included).
+struct Decoded {
+  UChar32 code_point = 0;
+  size_t length = 0;
+};
+
+Decoded DecodeOne(std::string_view s) {
+  const auto byte = [&s](size_t i) { return static_cast<uint8_t>(s[i]); };
+  const uint8_t lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  size_t length = 0;
+  uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
+  UChar32 value = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {};
+  }
+  if (s.size() < length) return {};
+  for (size_t i = 1; i < length; ++i) {
+    const uint8_t trail = byte(i);
+    const uint8_t lo = i == 1 ? low : 0x80, hi = i == 1 ? high : 0xBF;
+    if (trail < lo || trail > hi) return {};
+    value = (value << 6) | (trail & 0x3F);
+  }
+  return {value, length};
+}
+
+/// The line's characters, with a '?' in place of every byte that begins no well-formed sequence.
+icu::UnicodeString Decode(std::string_view line) {
+  icu::UnicodeString text;
+  while (!line.empty()) {
+    const Decoded d = DecodeOne(line);
+    text.append(d.length == 0 ? UChar32{kNoAscii} : d.code_point);
+    line.remove_prefix(std::max<size_t>(d.length, 1));
+  }
+  return text;
+}
+
+/// One byte per character: the ASCII characters as they are, every other one as '?'.
+std::string ToAsciiBytes(const icu::UnicodeString& text) {
+  std::string out;
+  for (int32_t i = 0; i < text.length() && out.size() < kMaxLength; i = text.moveIndex32(i, 1)) {
+    const UChar32 c = text.char32At(i);
+    out.push_back(c < 0x80 ? static_cast<char>(c) : kNoAscii);
+  }
+  return out;
+}
+
+bool IsAscii(std::string_view line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
+}  // namespace
+
+std::unique_ptr<Utf8Translit> Utf8Translit::Create(std::string& error, const char* rules) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Transliterator> transliterator(icu::Transliterator::createInstance(
+      icu::UnicodeString::fromUTF8(rules), UTRANS_FORWARD, status));
+  if (U_FAILURE(status) || transliterator == nullptr) {
+    error = std::string("cannot build the UTF-8 transliterator \"") + rules +
+            "\": " + u_errorName(status);
+    return nullptr;
+  }
+  return std::unique_ptr<Utf8Translit>(new Utf8Translit(std::move(transliterator)));
+}
+
+Utf8Translit::Utf8Translit(std::unique_ptr<icu::Transliterator> transliterator)
+    : transliterator_(std::move(transliterator)) {}
+
+Utf8Translit::~Utf8Translit() = default;
+
+std::string Utf8Translit::ToAscii(std::string_view line) const {
+  if (IsAscii(line)) return std::string(line.substr(0, kMaxLength));
+  icu::UnicodeString text = Decode(line);
+  transliterator_->transliterate(text);
+  return ToAsciiBytes(text);
+}
+
+}  // namespace corvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class Transliterator;
+U_NAMESPACE_END
+
+namespace corvane {
+
+/// Turns a line of a UTF-8 song-titles file into plain ASCII, the only characters the deck's
+/// name entry takes: letters of any script become their Latin letters without diacritics
+/// ("Píseň" gives "Pisen", "Москва" gives "Moskva", kana give romaji). The ICU transliterator
+/// behind it is costly to build, so one object serves a whole run.
+class Utf8Translit {
+ public:
+  /// The rules the program uses: any script to Latin, then Latin to ASCII.
+  static constexpr const char* kRules = "Any-Latin; Latin-ASCII";
+
+  /// Builds the transliterator for `rules`. On failure returns nullptr and sets `error` to a
+  /// line that names the rules and ICU's reason.
+  static std::unique_ptr<Utf8Translit> Create(std::string& error, const char* rules = kRules);
+
+  ~Utf8Translit();
+  Utf8Translit(const Utf8Translit&) = delete;
+  Utf8Translit& operator=(const Utf8Translit&) = delete;
+
+  /// The ASCII form of `line`, at most 255 characters. Every byte that is not part of a
+  /// well-formed UTF-8 sequence, and every character that has no ASCII form, becomes one '?'.
+  /// A line of ASCII only comes back unchanged.
+  std::string ToAscii(std::string_view line) const;
+
+ private:
+  explicit Utf8Translit(std::unique_ptr<icu::Transliterator> transliterator);
+
+  std::unique_ptr<icu::Transliterator> transliterator_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,88 @@
+#include "charset/utf8_translit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace corvane {
+namespace {
+
+class Utf8TranslitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    translit_ = Utf8Translit::Create(error);
+    ASSERT_NE(translit_, nullptr) << error;
+  }
+
+  std::unique_ptr<Utf8Translit> translit_;
+};
+
+struct Case {
+  const char* utf8;
+  const char* ascii;
+};
+
+TEST_F(Utf8TranslitTest, LettersOfManyScriptsBecomePlainLetters) {
+  const Case cases[] = {
+      {"Píseň", "Pisen"},
+      {"Žluťoučký kůň úpěl ďábelské ódy", "Zlutoucky kun upel dabelske ody"},
+      {"Ľúbostná", "Lubostna"},
+      {"Łódź Gdańsk", "Lodz Gdansk"},
+      {"Straße Größe", "Strasse Grosse"},
+      {"Ça déjà été", "Ca deja ete"},
+      {"Ægir Øre Åsa", "AEgir Ore Asa"},
+      {"Москва", "Moskva"},
+      {"Ελλάδα", "Ellada"},
+      {"さくら", "sakura"},
+      {"カタカナ", "katakana"},
+      {"1) Píseň", "1) Pisen"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(translit_->ToAscii(c.utf8), c.ascii) << c.utf8;
+}
+
+TEST_F(Utf8TranslitTest, AsciiStaysAsItIs) {
+  const std::string ascii = "; 12) Mr. Blue $A\x01\x7F";
+  EXPECT_EQ(translit_->ToAscii(ascii), ascii);
+  EXPECT_EQ(translit_->ToAscii(""), "");
+}
+
+TEST_F(Utf8TranslitTest, EveryInvalidByteBecomesOneQuestionMark) {
+  const Case cases[] = {
+      {"a\xE9z", "a?z"},             // a Latin-1 byte on its own
+      {"\xFF\xFE", "??"},            // never a UTF-8 byte
+      {"\x80x", "?x"},               // a continuation byte without a lead
+      {"ab\xC5", "ab?"},             // a sequence cut off at the end of the line
+      {"\xE2\x82z", "??z"},          // cut off by an ASCII byte
+      {"\xC0\xAF", "??"},            // overlong form of '/'
+      {"\xE0\x80\xAF", "???"},       // overlong in three bytes
+      {"\xED\xA0\x80", "???"},       // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", "????"},  // beyond U+10FFFF
+      {"\xC5\x88\xC5", "n?"},        // a valid 'ň' before a cut-off one
+  };
+  for (const Case& c : cases) EXPECT_EQ(translit_->ToAscii(c.utf8), c.ascii) << c.ascii;
+}
+
+TEST_F(Utf8TranslitTest, CharacterWithoutAsciiFormBecomesOneQuestionMark) {
+  // The rules keep the euro sign and the emoji, and have no ASCII form for either.
+  EXPECT_EQ(translit_->ToAscii("5 €"), "5 ?");
+  EXPECT_EQ(translit_->ToAscii("a\xF0\x9F\x98\x80z"), "a?z");
+  // What the rules do turn into ASCII is kept, even where it is more than one character.
+  EXPECT_EQ(translit_->ToAscii("«©»"), "<<(C)>>");
+}
+
+TEST_F(Utf8TranslitTest, ResultKeepsAtMost255Characters) {
+  std::string sharp_s;
+  for (int i = 0; i < 200; ++i) sharp_s += "ß";  // 400 bytes, 800 letters
+  EXPECT_EQ(translit_->ToAscii(sharp_s), std::string(255, 's'));
+  EXPECT_EQ(translit_->ToAscii(std::string(300, 'x')), std::string(255, 'x'));
+}
+
+TEST(Utf8TranslitCreateTest, UnknownRulesAreAClearError) {
+  std::string error;
+  EXPECT_EQ(Utf8Translit::Create(error, "No-Such-Script"), nullptr);
+  EXPECT_NE(error.find("\"No-Such-Script\""), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/pc/machine_time.h"
+
+namespace corvane {
+
+/// How the ticks of one play (one stretch of the timer at a short period) came.
+struct PlayRecord {
+  int ordinal = 0;   ///< 1 for the first play of the run
+  std::string bits;  ///< the code's bits, read back from the samples written; empty if none
+  /// Every tick of the play, from its deadline to the moment its handler began.
+  std::vector<int64_t> tick_late_ns;
+  /// The latest level change of the play, measured against the code's own schedule: a tick that
+  /// came so late that it swallowed the next one shifts every later sample by a period.
+  int64_t worst_edge_late_ns = 0;
+};
+
+/// The lateness bookkeeping of the tick thread. A deck takes each mark and space only within a
+/// quarter of a unit and never answers, so a level change that came too late is the one sign that
+/// a key may have been lost: once per play that had one, a line on `notices` says which code it
+/// was and how late. Pure: it is told the times, it reads no clock.
+class PlayTiming {
+ public:
+  /// A level change later than this may stretch or shorten a piece beyond what a deck accepts.
+  static constexpr int64_t kEdgeToleranceNs = 150'000;
+  /// Takes each finished play, for a benchmark.
+  using Listener = std::function<void(const PlayRecord&)>;
+
+  explicit PlayTiming(std::ostream& notices, Listener listener = {});
+
+  /// A play starts: the timer ticks every `period` from now on.
+  void Begin(MachineTime period);
+  /// A tick of the play: its deadline, when its handler began, and the value the handler put on
+  /// the data lines, if it put one. Deadlines grow; a gap of more than a period means the ticks
+  /// between merged into this one.
+  void Tick(MachineTime deadline, MachineTime ran, std::optional<uint8_t> written);
+  /// The play is over: reports it, passes it on, and forgets it. Nothing when none was begun.
+  void End();
+  bool playing() const { return playing_; }
+
+ private:
+  void Level(bool mark, int64_t late_ns);
+  void CloseRun();
+  void Report() const;
+
+  std::ostream& notices_;
+  Listener listener_;
+  bool playing_ = false;
+  int plays_ = 0;
+  PlayRecord record_;
+  MachineTime period_ = 0;
+  MachineTime last_deadline_ = 0;
+  /// Periods lost to merged ticks since the play's first level change.
+  int64_t slipped_ = 0;
+  bool edges_seen_ = false;
+  // The run of equal samples in hand, and how far reading the first frame's bits got.
+  bool level_ = false;
+  int run_ = 0;
+  enum class Frame { kSeekStart, kBits, kDone } frame_ = Frame::kSeekStart;
+};
+
+}  // namespace corvane

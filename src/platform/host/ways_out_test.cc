@@ -1,0 +1,269 @@
+// Every way the real program can end, run in a child process on a pseudo-terminal that is its
+// controlling terminal, keyboard and (mostly) console: the exit code, the level the port's lines
+// were left at and the terminal's settings afterwards.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/program.h"
+#include "platform/host/host_platform.h"
+#include "platform/program_exit.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+/// Keeps the last level written to any port it takes (-1: none yet).
+struct LastLevelDevice final : PortDevice {
+  std::mutex mutex;
+  int last = -1;
+  void Write(uint16_t, uint8_t value, MachineTime) override {
+    std::lock_guard lock(mutex);
+    last = value;
+  }
+};
+
+/// Small delays, except a long wait after the name entry opens: a stop must cut it short.
+const char* const kIni =
+    "CommandDelay=1\nStopDelay=0\nSelectTrackDelay=0\nSetNameModeDelay=30000\n"
+    "ReSetNameModeDelay=0\n";
+const char* const kQuickIni = "CommandDelay=1\nSetNameModeDelay=1\n";
+
+struct Fds {
+  int pty_master = -1;
+  int pty_slave = -1;
+  int console_read = -1;  ///< the console when it is a pipe, else -1
+  int console_write = -1;
+  int report_read = -1;
+  int report_write = -1;
+};
+
+struct WayOut {
+  const char* name;
+  std::string titles = "Disc\n";
+  std::string ini = kIni;
+  std::string argument = "titles.txt";
+  bool console_is_pipe = false;
+  bool timer_ticks = true;
+  /// What the parent does once the child's console shows `cue` (nothing when empty).
+  std::string cue{};
+  std::function<void(pid_t, Fds&)> act = [](pid_t, Fds&) {};
+  int exit_code;
+};
+
+/// The child: the pseudo-terminal becomes its controlling terminal, and the real program runs
+/// in `dir` on a host platform whose port writes go to a recording device.
+[[noreturn]] void RunChild(const WayOut& way, const Fds& fds, const fs::path& dir) {
+  close(fds.pty_master);
+  close(fds.report_read);
+  if (fds.console_read >= 0) close(fds.console_read);
+  setsid();
+  if (ioctl(fds.pty_slave, TIOCSCTTY, 0) != 0) _exit(100);
+  if (chdir(dir.c_str()) != 0) _exit(101);
+  LastLevelDevice device;
+  int code = 102;
+  {
+    HostPlatform::Options options;
+    options.input_fd = fds.pty_slave;
+    options.output_fd = way.console_is_pipe ? fds.console_write : fds.pty_slave;
+    options.port_device = &device;
+    options.timer_ticks = way.timer_ticks;
+    HostPlatform host({way.argument}, options);
+    code = RunCorvane(host.dos(), host.pc(), std::cerr);
+  }
+  const int last = device.last;
+  if (write(fds.report_write, &last, sizeof last) != sizeof last) _exit(103);
+  _exit(code);
+}
+
+bool SameTermios(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+/// Appends what `fd` has within `timeout_ms`.
+void ReadSome(int fd, std::string& out, int timeout_ms) {
+  if (fd < 0) return;
+  pollfd in{fd, POLLIN, 0};
+  if (poll(&in, 1, timeout_ms) <= 0) return;
+  char buffer[512];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n > 0) out.append(buffer, static_cast<size_t>(n));
+}
+
+struct Outcome {
+  int exit_code = -1;
+  int last_level = -2;
+  bool terminal_unchanged = false;
+  std::set<std::string> files_after;
+  std::string console;
+};
+
+class WaysOutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/corvane-ways-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Outcome Run(const WayOut& way) {
+    std::ofstream(dir_ / "titles.txt", std::ios::binary) << way.titles;
+    std::ofstream(dir_ / "Corvane.ini", std::ios::binary) << way.ini;
+    Fds fds;
+    EXPECT_EQ(openpty(&fds.pty_master, &fds.pty_slave, nullptr, nullptr, nullptr), 0);
+    int pipe_fds[2];
+    EXPECT_EQ(pipe(pipe_fds), 0);
+    fds.report_read = pipe_fds[0];
+    fds.report_write = pipe_fds[1];
+    if (way.console_is_pipe) {
+      EXPECT_EQ(pipe(pipe_fds), 0);
+      fds.console_read = pipe_fds[0];
+      fds.console_write = pipe_fds[1];
+    }
+    termios before{};
+    EXPECT_EQ(tcgetattr(fds.pty_slave, &before), 0);
+    std::cout.flush();  // the child must not write the parent's buffered lines again
+    const pid_t child = fork();
+    if (child == 0) RunChild(way, fds, dir_);
+    EXPECT_GT(child, 0);
+    close(fds.report_write);
+    if (fds.console_write >= 0) close(fds.console_write);
+
+    Outcome outcome;
+    outcome.exit_code = WaitForChild(child, way, fds, outcome.console);
+    if (read(fds.report_read, &outcome.last_level, sizeof outcome.last_level) !=
+        sizeof outcome.last_level) {
+      outcome.last_level = -2;
+    }
+    termios after{};
+    EXPECT_EQ(tcgetattr(fds.pty_slave, &after), 0);
+    outcome.terminal_unchanged = SameTermios(before, after);
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      outcome.files_after.insert(entry.path().filename().string());
+    }
+    for (int fd : {fds.pty_master, fds.pty_slave, fds.console_read, fds.report_read}) {
+      if (fd >= 0) close(fd);
+    }
+    return outcome;
+  }
+
+ private:
+  /// Reads the console, acts at the cue, and waits a bounded while for the child: one that does
+  /// not end (a tick thread that never stops, a wait that is not cut short) is killed, and fails.
+  static int WaitForChild(pid_t child, const WayOut& way, Fds& fds, std::string& console) {
+    const auto give_up = std::chrono::steady_clock::now() + 15s;
+    bool acted = way.cue.empty();
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << way.name << ": the child did not end; its console: " << console;
+        return -1;
+      }
+      ReadSome(way.console_is_pipe ? fds.console_read : fds.pty_master, console, 10);
+      if (!acted && console.find(way.cue) != std::string::npos) {
+        acted = true;
+        way.act(child, fds);
+      }
+    }
+    if (!WIFEXITED(status)) return -1000 - WTERMSIG(status);
+    return WEXITSTATUS(status);
+  }
+
+  fs::path dir_;
+};
+
+/// Sends `signal_number` a while after the cue: the name entry's long wait has begun by then.
+std::function<void(pid_t, Fds&)> Signal(int signal_number) {
+  return [signal_number](pid_t child, Fds&) {
+    std::this_thread::sleep_for(600ms);
+    kill(child, signal_number);
+  };
+}
+
+std::function<void(pid_t, Fds&)> Type(std::string keys) {
+  return [keys](pid_t, Fds& fds) {
+    ASSERT_EQ(write(fds.pty_master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
+}
+
+TEST_F(WaysOutTest, EveryWayOutLeavesThePortLowAndTheTerminalAsFound) {
+  const std::string long_title = "Disc With A Title Long Enough To Be Stopped In The Middle\n";
+  std::vector<WayOut> ways;
+  ways.push_back({.name = "normal end", .ini = kQuickIni, .exit_code = 0});
+  ways.push_back({.name = "Esc during a title",
+                  .titles = long_title,
+                  .ini = kQuickIni,
+                  .cue = " MD) Di",
+                  .act = Type("\x1b"),
+                  .exit_code = 0});
+  ways.push_back({.name = "Ctrl-C",
+                  .titles = long_title,
+                  .ini = kQuickIni,
+                  .cue = " MD) Di",
+                  .act = Type("\x03"),
+                  .exit_code = Dos::kBreakExitCode});
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    ways.push_back({.name = strsignal(signal_number),
+                    .cue = " MD) ",
+                    .act = Signal(signal_number),
+                    .exit_code = 128 + signal_number});
+  }
+  ways.push_back({.name = "read error on the titles file",
+                  .argument = "/proc/self/mem",
+                  .exit_code = static_cast<int>(Fault::kReadError)});
+  ways.push_back({.name = "timer stopped",
+                  .timer_ticks = false,
+                  .exit_code = static_cast<int>(Fault::kTimerStopped)});
+  ways.push_back({.name = "console is a pipe closed during a title",
+                  .titles = long_title,
+                  .ini = kQuickIni,
+                  .console_is_pipe = true,
+                  .cue = " MD) Di",
+                  .act =
+                      [](pid_t, Fds& fds) {
+                        close(fds.console_read);
+                        fds.console_read = -1;
+                      },
+                  .exit_code = 128 + SIGPIPE});
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    const Outcome outcome = Run(way);
+    EXPECT_EQ(outcome.exit_code, way.exit_code) << outcome.console;
+    EXPECT_TRUE(outcome.last_level == 0x00 || outcome.last_level == -1) << outcome.last_level;
+    EXPECT_TRUE(outcome.terminal_unchanged);
+    EXPECT_EQ(outcome.files_after, (std::set<std::string>{"Corvane.ini", "titles.txt"}));
+    std::cout << way.name << ": exit " << outcome.exit_code << ", port last at "
+              << outcome.last_level << " (-1: never written), terminal "
+              << (outcome.terminal_unchanged ? "as found" : "CHANGED") << std::endl;
+  }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it as a user gets it: installed with dpkg -i (as root) or
+# unpacked with dpkg -x into a temporary folder (otherwise). Runs the installed programs, renders
+# every installed man page, and removes the package again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_DIR=${BUILD_DIR:-build}
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+make package BUILD_DIR="$BUILD_DIR"
+deb=$(ls -t "$BUILD_DIR"/corvane_*.deb | head -n 1)
+echo "Package: $deb"
+
+work=$(mktemp -d)
+installed=no
+cleanup() {
+  if [[ $installed == yes ]]; then dpkg -r corvane >/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [[ $(id -u) -eq 0 ]]; then
+  if dpkg-query -W -f='${Status}' corvane 2>/dev/null | grep -q 'install ok installed'; then
+    echo "corvane is installed on this system already; remove it before testing the package" >&2
+    exit 1
+  fi
+  dpkg -i "$deb"
+  installed=yes
+  root=/
+else
+  dpkg -x "$deb" "$work/root"
+  root=$work/root
+fi
+bin=$root/usr/bin
+man=$root/usr/share/man
+
+# Runs a program in an empty folder (no Corvane.ini) with no terminal; its output in $out.
+run() {
+  local status=0
+  out=$(cd "$work" && "$@" </dev/null 2>&1) || status=$?
+  return $status
+}
+
+if [[ ! -x $bin/corvane ]]; then
+  fail "the package holds no usr/bin/corvane"
+else
+  if ! run "$bin/corvane" --version; then fail "corvane --version exits with an error"; fi
+  [[ $out == *2.0* ]] || fail "corvane --version writes no version: $out"
+  if ! run "$bin/corvane"; then fail "corvane without arguments exits with an error"; fi
+  [[ $out == *"Parameters: Corvane <SongTitlesFile>"* ]] || fail "corvane writes no usage: $out"
+  [[ -n $(dpkg-deb -f "$deb" Depends) ]] || fail "the package names no run-time dependencies"
+fi
+
+if [[ -x $bin/corvane-sim ]]; then
+  if ! run "$bin/corvane-sim" --version; then fail "corvane-sim --version exits with an error"; fi
+  [[ $out == *2.0* ]] || fail "corvane-sim --version writes no version: $out"
+fi
+
+for page in corvane.1 corvane.ini.5 $([[ -x $bin/corvane-sim ]] && echo corvane-sim.1); do
+  section=${page##*.}
+  [[ -f $man/man$section/$page.gz ]] || fail "man page $page is not installed"
+done
+# Only the package's own pages: with dpkg -i the root is the whole system.
+for page in $(dpkg-deb -c "$deb" | awk '{print $NF}' | grep '^\./usr/share/man/.*[^/]$'); do
+  page=$root/${page#./}
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page fails"
+  [[ -z $warnings ]] || fail "man -l $page warns: $warnings"
+done
+
+if [[ $failures -ne 0 ]]; then
+  echo "$failures check(s) of the package failed" >&2
+  exit 1
+fi
+echo "The package is good."
