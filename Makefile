@@ -1,12 +1,13 @@
 # Thin wrapper around CMake. `make` builds the release binaries, `make test` builds and runs every
-# test, `make demo` shows what the example titles would do to a deck. Each target first installs
-# the Debian packages the project needs, when they are missing.
+# test, `make check` runs them again under the sanitizers and fuzzes, `make demo` shows what the
+# example titles would do to a deck. Each target first installs the Debian packages the project
+# needs, when they are missing.
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test bench demo deps clean install package
+.PHONY: all build test bench demo deps clean install package check check-asan check-tsan check-fuzz
 
 all: build
 
@@ -38,8 +39,40 @@ demo: build
 	cd examples && $(abspath $(BUILD_DIR))/corvane-sim titles.txt
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
 
 # Timing fidelity on this machine: an idle and a loaded run of the timing benchmark.
 bench: build
 	cmake --build $(BUILD_DIR) --target bench
+
+# --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, the host
+# platform's tests under ThreadSanitizer, then every fuzz target for FUZZ_SECONDS. Each has a build
+# folder of its own and builds with clang; any sanitizer report or fuzz finding fails the target.
+ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 25
+SANITIZER_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" $(CMAKE_FLAGS)
+CHECKS = check-asan check-tsan check-fuzz
+$(CHECKS): export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:\
+	check_initialization_order=1:strict_init_order=1
+$(CHECKS): export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
+$(CHECKS): export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
+
+check: $(CHECKS)
+
+check-asan: deps
+	cmake -S . -B $(ASAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=address,undefined
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+check-tsan: deps
+	cmake -S . -B $(TSAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=thread
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target corvane_host_tests
+	$(TSAN_DIR)/corvane_host_tests
+
+check-fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
+	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS)

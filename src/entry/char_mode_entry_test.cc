@@ -181,7 +181,9 @@ TEST(TitleEntryEscTest, EscAfterTheLastCharacterStopsAtTheFirstCharacterOfTheNex
   const Entry by_modes = [&](Simulation& sim, CodeOutput& out, std::string_view title) {
     EnterTitleByCharModes(sim.dos(), out, settings, title);
   };
-  for (const auto& [first, second] : {std::pair{by_keyb, by_modes}, std::pair{by_modes, by_keyb}}) {
+  for (const auto& order : {std::pair{by_keyb, by_modes}, std::pair{by_modes, by_keyb}}) {
+    const Entry& first = order.first;
+    const Entry& second = order.second;
     MachineTime last_code_start;
     {
       Simulation sim;

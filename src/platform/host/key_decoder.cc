@@ -9,7 +9,7 @@ namespace {
 constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
 constexpr uint8_t kHome = 0x47, kEnd = 0x4F, kPageUp = 0x49, kPageDown = 0x51;
 constexpr uint8_t kInsert = 0x52, kDelete = 0x53;
-constexpr uint8_t kF1 = 0x3B, kF5 = 0x3F, kF6 = 0x40, kF11 = 0x85, kF12 = 0x86;
+constexpr uint8_t kF1 = 0x3B, kF6 = 0x40, kF11 = 0x85, kF12 = 0x86;
 
 /// The key of a sequence's final letter, the same in the CSI and SS3 forms.
 uint8_t LetterKey(uint8_t letter) {

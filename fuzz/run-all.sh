@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a build folder for a bounded time, each on a scratch copy of its
+# committed seed corpus (fuzz/corpus/<name>), so the seeds in the repository stay as they are.
+# A crash, a leak, a broken property or a hung input fails the run; its input is kept in
+# <build>/fuzz-artifacts/. Usage: fuzz/run-all.sh BUILD_DIR SECONDS_PER_TARGET
+set -euo pipefail
+
+build=$1
+seconds=$2
+source_dir=$(cd "$(dirname "$0")" && pwd)
+artifacts="$build/fuzz-artifacts"
+mkdir -p "$artifacts"
+
+shopt -s nullglob
+targets=("$build"/fuzz/*_fuzz)
+if [[ ${#targets[@]} -eq 0 ]]; then
+  echo "no fuzz targets in $build/fuzz" >&2
+  exit 1
+fi
+
+for target in "${targets[@]}"; do
+  name=$(basename "$target" _fuzz)
+  scratch="$build/fuzz-corpus/$name"
+  mkdir -p "$scratch"
+  echo "== fuzzing $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$name-" "$scratch" "$source_dir/corpus/$name" 2>"$build/fuzz-$name.log" || {
+    tail -n 60 "$build/fuzz-$name.log" >&2
+    echo "fuzz target $name failed; its input is in $artifacts" >&2
+    exit 1
+  }
+  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ +DONE)' "$build/fuzz-$name.log" || true
+done
