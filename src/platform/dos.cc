@@ -10,8 +10,11 @@
 namespace corvane {
 
 void Dos::Write(std::string_view text) {
+  // A termination noted before the write stops the program first: the console never shows a
+  // character that the deck will not get.
+  CheckTermination();
   DoWrite(text);
-  if (TakeBreak()) HandleBreak();
+  CheckBreak();
   CheckTermination();
 }
 
@@ -28,16 +31,19 @@ bool Dos::KeyPressed() {
 }
 
 uint8_t Dos::ReadKey() {
-  if (TakeBreak()) HandleBreak();
+  CheckBreak();
   CheckTermination();
   const uint8_t key = DoReadKey();
+  CheckBreak();
   CheckTermination();
   return key;
 }
 
 void Dos::Delay(uint16_t ms) {
+  CheckBreak();
   CheckTermination();
   if (ms != 0) DoDelay(ms);
+  CheckBreak();
   CheckTermination();
 }
 
@@ -80,6 +86,10 @@ std::vector<std::string> Dos::DoListDirectory() {
 
 void Dos::CheckTermination() {
   if (const int signal_number = TakeTermination()) Stop(kSignalExitBase + signal_number);
+}
+
+void Dos::CheckBreak() {
+  if (TakeBreak()) HandleBreak();
 }
 
 void Dos::HandleBreak() {

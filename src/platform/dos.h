@@ -28,7 +28,8 @@ class Dos {
 
   /// Writes the bytes unchanged, with no line end; they show at once. A Ctrl-Break noted before
   /// the end of the write stops the program there (exit code 255, after "^C"); so does a
-  /// termination (see TakeTermination), silently.
+  /// termination (see TakeTermination), silently, and one noted before the write stops the
+  /// program without writing.
   void Write(std::string_view text);
   void WriteLn() { Write("\n"); }
   /// `value` right-aligned in a field of `width` characters (0: no leading spaces).
@@ -38,12 +39,12 @@ class Dos {
   /// program.
   bool KeyPressed();
   /// Takes the next key, waiting for one. Esc is 27; an extended key gives 0 and then its scan
-  /// code. A Ctrl-Break noted before stops the program; a termination noted before or during the
-  /// wait stops it too.
+  /// code. A Ctrl-Break or a termination noted before or during the wait stops the program.
   uint8_t ReadKey();
 
-  /// Waits `ms` milliseconds; 0 returns at once. A termination noted before or during the wait
-  /// stops the program, the wait cut short; so even Delay(0) is a point where it stops.
+  /// Waits `ms` milliseconds; 0 returns at once. A termination or a Ctrl-Break noted before or
+  /// during the wait stops the program, the wait cut short; so even Delay(0) is a point where it
+  /// stops. The timed player does not wait here, so a code that plays is played to its end.
   void Delay(uint16_t ms);
 
   /// Ends the program with `exit_code`, unwinding to main.
@@ -66,6 +67,8 @@ class Dos {
   virtual std::vector<std::string> DoListDirectory();
 
  private:
+  /// Stops the program as Ctrl-Break does when one was noted.
+  void CheckBreak();
   [[noreturn]] void HandleBreak();
   /// Stops the program with the signal's exit code when a termination was noted.
   void CheckTermination();
@@ -75,7 +78,8 @@ class Dos {
   /// Called only when a key is waiting or the platform can wait for one.
   virtual uint8_t DoReadKey() = 0;
   virtual void DoDelay(uint16_t ms) = 0;
-  /// True once for every Ctrl-Break that the platform noted.
+  /// True once for every Ctrl-Break that the platform noted. A platform's wait ends early once
+  /// one is noted.
   virtual bool TakeBreak() = 0;
   /// The number of the signal (SIGTERM, SIGHUP, ...) that asked the program to end, once, or 0.
   /// The timed player never asks, so a code that plays is played to its end; a platform's wait

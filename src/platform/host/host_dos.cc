@@ -23,7 +23,8 @@ uint8_t HostDos::DoReadKey() {
 }
 
 void HostDos::DoDelay(uint16_t ms) {
-  termination_.SleepUntil(MonotonicClock::AfterMilliseconds(ms));
+  termination_.SleepUntil(MonotonicClock::AfterMilliseconds(ms),
+                          [this] { return break_.pending(); });
 }
 
 bool HostDos::TakeBreak() {

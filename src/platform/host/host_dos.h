@@ -14,8 +14,8 @@ namespace corvane {
 
 /// The operating-system services on Linux: the console is a descriptor written at once and
 /// unbuffered, the keyboard another (see Keyboard), the millisecond wait sleeps on
-/// CLOCK_MONOTONIC, Ctrl-C is noted by a SIGINT handler and SIGTERM, SIGHUP and SIGQUIT by
-/// another (TerminationSignal). A console write that fails for good ends the program as SIGPIPE
+/// CLOCK_MONOTONIC and ends early at Ctrl-C or a termination, Ctrl-C is noted by a SIGINT handler
+/// and every other signal that would end the process by another (TerminationSignal). A console write that fails for good ends the program as SIGPIPE
 /// would (exit code 141). The terminal settings and the signal dispositions found are put back
 /// when it ends.
 class HostDos final : public Dos {

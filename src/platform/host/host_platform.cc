@@ -12,10 +12,10 @@ HostPlatform::HostPlatform(std::vector<std::string> args)
 
 namespace {
 
-/// The PC, whose tick thread keeps the termination signals blocked, so they reach the program's
+/// The PC, whose tick thread keeps the handled signals blocked, so they reach the program's
 /// thread and end its waits.
 std::unique_ptr<HostPc> StartPc(const HostPlatform::Options& options) {
-  TerminationSignalsBlocked blocked;
+  SignalsBlocked blocked;
   return std::make_unique<HostPc>(options.timer_ticks, *options.notices, options.on_play);
 }
 

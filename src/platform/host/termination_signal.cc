@@ -3,15 +3,11 @@
 #include <poll.h>
 #include <pthread.h>
 
-#include <iterator>
-
 #include "platform/host/monotonic_clock.h"
 
 namespace corvane {
 
 namespace {
-
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
 // A signal handler takes no context: this is how it finds the flag of the TerminationSignal that
 // owns the signals now. Lock-free, so the handler may touch it.
@@ -28,23 +24,35 @@ extern "C" void NoteTermination(int signal_number) {
   if (std::atomic<int>* flag = owner.load()) NoteFirst(*flag, signal_number);
 }
 
-sigset_t TerminationSet() {
+std::vector<int> ListTerminationSignals() {
+  std::vector<int> list = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                           SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+  for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) list.push_back(n);
+  return list;
+}
+
+sigset_t HandledSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : kSignals) sigaddset(&set, signal_number);
+  for (int signal_number : TerminationSignal::Signals()) sigaddset(&set, signal_number);
+  for (int signal_number : {SIGINT, SIGTSTP, SIGCONT}) sigaddset(&set, signal_number);
   return set;
 }
 
 }  // namespace
 
-TerminationSignal::TerminationSignal() : outer_(owner.exchange(&noted_)) {
+const std::vector<int>& TerminationSignal::Signals() {
+  static const std::vector<int> list = ListTerminationSignals();
+  return list;
+}
+
+TerminationSignal::TerminationSignal()
+    : outer_(owner.exchange(&noted_)), previous_(Signals().size()) {
   struct sigaction action {};
   action.sa_handler = NoteTermination;
-  action.sa_mask = TerminationSet();
+  action.sa_mask = HandledSet();
   action.sa_flags = 0;  // no SA_RESTART: a wait in progress returns to look
-  for (size_t i = 0; i < std::size(kSignals); ++i) {
-    sigaction(kSignals[i], &action, &previous_[i]);
-  }
+  for (size_t i = 0; i < Signals().size(); ++i) sigaction(Signals()[i], &action, &previous_[i]);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -53,9 +61,7 @@ TerminationSignal::TerminationSignal() : outer_(owner.exchange(&noted_)) {
 
 TerminationSignal::~TerminationSignal() {
   sigaction(SIGPIPE, &previous_pipe_, nullptr);
-  for (size_t i = 0; i < std::size(kSignals); ++i) {
-    sigaction(kSignals[i], &previous_[i], nullptr);
-  }
+  for (size_t i = 0; i < Signals().size(); ++i) sigaction(Signals()[i], &previous_[i], nullptr);
   owner.store(outer_);
 }
 
@@ -63,14 +69,15 @@ void TerminationSignal::Note(int signal_number) {
   NoteFirst(noted_, signal_number);
 }
 
-void TerminationSignal::SleepUntil(const timespec& deadline) const {
+void TerminationSignal::SleepUntil(const timespec& deadline,
+                                   const std::function<bool()>& also) const {
   constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
   const int64_t end =
       static_cast<int64_t>(deadline.tv_sec) * kNanosecondsPerSecond + deadline.tv_nsec;
-  // Blocked while the flag is looked at, let through only inside ppoll: a signal in between is
+  // Blocked while the flags are looked at, let through only inside ppoll: a signal in between is
   // held and ends the sleep as soon as it begins.
-  TerminationSignalsBlocked blocked;
-  while (!pending()) {
+  SignalsBlocked blocked;
+  while (!pending() && !(also && also())) {
     const int64_t left = end - MonotonicClock::ReadNanoseconds();
     if (left <= 0) return;
     const timespec timeout{static_cast<time_t>(left / kNanosecondsPerSecond),
@@ -79,12 +86,12 @@ void TerminationSignal::SleepUntil(const timespec& deadline) const {
   }
 }
 
-TerminationSignalsBlocked::TerminationSignalsBlocked() {
-  const sigset_t set = TerminationSet();
+SignalsBlocked::SignalsBlocked() {
+  const sigset_t set = HandledSet();
   pthread_sigmask(SIG_BLOCK, &set, &previous_);
 }
 
-TerminationSignalsBlocked::~TerminationSignalsBlocked() {
+SignalsBlocked::~SignalsBlocked() {
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 

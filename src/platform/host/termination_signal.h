@@ -4,20 +4,29 @@
 #include <time.h>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 namespace corvane {
 
-/// While alive, SIGTERM, SIGHUP and SIGQUIT no longer end the process at once: the first one is
-/// noted, for the program to stop at its next safe point and put back what it took; a sleep
-/// through SleepUntil ends early. SIGPIPE is ignored, so a console that is a closed pipe shows as
-/// a failed write instead of killing the process with the terminal left raw. The dispositions
-/// found are put back at the end. Like BreakSignal, the handler reaches only the owner made last.
+/// While alive, no signal whose default action ends the process ends it at once (SIGKILL aside,
+/// and the faults of the program itself, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS and
+/// SIGABRT, after which it cannot go on): the first one is noted, for the program to stop at its
+/// next safe point and put back what it took; a sleep through SleepUntil ends early. Ctrl-C
+/// (SIGINT) has its own owner, BreakSignal. SIGPIPE is ignored, so a console that is a closed
+/// pipe shows as a failed write instead of killing the process with the terminal left raw. The
+/// dispositions found are put back at the end. Like BreakSignal, the handler reaches only the
+/// owner made last.
 class TerminationSignal {
  public:
   TerminationSignal();
   ~TerminationSignal();
   TerminationSignal(const TerminationSignal&) = delete;
   TerminationSignal& operator=(const TerminationSignal&) = delete;
+
+  /// The signals it notes: SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+  /// SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT and the real-time signals.
+  static const std::vector<int>& Signals();
 
   /// The number of the first signal noted since the last call, or 0.
   int Take() { return noted_.exchange(0); }
@@ -27,26 +36,28 @@ class TerminationSignal {
   void Note(int signal_number);
 
   /// Sleeps until the absolute CLOCK_MONOTONIC instant `deadline`, or until a termination is
-  /// noted, even one that arrives just before the sleep begins.
-  void SleepUntil(const timespec& deadline) const;
+  /// noted or `also` holds, even when its signal arrives just before the sleep begins. `also`
+  /// may look only at what a signal of the SignalsBlocked set changes.
+  void SleepUntil(const timespec& deadline, const std::function<bool()>& also = {}) const;
 
  private:
   std::atomic<int> noted_{0};
   std::atomic<int>* outer_ = nullptr;
-  struct sigaction previous_[3]{};
+  std::vector<struct sigaction> previous_;
   struct sigaction previous_pipe_ {};
 };
 
-/// While alive, the calling thread blocks the termination signals, and every thread it starts
+/// While alive, the calling thread blocks the signals the program handles (the termination
+/// signals, Ctrl-C, and the job-control signals SIGTSTP and SIGCONT), and every thread it starts
 /// keeps them blocked, so they always reach the program's thread and cut its waits short.
-class TerminationSignalsBlocked {
+class SignalsBlocked {
  public:
-  TerminationSignalsBlocked();
-  ~TerminationSignalsBlocked();
-  TerminationSignalsBlocked(const TerminationSignalsBlocked&) = delete;
-  TerminationSignalsBlocked& operator=(const TerminationSignalsBlocked&) = delete;
+  SignalsBlocked();
+  ~SignalsBlocked();
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
 
-  /// The thread's signal mask before, which lets the termination signals through.
+  /// The thread's signal mask before, which lets those signals through (for ppoll).
   const sigset_t& previous() const { return previous_; }
 
  private:

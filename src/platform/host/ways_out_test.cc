@@ -229,8 +229,14 @@ TEST_F(WaysOutTest, EveryWayOutLeavesThePortLowAndTheTerminalAsFound) {
                   .cue = " MD) Di",
                   .act = Type("\x03"),
                   .exit_code = Dos::kBreakExitCode});
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-    ways.push_back({.name = strsignal(signal_number),
+  ways.push_back({.name = "Ctrl-C during a long wait",
+                  .cue = " MD) ",
+                  .act = Signal(SIGINT),
+                  .exit_code = Dos::kBreakExitCode});
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                            SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
+    const bool real_time = signal_number >= SIGRTMIN;  // strsignal's own buffer names those
+    ways.push_back({.name = real_time ? "a real-time signal" : strsignal(signal_number),
                     .cue = " MD) ",
                     .act = Signal(signal_number),
                     .exit_code = 128 + signal_number});

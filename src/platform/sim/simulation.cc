@@ -152,7 +152,11 @@ void Simulation::ScriptTermination(MachineTime at, int signal_number) {
 
 MachineTime Simulation::WaitEnd(MachineTime end) const {
   const auto next = scripted_terminations_.lower_bound(now_);
-  return next == scripted_terminations_.end() ? end : std::min(end, next->first);
+  if (next != scripted_terminations_.end()) end = std::min(end, next->first);
+  for (MachineTime at : scripted_breaks_) {
+    if (at >= now_) end = std::min(end, at);
+  }
+  return end;
 }
 
 void Simulation::StopTimerAt(MachineTime at) {

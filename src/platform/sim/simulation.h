@@ -83,7 +83,7 @@ class Simulation {
   friend class SimPc;
 
   void MoveScriptedEvents();
-  /// `end`, or the earlier time at which a scripted termination cuts a wait short.
+  /// `end`, or the earlier time at which a scripted termination or Ctrl-Break cuts a wait short.
   MachineTime WaitEnd(MachineTime end) const;
   bool Halt(std::chrono::milliseconds limit);
 

@@ -130,8 +130,7 @@ TEST(SimulatedDosTest, ConsoleKeysAndWaits) {
 TEST(SimulatedDosTest, CtrlBreakStopsAtTheEndOfTheNextWrite) {
   Simulation sim;
   sim.ScriptKey(0, 'q');
-  sim.ScriptBreak(Ms(5));
-  sim.dos().Delay(5);
+  sim.ScriptBreak(0);
   try {
     sim.dos().Write("abc");
     FAIL() << "no stop";
@@ -140,6 +139,19 @@ TEST(SimulatedDosTest, CtrlBreakStopsAtTheEndOfTheNextWrite) {
   }
   EXPECT_EQ(sim.console(), "abc^C\n");
   EXPECT_FALSE(sim.dos().KeyPressed());  // the keyboard was emptied
+}
+
+TEST(SimulatedDosTest, CtrlBreakEndsAWaitAtOnce) {
+  Simulation sim;
+  sim.ScriptBreak(Ms(7));
+  try {
+    sim.dos().Delay(10000);
+    FAIL() << "no stop";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.exit_code, 255);
+  }
+  EXPECT_EQ(sim.now(), Ms(7));
+  EXPECT_EQ(sim.console(), "^C\n");
 }
 
 TEST(SimulatedDosTest, CtrlBreakStopsAtTheNextReadKey) {
@@ -183,6 +195,7 @@ TEST(SimulatedDosTest, TerminationStopsAtEverySafePointWithItsSignalsCode) {
     } catch (const ProgramStop& stop) {
       EXPECT_EQ(stop.exit_code, 128 + SIGTERM);
     }
+    EXPECT_EQ(sim.console(), "");  // a write after the signal would show what the deck never got
     EXPECT_NO_THROW(sim.dos().Write("b"));  // taken once
   }
 }
