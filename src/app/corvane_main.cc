@@ -5,6 +5,7 @@
 
 #include "driver/program.h"
 #include "platform/host/host_platform.h"
+#include "platform/host/standard_streams.h"
 #include "platform/program_exit.h"
 
 namespace {
@@ -19,6 +20,7 @@ int RunOnHost(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  corvane::OpenMissingStandardStreams();
   try {
     return RunOnHost(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {  // the platform itself could not be set up
