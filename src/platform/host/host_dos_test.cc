@@ -101,6 +101,26 @@ TEST(HostKeyboardTest, LoneEscAgainstArrowKeyOnATerminal) {
   EXPECT_TRUE(SameTermios(before, after));
 }
 
+// Cursor keys typed faster than the program looks: reads split sequences anywhere, one ends in
+// the Esc of the next sequence, and the program looks again only after a code has played. Every
+// key is still the cursor key it was, never an Esc.
+TEST(HostKeyboardTest, KeyFloodIsNeverTakenForEsc) {
+  Pty pty;
+  HostPlatform host({}, Io(pty.slave, -1));
+  Dos& dos = host.dos();
+  constexpr int kArrows = 600;
+  std::string flood;
+  for (int i = 0; i < kArrows; ++i) flood += "\x1b[A";
+  std::thread typist([&] { pty.Type(flood); });
+  for (int i = 0; i < kArrows; ++i) {
+    if (i % 40 == 0) dos.Delay(30);  // a code plays between two key checks
+    ASSERT_EQ(dos.ReadKey(), 0) << "arrow " << i;
+    ASSERT_EQ(dos.ReadKey(), 0x48) << "arrow " << i;
+  }
+  typist.join();
+  EXPECT_FALSE(dos.KeyPressed());
+}
+
 TEST(HostKeyboardTest, PipedBytesAreWaitingKeysAndNoneWaitsAtItsEnd) {
   Pipe input;
   ASSERT_EQ(write(input.write_end, "a\x1b[A", 4), 4);

@@ -5,19 +5,13 @@
 
 #include <cerrno>
 
-#include "platform/host/monotonic_clock.h"
+#include "platform/host/termination_signal.h"
 
 namespace corvane {
 
-namespace {
-
-KeyDecoder::Instant Now() {
-  return KeyDecoder::Instant(MonotonicClock::ReadNanoseconds());
+Keyboard::Keyboard(int fd) : fd_(fd), terminal_(fd), ended_(fd < 0) {
+  if (terminal_.is_terminal()) reader_ = std::make_unique<TerminalReader>(fd);
 }
-
-}  // namespace
-
-Keyboard::Keyboard(int fd) : fd_(fd), terminal_(fd), ended_(fd < 0) {}
 
 bool Keyboard::KeyPressed() {
   if (!KeyWaiting()) ReadAvailable();
@@ -26,25 +20,28 @@ bool Keyboard::KeyPressed() {
 
 uint8_t Keyboard::ReadKey(const std::function<bool()>& interrupted) {
   while (!KeyPressed()) {
-    if (ended_) return 0;
-    if (!WaitForInput(MillisecondsUntilDecided()) && interrupted()) return 0;
+    if (ended()) return 0;
+    if (interrupted()) return 0;
+    WaitForInput(MillisecondsUntilDecided(), interrupted);
   }
   return TakeKey();
 }
 
 bool Keyboard::KeyWaiting() {
-  return terminal_.is_terminal() ? decoder_.KeyWaiting(Now()) : !plain_keys_.empty();
+  return reader_ ? reader_->KeyWaiting() : !plain_keys_.empty();
 }
 
 uint8_t Keyboard::TakeKey() {
-  if (terminal_.is_terminal()) return decoder_.Take();
+  if (reader_) return reader_->Take();
   const uint8_t key = plain_keys_.front();
   plain_keys_.pop_front();
   return key;
 }
 
 void Keyboard::ReadAvailable() {
-  if (ended_ || !WaitForInput(0)) return;
+  if (reader_ || ended_) return;
+  pollfd in{fd_, POLLIN, 0};
+  if (poll(&in, 1, 0) <= 0) return;
   uint8_t buffer[256];
   ssize_t n;
   do {
@@ -52,30 +49,28 @@ void Keyboard::ReadAvailable() {
   } while (n < 0 && errno == EINTR);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n <= 0) {
-    ended_ = true;  // the end of the input, or a hang-up: no key comes any more
+    ended_ = true;  // the end of the input, or an error: no key comes any more
     return;
   }
-  const KeyDecoder::Instant at = Now();
-  for (ssize_t i = 0; i < n; ++i) {
-    if (terminal_.is_terminal()) {
-      decoder_.Feed(buffer[i], at);
-    } else {
-      plain_keys_.push_back(buffer[i]);
-    }
-  }
+  plain_keys_.insert(plain_keys_.end(), buffer, buffer + n);
 }
 
-bool Keyboard::WaitForInput(int timeout_ms) {
-  pollfd in{fd_, POLLIN, 0};
-  const int ready = poll(&in, 1, timeout_ms);
-  if (ready < 0) return false;
-  return ready > 0;
+void Keyboard::WaitForInput(int timeout_ms, const std::function<bool()>& interrupted) {
+  pollfd in{reader_ ? reader_->ready_fd() : fd_, POLLIN, 0};
+  const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1'000'000L};
+  // Blocked while `interrupted` is asked, let through only inside ppoll: a signal in between is
+  // held and ends the wait as soon as it begins.
+  SignalsBlocked blocked;
+  if (interrupted()) return;
+  ppoll(&in, 1, timeout_ms < 0 ? nullptr : &timeout, &blocked.previous());
+  if (reader_) reader_->Drain();
 }
 
 int Keyboard::MillisecondsUntilDecided() const {
-  const auto decides = decoder_.DecidesAt();
+  if (!reader_) return -1;
+  const auto decides = reader_->DecidesAt();
   if (!decides) return -1;
-  const auto left = *decides - Now();
+  const auto left = *decides - TerminalReader::Now();
   if (left <= KeyDecoder::Instant::zero()) return 0;
   return static_cast<int>((left.count() + 999'999) / 1'000'000);
 }

@@ -17,9 +17,15 @@ class RawTerminal {
   /// True when `fd` is a terminal (its settings were changed, or could not be).
   bool is_terminal() const { return is_terminal_; }
 
+  /// Puts the settings found back now (before the process stops for the user).
+  void Restore();
+  /// Takes key-at-a-time mode again, from the settings found at the start.
+  void Apply();
+
  private:
   int fd_;
   bool is_terminal_;
+  bool saved_ok_ = false;
   bool changed_ = false;
   termios saved_{};
 };

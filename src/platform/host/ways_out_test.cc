@@ -271,5 +271,20 @@ TEST_F(WaysOutTest, EveryWayOutLeavesThePortLowAndTheTerminalAsFound) {
   }
 }
 
+// The Esc comes while the code of 'F' plays, long before the key check that follows the echo
+// of 'i': it is taken there, as a key that arrived, not timed from the moment it was read.
+TEST_F(WaysOutTest, EscDuringACodeIsTakenAtTheNextKeyCheckNotOneCharacterLate) {
+  const Outcome outcome = Run({.name = "Esc on time",
+                               .titles = "Disc\n1) First Song\n",
+                               .ini = "CommandDelay=20\nSetNameModeDelay=0\n",
+                               .cue = " 1) F",
+                               .act = Type("\x1b"),
+                               .exit_code = 0});
+  EXPECT_EQ(outcome.exit_code, 0);
+  const size_t line = outcome.console.find(" 1) F");
+  ASSERT_NE(line, std::string::npos) << outcome.console;
+  EXPECT_EQ(outcome.console.substr(line), " 1) Fi") << outcome.console;
+}
+
 }  // namespace
 }  // namespace corvane
