@@ -135,6 +135,40 @@ TEST(HostKeyboardTest, PipedBytesAreWaitingKeysAndNoneWaitsAtItsEnd) {
   EXPECT_EQ(dos.ReadKey(), 0);  // at the end no key can come: no wait
 }
 
+/// The child of the test below: in a session of its own, with the pseudo-terminal as its
+/// controlling terminal or with none, and titles-like bytes on a pipe as stdin. Its exit code is
+/// 0 when the keyboard is what the case expects.
+[[noreturn]] void ReadUsersKeyboard(const Pty& pty, bool with_terminal) {
+  alarm(10);  // ends a wait that never ends, through the platform's orderly way
+  setsid();
+  if (with_terminal && ioctl(pty.slave, TIOCSCTTY, 0) != 0) _exit(100);
+  close(pty.slave);  // reached again through /dev/tty only
+  int fds[2];
+  if (pipe(fds) != 0 || write(fds[1], "x", 1) != 1) _exit(101);
+  close(fds[1]);
+  dup2(fds[0], STDIN_FILENO);
+  HostPlatform::Options options;
+  options.output_fd = -1;
+  HostPlatform host({}, options);
+  if (!with_terminal) _exit(host.dos().KeyPressed() || host.dos().ReadKey() != 0 ? 1 : 0);
+  _exit(host.dos().ReadKey() == 'q' ? 0 : 2);
+}
+
+TEST(HostKeyboardTest, KeysComeFromTheControllingTerminalWhenStdinIsNoTerminal) {
+  for (bool with_terminal : {true, false}) {
+    SCOPED_TRACE(with_terminal ? "a controlling terminal" : "no terminal at all");
+    Pty pty;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ReadUsersKeyboard(pty, with_terminal);
+    if (with_terminal) pty.Type("q");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
 TEST(HostKeyboardTest, NoKeyboardHasNoKeys) {
   HostPlatform host({}, Quiet());
   EXPECT_FALSE(host.dos().KeyPressed());

@@ -2,6 +2,7 @@
 
 #include "platform/host/host_dos.h"
 #include "platform/host/host_pc.h"
+#include "platform/host/keyboard_terminal.h"
 #include "platform/host/parallel_ports.h"
 #include "platform/host/termination_signal.h"
 
@@ -19,11 +20,19 @@ std::unique_ptr<HostPc> StartPc(const HostPlatform::Options& options) {
   return std::make_unique<HostPc>(options.timer_ticks, *options.notices, options.on_play);
 }
 
+std::unique_ptr<KeyboardTerminal> UsersTerminal(const HostPlatform::Options& options) {
+  if (options.input_fd != HostPlatform::kUsersTerminal) return nullptr;
+  return std::make_unique<KeyboardTerminal>(*options.notices);
+}
+
 }  // namespace
 
 HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
-    : pc_(StartPc(options)),
-      dos_(std::make_unique<HostDos>(std::move(args), options.input_fd, options.output_fd)) {
+    : terminal_(UsersTerminal(options)),
+      pc_(StartPc(options)),
+      dos_(std::make_unique<HostDos>(std::move(args),
+                                     terminal_ ? terminal_->fd() : options.input_fd,
+                                     options.output_fd)) {
   if (!options.port_device) {
     ports_ = std::make_unique<ParallelPorts>(*options.notices);
     options.port_device = ports_.get();

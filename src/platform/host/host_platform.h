@@ -15,6 +15,7 @@ namespace corvane {
 
 class HostDos;
 class HostPc;
+class KeyboardTerminal;
 class ParallelPorts;
 
 /// The PC on Linux in real time, the twin of Simulation: the console and keyboard on
@@ -24,8 +25,12 @@ class ParallelPorts;
 /// RunTimeError unwinds past it.
 class HostPlatform {
  public:
+  /// The keyboard of a user's run: see KeyboardTerminal.
+  static constexpr int kUsersTerminal = -2;
+
   struct Options {
-    int input_fd = 0;   ///< keyboard: a terminal, a pipe, a file, or -1 for none
+    /// Keyboard: a terminal, a pipe, a file, -1 for none, or kUsersTerminal.
+    int input_fd = kUsersTerminal;
     int output_fd = 1;  ///< console
     /// Takes the writes to the ports that are not the system's, in place of the real parallel
     /// port (tests record with it).
@@ -50,7 +55,8 @@ class HostPlatform {
 
  private:
   // Destroyed in reverse: the console and keyboard first, then the tick thread, and the port,
-  // which a tick may still write until the thread is gone, last.
+  // which a tick may still write until the thread is gone, then the keyboard's terminal.
+  std::unique_ptr<KeyboardTerminal> terminal_;
   std::unique_ptr<ParallelPorts> ports_;
   std::unique_ptr<HostPc> pc_;
   std::unique_ptr<HostDos> dos_;
