@@ -85,6 +85,7 @@ std::vector<std::string> Dos::DoListDirectory() {
 }
 
 void Dos::CheckTermination() {
+  PauseIfAsked();
   if (const int signal_number = TakeTermination()) Stop(kSignalExitBase + signal_number);
 }
 

@@ -86,6 +86,10 @@ class Dos {
   /// ends early once one is noted.
   virtual int TakeTermination() = 0;
   virtual std::unique_ptr<ByteSource> DoOpen(const std::string& name) = 0;
+  /// Called at every point where a termination is looked for: the platform may stop the process
+  /// here for the user (Ctrl-Z) and return once it is continued. The timed player never comes
+  /// here, so a code is never cut.
+  virtual void PauseIfAsked() {}
 
   std::vector<std::string> args_;
 };

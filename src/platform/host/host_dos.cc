@@ -18,13 +18,38 @@ bool HostDos::DoKeyPressed() {
 }
 
 uint8_t HostDos::DoReadKey() {
-  // A Ctrl-C during the wait ends it; the next console write then stops the program.
-  return keyboard_.ReadKey([this] { return break_.pending() || termination_.pending(); });
+  for (;;) {
+    const uint8_t key = keyboard_.ReadKey([this] { return WaitInterrupted(); });
+    // A Ctrl-C or a termination during the wait: the caller stops the program. A Ctrl-Z: the
+    // process stops, and the wait goes on once it is continued.
+    if (!job_.stop_asked() || break_.pending() || termination_.pending()) return key;
+    PauseIfAsked();
+  }
 }
 
 void HostDos::DoDelay(uint16_t ms) {
-  termination_.SleepUntil(MonotonicClock::AfterMilliseconds(ms),
-                          [this] { return break_.pending(); });
+  int64_t end_ns = MonotonicClock::ReadNanoseconds() + int64_t{ms} * 1'000'000;
+  for (;;) {
+    termination_.SleepUntil(end_ns, [this] { return WaitInterrupted(); });
+    if (!job_.stop_asked() || break_.pending() || termination_.pending()) return;
+    // The time spent stopped does not count: the rest of the wait follows the continue.
+    const int64_t stopped_at = MonotonicClock::ReadNanoseconds();
+    PauseIfAsked();
+    end_ns += MonotonicClock::ReadNanoseconds() - stopped_at;
+  }
+}
+
+bool HostDos::WaitInterrupted() const {
+  return break_.pending() || termination_.pending() || job_.stop_asked();
+}
+
+void HostDos::PauseIfAsked() {
+  if (job_.stop_asked()) {
+    keyboard_.ReleaseTerminal();
+    job_.StopProcess();
+  }
+  // After any stop (a SIGSTOP from elsewhere too) the shell has put its own settings back.
+  if (job_.TakeContinued()) keyboard_.RetakeTerminal();
 }
 
 bool HostDos::TakeBreak() {

@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/break_signal.h"
+#include "platform/host/job_control.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/termination_signal.h"
 
@@ -16,8 +17,9 @@ namespace corvane {
 /// unbuffered, the keyboard another (see Keyboard), the millisecond wait sleeps on
 /// CLOCK_MONOTONIC and ends early at Ctrl-C or a termination, Ctrl-C is noted by a SIGINT handler
 /// and every other signal that would end the process by another (TerminationSignal). A console write that fails for good ends the program as SIGPIPE
-/// would (exit code 141). The terminal settings and the signal dispositions found are put back
-/// when it ends.
+/// would (exit code 141). Ctrl-Z stops the process at the next safe point, with the terminal's
+/// settings put back, and fg takes it raw again (JobControl). The terminal settings and the
+/// signal dispositions found are put back when it ends.
 class HostDos final : public Dos {
  public:
   HostDos(std::vector<std::string> args, int input_fd, int output_fd);
@@ -30,10 +32,14 @@ class HostDos final : public Dos {
   bool TakeBreak() override;
   int TakeTermination() override;
   std::unique_ptr<ByteSource> DoOpen(const std::string& name) override;
+  void PauseIfAsked() override;
+  /// True when a wait must end: a Ctrl-C, a termination or a Ctrl-Z came.
+  bool WaitInterrupted() const;
 
   int output_fd_;
   BreakSignal break_;
   TerminationSignal termination_;
+  JobControl job_;
   Keyboard keyboard_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/host/host_pc.h"
 
+#include "platform/host/job_control.h"
+
 namespace corvane {
 
 HostPc::HostPc(bool ticking, std::ostream& notices, PlayTiming::Listener on_play)
@@ -16,7 +18,12 @@ HostPc::~HostPc() {
 
 bool HostPc::Halt(std::chrono::milliseconds limit) {
   const uint64_t seen = handled_interrupts();
-  return WaitForHandled(seen, std::chrono::steady_clock::now() + limit) > seen;
+  for (;;) {
+    const uint64_t continues = JobControl::Continues();
+    if (WaitForHandled(seen, std::chrono::steady_clock::now() + limit) > seen) return true;
+    // The process was stopped (SIGSTOP) during the wait: that time is not the timer's fault.
+    if (JobControl::Continues() == continues) return false;
+  }
 }
 
 void HostPc::TimerReloaded() {

@@ -22,7 +22,8 @@ class HostPc final : public PcCore {
   /// Stops the tick thread before anything else goes.
   ~HostPc() override;
 
-  /// Blocks until the next handler has run; false when none ran within `limit`.
+  /// Blocks until the next handler has run; false when none ran within `limit`, not counting
+  /// the time the process spent stopped.
   bool Halt(std::chrono::milliseconds limit) override;
   /// The port writes themselves take longer than the recovery pause a timer needs.
   void IoDelay() override {}

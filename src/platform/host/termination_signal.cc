@@ -69,16 +69,13 @@ void TerminationSignal::Note(int signal_number) {
   NoteFirst(noted_, signal_number);
 }
 
-void TerminationSignal::SleepUntil(const timespec& deadline,
-                                   const std::function<bool()>& also) const {
+void TerminationSignal::SleepUntil(int64_t deadline_ns, const std::function<bool()>& also) const {
   constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
-  const int64_t end =
-      static_cast<int64_t>(deadline.tv_sec) * kNanosecondsPerSecond + deadline.tv_nsec;
   // Blocked while the flags are looked at, let through only inside ppoll: a signal in between is
   // held and ends the sleep as soon as it begins.
   SignalsBlocked blocked;
   while (!pending() && !(also && also())) {
-    const int64_t left = end - MonotonicClock::ReadNanoseconds();
+    const int64_t left = deadline_ns - MonotonicClock::ReadNanoseconds();
     if (left <= 0) return;
     const timespec timeout{static_cast<time_t>(left / kNanosecondsPerSecond),
                            static_cast<long>(left % kNanosecondsPerSecond)};

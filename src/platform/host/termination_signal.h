@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -35,10 +36,10 @@ class TerminationSignal {
   /// console that can no longer be written). A signal noted before is kept.
   void Note(int signal_number);
 
-  /// Sleeps until the absolute CLOCK_MONOTONIC instant `deadline`, or until a termination is
-  /// noted or `also` holds, even when its signal arrives just before the sleep begins. `also`
-  /// may look only at what a signal of the SignalsBlocked set changes.
-  void SleepUntil(const timespec& deadline, const std::function<bool()>& also = {}) const;
+  /// Sleeps until `deadline_ns` on CLOCK_MONOTONIC (MonotonicClock::ReadNanoseconds), or until
+  /// a termination is noted or `also` holds, even when its signal arrives just before the sleep
+  /// begins. `also` may look only at what a signal of the SignalsBlocked set changes.
+  void SleepUntil(int64_t deadline_ns, const std::function<bool()>& also = {}) const;
 
  private:
   std::atomic<int> noted_{0};

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,7 @@
 
 #include "driver/program.h"
 #include "platform/host/host_platform.h"
+#include "platform/host/play_timing.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
@@ -58,6 +60,29 @@ struct Fds {
   int console_write = -1;
   int report_read = -1;
   int report_write = -1;
+  termios at_start{};  ///< the pseudo-terminal's settings before the child began
+};
+
+/// What the child tells the parent after its run: the port's last level and how its plays went.
+struct ChildReport {
+  int last_level = -2;  ///< -1: never written
+  int plays = 0;
+  int plays_without_bits = 0;  ///< plays whose samples read back as no whole first frame
+  int64_t worst_tick_late_ns = 0;  ///< the latest tick of any play, from its deadline
+};
+
+/// Takes every play the tick thread finished.
+struct PlayLog {
+  std::mutex mutex;
+  ChildReport report;
+  void Take(const PlayRecord& play) {
+    std::lock_guard lock(mutex);
+    ++report.plays;
+    if (play.bits.empty()) ++report.plays_without_bits;
+    for (int64_t late : play.tick_late_ns) {
+      report.worst_tick_late_ns = std::max(report.worst_tick_late_ns, late);
+    }
+  }
 };
 
 struct WayOut {
@@ -67,6 +92,10 @@ struct WayOut {
   std::string argument = "titles.txt";
   bool console_is_pipe = false;
   bool timer_ticks = true;
+  /// false: the child stays in the test's session, in a process group of its own, so a stop
+  /// signal stops it (a session of its own would be an orphaned process group, which ignores
+  /// them); the pseudo-terminal is then only its keyboard and console.
+  bool own_session = true;
   /// What the parent does once the child's console shows `cue` (nothing when empty).
   std::string cue{};
   std::function<void(pid_t, Fds&)> act = [](pid_t, Fds&) {};
@@ -79,13 +108,19 @@ struct WayOut {
   close(fds.pty_master);
   close(fds.report_read);
   if (fds.console_read >= 0) close(fds.console_read);
-  setsid();
-  if (ioctl(fds.pty_slave, TIOCSCTTY, 0) != 0) _exit(100);
+  if (way.own_session) {
+    setsid();
+    if (ioctl(fds.pty_slave, TIOCSCTTY, 0) != 0) _exit(100);
+  } else if (setpgid(0, 0) != 0) {
+    _exit(100);
+  }
   if (chdir(dir.c_str()) != 0) _exit(101);
   LastLevelDevice device;
+  PlayLog plays;
   int code = 102;
   {
     HostPlatform::Options options;
+    options.on_play = [&plays](const PlayRecord& play) { plays.Take(play); };
     options.input_fd = fds.pty_slave;
     options.output_fd = way.console_is_pipe ? fds.console_write : fds.pty_slave;
     options.port_device = &device;
@@ -93,8 +128,9 @@ struct WayOut {
     HostPlatform host({way.argument}, options);
     code = RunCorvane(host.dos(), host.pc(), std::cerr);
   }
-  const int last = device.last;
-  if (write(fds.report_write, &last, sizeof last) != sizeof last) _exit(103);
+  ChildReport report = plays.report;
+  report.last_level = device.last;
+  if (write(fds.report_write, &report, sizeof report) != sizeof report) _exit(103);
   _exit(code);
 }
 
@@ -116,7 +152,7 @@ void ReadSome(int fd, std::string& out, int timeout_ms) {
 
 struct Outcome {
   int exit_code = -1;
-  int last_level = -2;
+  ChildReport child;
   bool terminal_unchanged = false;
   std::set<std::string> files_after;
   std::string console;
@@ -145,8 +181,7 @@ class WaysOutTest : public ::testing::Test {
       fds.console_read = pipe_fds[0];
       fds.console_write = pipe_fds[1];
     }
-    termios before{};
-    EXPECT_EQ(tcgetattr(fds.pty_slave, &before), 0);
+    EXPECT_EQ(tcgetattr(fds.pty_slave, &fds.at_start), 0);
     std::cout.flush();  // the child must not write the parent's buffered lines again
     const pid_t child = fork();
     if (child == 0) RunChild(way, fds, dir_);
@@ -156,13 +191,11 @@ class WaysOutTest : public ::testing::Test {
 
     Outcome outcome;
     outcome.exit_code = WaitForChild(child, way, fds, outcome.console);
-    if (read(fds.report_read, &outcome.last_level, sizeof outcome.last_level) !=
-        sizeof outcome.last_level) {
-      outcome.last_level = -2;
-    }
+    ChildReport report;
+    if (read(fds.report_read, &report, sizeof report) == sizeof report) outcome.child = report;
     termios after{};
     EXPECT_EQ(tcgetattr(fds.pty_slave, &after), 0);
-    outcome.terminal_unchanged = SameTermios(before, after);
+    outcome.terminal_unchanged = SameTermios(fds.at_start, after);
     for (const auto& entry : fs::directory_iterator(dir_)) {
       outcome.files_after.insert(entry.path().filename().string());
     }
@@ -262,11 +295,11 @@ TEST_F(WaysOutTest, EveryWayOutLeavesThePortLowAndTheTerminalAsFound) {
     SCOPED_TRACE(way.name);
     const Outcome outcome = Run(way);
     EXPECT_EQ(outcome.exit_code, way.exit_code) << outcome.console;
-    EXPECT_TRUE(outcome.last_level == 0x00 || outcome.last_level == -1) << outcome.last_level;
+    EXPECT_TRUE(outcome.child.last_level == 0x00 || outcome.child.last_level == -1) << outcome.child.last_level;
     EXPECT_TRUE(outcome.terminal_unchanged);
     EXPECT_EQ(outcome.files_after, (std::set<std::string>{"Corvane.ini", "titles.txt"}));
     std::cout << way.name << ": exit " << outcome.exit_code << ", port last at "
-              << outcome.last_level << " (-1: never written), terminal "
+              << outcome.child.last_level << " (-1: never written), terminal "
               << (outcome.terminal_unchanged ? "as found" : "CHANGED") << std::endl;
   }
 }
@@ -284,6 +317,44 @@ TEST_F(WaysOutTest, EscDuringACodeIsTakenAtTheNextKeyCheckNotOneCharacterLate) {
   const size_t line = outcome.console.find(" 1) F");
   ASSERT_NE(line, std::string::npos) << outcome.console;
   EXPECT_EQ(outcome.console.substr(line), " 1) Fi") << outcome.console;
+}
+
+// Ctrl-Z while a title is typed, then fg: the process stops only once the code that plays has
+// ended, with the terminal put back while it is stopped, and goes on from there; no play is
+// late by the time spent stopped, and the watchdog does not count it.
+TEST_F(WaysOutTest, CtrlZAndFgFinishTheCodeStopAndGoOnWithTheNext) {
+  bool stopped = false;
+  bool terminal_put_back = false;
+  const Outcome outcome = Run(
+      {.name = "Ctrl-Z and fg",
+       .titles = "Disc With A Title\n1) Song\n",
+       .ini = kQuickIni,
+       .own_session = false,
+       .cue = " MD) Di",
+       .act =
+           [&](pid_t child, Fds& fds) {
+             std::this_thread::sleep_for(50ms);  // into the code of the character
+             kill(child, SIGTSTP);
+             int status = 0;
+             stopped = waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
+             termios during{};
+             terminal_put_back =
+                 tcgetattr(fds.pty_slave, &during) == 0 && SameTermios(fds.at_start, during);
+             std::this_thread::sleep_for(1500ms);  // longer than the watchdog's bound
+             kill(child, SIGCONT);
+           },
+       .exit_code = 0});
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(terminal_put_back);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.console;
+  EXPECT_TRUE(outcome.terminal_unchanged);
+  EXPECT_EQ(outcome.child.last_level, 0x00);
+  EXPECT_NE(outcome.console.find(" MD) Disc With A Title\r\n  1) Song\r\n"), std::string::npos)
+      << outcome.console;
+  // 2 stops, 2 name entries, 17 + 4 characters, a track key, its selection, the closing stop.
+  EXPECT_GT(outcome.child.plays, 20);
+  EXPECT_EQ(outcome.child.plays_without_bits, 0);
+  EXPECT_LT(outcome.child.worst_tick_late_ns, 500'000'000) << "a play went on across the stop";
 }
 
 }  // namespace
