@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t divisor = sim.core().timer_state().divisor;
 
   std::ostringstream err;
-  const int exit_code = corvane::RunCorvane(sim.dos(), sim.pc(), err);
+  corvane::RunObserver no_observer;
+  const int exit_code = corvane::RunCorvane(sim.dos(), sim.pc(), err, no_observer);
   deck.Finish(sim.now());
 
   FUZZ_CHECK(exit_code == 0 || exit_code == static_cast<int>(corvane::Fault::kRangeError));

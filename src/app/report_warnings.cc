@@ -5,7 +5,6 @@
 
 #include "app/deck_charset.h"
 #include "app/title_cells.h"
-#include "app/typed_titles.h"
 
 namespace corvane {
 namespace {
@@ -73,7 +72,7 @@ void WarnStored(int item, const std::string& expected, const std::optional<std::
 
 void WarnTitles(const SimRun& run, std::vector<std::string>& warnings) {
   const bool keyboard_codes = run.settings.UseKeybRemoteCodes;
-  for (const auto& [item, title] : TypedTitles(run.console)) {
+  for (const auto& [item, title] : run.typed_titles) {
     WarnReplaced(item, title, keyboard_codes, warnings);
     std::optional<std::string> stored = run.disc_title;
     if (item != 0) {

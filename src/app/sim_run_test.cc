@@ -64,7 +64,8 @@ TEST(SimRunTest, ConsoleIsTheProgramsOwnAndTheDeckSitsAtThePortOfTheSettings) {
   Simulation plain({"titles.txt"});
   TitlesAndSettings(titles, ini)(plain);
   std::ostringstream err;
-  ASSERT_EQ(RunCorvane(plain.dos(), plain.pc(), err), 0);
+  RunObserver no_observer;
+  ASSERT_EQ(RunCorvane(plain.dos(), plain.pc(), err, no_observer), 0);
 
   const SimRun run = SimulateDisc(titles, ini);
   EXPECT_EQ(run.console, plain.console());
