@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim.AddFile(std::string(corvane::kSettingsFileName), ini);
   sim.AddFile("titles.txt", titles);
   if (press_esc) sim.ScriptKey(esc_at, corvane::Dos::kEsc);
-  corvane::VirtualDeck deck;
+  corvane::deck::VirtualDeck deck;
   const uint16_t deck_port = corvane::Settings{}.PortLPT;
   sim.AttachDevice(deck_port, &deck);
   const corvane::InterruptVector vector8 = sim.pc().GetVector(8);

@@ -83,11 +83,11 @@ void WarnTitles(const SimRun& run, std::vector<std::string>& warnings) {
   }
 }
 
-void WarnMerged(const SimRun& run, DeckLog& log) {
-  for (const KeyPress& press : run.presses) {
+void WarnMerged(const SimRun& run, deck::DeckLog& log) {
+  for (const deck::KeyPress& press : run.presses) {
     if (press.frames <= kFramesPerCode) continue;
     const int codes = (press.frames + kFramesPerCode - 1) / kFramesPerCode;
-    log.Warn(press.start, std::to_string(codes) + " equal codes of " + KeyName(press.key) +
+    log.Warn(press.start, std::to_string(codes) + " equal codes of " + deck::KeyName(press.key) +
                               " merged into one press: a CommandDelay of " +
                               std::to_string(run.settings.CommandDelay) +
                               " ms leaves no pause between them");
@@ -110,13 +110,13 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& from) 
 std::vector<std::string> ReportWarnings(const SimRun& run) {
   std::vector<std::string> warnings;
   WarnTitles(run, warnings);
-  DeckLog merged;
+  deck::DeckLog merged;
   WarnMerged(run, merged);
   Append(warnings, merged.texts());
   WarnCells(run, warnings);
-  DeckLog deck;
-  for (const DeckWarning& w : run.deck_warnings) deck.Warn(w.time, w.text);
-  for (const std::string& text : deck.texts()) warnings.push_back(Printable(text));
+  deck::DeckLog deck_log;
+  for (const deck::DeckWarning& w : run.deck_warnings) deck_log.Warn(w.time, w.text);
+  for (const std::string& text : deck_log.texts()) warnings.push_back(Printable(text));
   return warnings;
 }
 

@@ -23,7 +23,7 @@ class RunNotes final : public RunObserver {
   SimRun& run_;
 };
 
-void CollectDeck(const VirtualDeck& deck, SimRun& run) {
+void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
   run.disc_title = deck.disc_title();
   run.track_titles = deck.track_titles();
   run.presses = deck.presses();
@@ -37,9 +37,9 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   SimRun run;
   Simulation sim(args, Simulation::Options{.log_ports = false});
   if (setup) setup(sim);
-  VirtualDeck deck;
-  std::unique_ptr<VcdWriter> writer;
-  if (vcd) writer = std::make_unique<VcdWriter>(*vcd, &deck);
+  deck::VirtualDeck deck;
+  std::unique_ptr<deck::VcdWriter> writer;
+  if (vcd) writer = std::make_unique<deck::VcdWriter>(*vcd, &deck);
   sim.core().SetFallbackDevice(writer ? static_cast<PortDevice*>(writer.get()) : &deck);
   RunNotes notes(run);
   run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, notes);

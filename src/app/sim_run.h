@@ -31,8 +31,8 @@ struct SimRun {
   MachineTime end = 0;
   std::optional<std::string> disc_title;
   std::map<int, std::string> track_titles;
-  std::vector<KeyPress> presses;
-  std::vector<DeckWarning> deck_warnings;
+  std::vector<deck::KeyPress> presses;
+  std::vector<deck::DeckWarning> deck_warnings;
 };
 
 /// Gives a simulation the files it needs beside the disk (tests and benchmarks keep them in

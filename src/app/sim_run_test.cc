@@ -100,7 +100,7 @@ std::vector<PortWrite> ReadVcd(const std::string& text) {
 TEST(SimRunTest, VcdPlaysBackIntoTheSameTitles) {
   std::ostringstream vcd;
   const SimRun run = SimulateDisc("My Disc\r\n12) Song\r\n", "CommandDelay=30\r\n", &vcd);
-  VirtualDeck replay;
+  deck::VirtualDeck replay;
   for (const PortWrite& w : ReadVcd(vcd.str())) replay.Write(w.port, w.value, w.time);
   replay.Finish(run.end);
   EXPECT_EQ(replay.disc_title(), "My Disc");

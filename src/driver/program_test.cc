@@ -358,7 +358,7 @@ TEST(ProgramTest, DeckEndsWithEveryTitleInBothEntryMethods) {
     sim.AddFile("titles.txt",
                 "Best Of\r\nIntro\r\nSong 2\r\n30) Thirty\r\nNext One\r\n100. Live at 9\r\n");
     sim.AddFile("Corvane.ini", ini);
-    VirtualDeck deck;
+    deck::VirtualDeck deck;
     sim.AttachDevice(Settings{}.PortLPT, &deck);
     std::ostringstream err;
     RunObserver no_observer;
