@@ -105,7 +105,8 @@ Run PlayOnHost(const std::vector<std::string>& codes, const CpuLoad& load) {
     HostPlatform host({}, options);
     TransmitterSettings settings;
     settings.CommandDelay = kDelayMs;
-    const std::unique_ptr<CodeOutput> transmitter = MakeTransmitter(host.dos(), host.pc(), settings);
+    const std::unique_ptr<CodeOutput> transmitter =
+        MakeTransmitter(host.dos(), host.pc(), settings);
     int64_t cpu = OwnCpuNs(load), wall = MonotonicNs();
     for (const std::string& code : codes) transmitter->SendCode(code);
     run.cpu = Share(OwnCpuNs(load) - cpu, MonotonicNs() - wall);
