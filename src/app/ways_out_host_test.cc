@@ -126,7 +126,8 @@ struct WayOut {
     options.port_device = &device;
     options.timer_ticks = way.timer_ticks;
     HostPlatform host({way.argument}, options);
-    code = RunCorvane(host.dos(), host.pc(), std::cerr);
+    RunObserver no_observer;
+    code = RunCorvane(host.dos(), host.pc(), std::cerr, no_observer);
   }
   ChildReport report = plays.report;
   report.last_level = device.last;
