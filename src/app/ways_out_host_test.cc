@@ -67,7 +67,7 @@ struct Fds {
 struct ChildReport {
   int last_level = -2;  ///< -1: never written
   int plays = 0;
-  int plays_without_bits = 0;  ///< plays whose samples read back as no whole first frame
+  int plays_without_bits = 0;      ///< plays whose samples read back as no whole first frame
   int64_t worst_tick_late_ns = 0;  ///< the latest tick of any play, from its deadline
 };
 
@@ -296,7 +296,8 @@ TEST_F(WaysOutTest, EveryWayOutLeavesThePortLowAndTheTerminalAsFound) {
     SCOPED_TRACE(way.name);
     const Outcome outcome = Run(way);
     EXPECT_EQ(outcome.exit_code, way.exit_code) << outcome.console;
-    EXPECT_TRUE(outcome.child.last_level == 0x00 || outcome.child.last_level == -1) << outcome.child.last_level;
+    EXPECT_TRUE(outcome.child.last_level == 0x00 || outcome.child.last_level == -1)
+        << outcome.child.last_level;
     EXPECT_TRUE(outcome.terminal_unchanged);
     EXPECT_EQ(outcome.files_after, (std::set<std::string>{"Corvane.ini", "titles.txt"}));
     std::cout << way.name << ": exit " << outcome.exit_code << ", port last at "
@@ -326,25 +327,25 @@ TEST_F(WaysOutTest, EscDuringACodeIsTakenAtTheNextKeyCheckNotOneCharacterLate) {
 TEST_F(WaysOutTest, CtrlZAndFgFinishTheCodeStopAndGoOnWithTheNext) {
   bool stopped = false;
   bool terminal_put_back = false;
-  const Outcome outcome = Run(
-      {.name = "Ctrl-Z and fg",
-       .titles = "Disc With A Title\n1) Song\n",
-       .ini = kQuickIni,
-       .own_session = false,
-       .cue = " MD) Di",
-       .act =
-           [&](pid_t child, Fds& fds) {
-             std::this_thread::sleep_for(50ms);  // into the code of the character
-             kill(child, SIGTSTP);
-             int status = 0;
-             stopped = waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
-             termios during{};
-             terminal_put_back =
-                 tcgetattr(fds.pty_slave, &during) == 0 && SameTermios(fds.at_start, during);
-             std::this_thread::sleep_for(1500ms);  // longer than the watchdog's bound
-             kill(child, SIGCONT);
-           },
-       .exit_code = 0});
+  const Outcome outcome =
+      Run({.name = "Ctrl-Z and fg",
+           .titles = "Disc With A Title\n1) Song\n",
+           .ini = kQuickIni,
+           .own_session = false,
+           .cue = " MD) Di",
+           .act =
+               [&](pid_t child, Fds& fds) {
+                 std::this_thread::sleep_for(50ms);  // into the code of the character
+                 kill(child, SIGTSTP);
+                 int status = 0;
+                 stopped = waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
+                 termios during{};
+                 terminal_put_back =
+                     tcgetattr(fds.pty_slave, &during) == 0 && SameTermios(fds.at_start, during);
+                 std::this_thread::sleep_for(1500ms);  // longer than the watchdog's bound
+                 kill(child, SIGCONT);
+               },
+           .exit_code = 0});
   EXPECT_TRUE(stopped);
   EXPECT_TRUE(terminal_put_back);
   EXPECT_EQ(outcome.exit_code, 0) << outcome.console;

@@ -1,16 +1,24 @@
 #include "platform/host/host_dos.h"
 
+#include <unistd.h>
+
 #include "platform/host/fd_output.h"
 #include "platform/host/monotonic_clock.h"
+#include "platform/host/terminal_text.h"
 
 namespace corvane {
 
 HostDos::HostDos(std::vector<std::string> args, int input_fd, int output_fd)
-    : Dos(std::move(args)), output_fd_(output_fd), keyboard_(input_fd) {}
+    : Dos(std::move(args)),
+      output_fd_(output_fd),
+      output_is_terminal_(output_fd >= 0 && isatty(output_fd) == 1),
+      keyboard_(input_fd) {}
 
 void HostDos::DoWrite(std::string_view text) {
+  const bool written = output_is_terminal_ ? WriteAll(output_fd_, VisibleOnTerminal(text))
+                                           : WriteAll(output_fd_, text);
   // Nobody sees the titles any more: the program ends as if the closed pipe's signal had come.
-  if (!WriteAll(output_fd_, text)) termination_.Note(SIGPIPE);
+  if (!written) termination_.Note(SIGPIPE);
 }
 
 bool HostDos::DoKeyPressed() {

@@ -14,12 +14,13 @@
 namespace corvane {
 
 /// The operating-system services on Linux: the console is a descriptor written at once and
-/// unbuffered, the keyboard another (see Keyboard), the millisecond wait sleeps on
-/// CLOCK_MONOTONIC and ends early at Ctrl-C or a termination, Ctrl-C is noted by a SIGINT handler
-/// and every other signal that would end the process by another (TerminationSignal). A console write that fails for good ends the program as SIGPIPE
-/// would (exit code 141). Ctrl-Z stops the process at the next safe point, with the terminal's
-/// settings put back, and fg takes it raw again (JobControl). The terminal settings and the
-/// signal dispositions found are put back when it ends.
+/// unbuffered (on a terminal with its control bytes made visible, elsewhere byte for byte), the
+/// keyboard another (see Keyboard), the millisecond wait sleeps on CLOCK_MONOTONIC and ends early
+/// at Ctrl-C or a termination, Ctrl-C is noted by a SIGINT handler and every other signal that
+/// would end the process by another (TerminationSignal). A console write that fails for good ends
+/// the program as SIGPIPE would (exit code 141). Ctrl-Z stops the process at the next safe point,
+/// with the terminal's settings put back, and fg takes it raw again (JobControl). The terminal
+/// settings and the signal dispositions found are put back when it ends.
 class HostDos final : public Dos {
  public:
   HostDos(std::vector<std::string> args, int input_fd, int output_fd);
@@ -37,6 +38,7 @@ class HostDos final : public Dos {
   bool WaitInterrupted() const;
 
   int output_fd_;
+  bool output_is_terminal_;  ///< control bytes are then shown as stand-ins (VisibleOnTerminal)
   BreakSignal break_;
   TerminationSignal termination_;
   JobControl job_;

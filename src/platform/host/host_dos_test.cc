@@ -175,14 +175,36 @@ TEST(HostKeyboardTest, NoKeyboardHasNoKeys) {
   EXPECT_EQ(host.dos().ReadKey(), 0);
 }
 
+/// Appends what the master has to read within `timeout_ms`; false when nothing came.
+bool ReadSome(int master, std::string& out, int timeout_ms) {
+  pollfd in{master, POLLIN, 0};
+  if (poll(&in, 1, timeout_ms) <= 0) return false;
+  char buffer[256];
+  const ssize_t n = read(master, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  out.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
 TEST(HostConsoleTest, WritesReachAPipeAtOnceAndUnchanged) {
   Pipe output;
   HostPlatform host({}, Io(-1, output.write_end));
-  host.dos().Write(std::string("a\0\xff\n", 4));
+  host.dos().Write(std::string("a\0\x1b\x9b\xff\n", 6));
   host.dos().WriteNumber(42, 4);
   char buffer[16];
-  ASSERT_EQ(read(output.read_end, buffer, sizeof buffer), 8);
-  EXPECT_EQ(std::string(buffer, 8), std::string("a\0\xff\n  42", 8));
+  ASSERT_EQ(read(output.read_end, buffer, sizeof buffer), 10);
+  EXPECT_EQ(std::string(buffer, 10), std::string("a\0\x1b\x9b\xff\n  42", 10));
+}
+
+// A title that carries a terminal's control sequence must not reach the terminal as one.
+TEST(HostConsoleTest, ATitleCannotDriveTheTerminal) {
+  Pty pty;
+  HostPlatform host({}, Io(-1, pty.slave));
+  host.dos().Write("A\x1b]0;pwned\x07\n");
+  std::string shown;
+  while (shown.find('\n') == std::string::npos && ReadSome(pty.master, shown, 5000)) {
+  }
+  EXPECT_EQ(shown, "A^[]0;pwned^G\r\n");  // the terminal turns the line end into CR LF
 }
 
 void OwnSigint(int) {}
@@ -223,17 +245,6 @@ TEST(HostBreakTest, SigintDispositionIsPutBack) {
     code = stop.exit_code;
   }
   _exit(code);
-}
-
-/// Appends what the master has to read within `timeout_ms`; false when nothing came.
-bool ReadSome(int master, std::string& out, int timeout_ms) {
-  pollfd in{master, POLLIN, 0};
-  if (poll(&in, 1, timeout_ms) <= 0) return false;
-  char buffer[256];
-  const ssize_t n = read(master, buffer, sizeof buffer);
-  if (n <= 0) return false;
-  out.append(buffer, static_cast<size_t>(n));
-  return true;
 }
 
 TEST(HostBreakTest, CtrlCWritesCaretCExits255AndRestoresTheTerminal) {

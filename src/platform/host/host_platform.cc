@@ -30,9 +30,8 @@ std::unique_ptr<KeyboardTerminal> UsersTerminal(const HostPlatform::Options& opt
 HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
     : terminal_(UsersTerminal(options)),
       pc_(StartPc(options)),
-      dos_(std::make_unique<HostDos>(std::move(args),
-                                     terminal_ ? terminal_->fd() : options.input_fd,
-                                     options.output_fd)) {
+      dos_(std::make_unique<HostDos>(
+          std::move(args), terminal_ ? terminal_->fd() : options.input_fd, options.output_fd)) {
   if (!options.port_device) {
     ports_ = std::make_unique<ParallelPorts>(*options.notices);
     options.port_device = ports_.get();

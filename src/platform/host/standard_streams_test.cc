@@ -12,7 +12,8 @@ namespace corvane {
 namespace {
 
 bool IsNullDevice(int fd) {
-  struct stat seen {}, null {};
+  struct stat seen {
+  }, null{};
   return fstat(fd, &seen) == 0 && stat("/dev/null", &null) == 0 && S_ISCHR(seen.st_mode) &&
          seen.st_rdev == null.st_rdev;
 }
@@ -24,7 +25,8 @@ TEST(StandardStreamsTest, ClosedStdinAndStderrGetTheNullDeviceSoNoFileBecomesThe
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    struct stat stdout_before {}, stdout_after {};
+    struct stat stdout_before {
+    }, stdout_after{};
     fstat(1, &stdout_before);
     close(0);
     close(2);

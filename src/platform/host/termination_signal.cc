@@ -25,7 +25,7 @@ extern "C" void NoteTermination(int signal_number) {
 }
 
 std::vector<int> ListTerminationSignals() {
-  std::vector<int> list = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+  std::vector<int> list = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGXCPU,
                            SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
   for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) list.push_back(n);
   return list;
