@@ -7,6 +7,7 @@
 #include "driver/separator.h"
 #include "driver/titles_file.h"
 #include "platform/conversions.h"
+#include "platform/pc.h"
 
 namespace corvane {
 
@@ -51,6 +52,8 @@ bool SetNumber(std::string_view key, uint16_t number, Settings& settings) {
     settings.UseKeybRemoteCodes = number == 1;
     return true;
   }
+  // The PC's own ports: no parallel port sits there, and the codes would reprogram the timer.
+  if (key == "PORTLPT" && Pc::IsSystemPort(number)) return false;
   for (const NumberKey& entry : kNumberKeys) {
     if (key == entry.key) {
       settings.*entry.field = number;

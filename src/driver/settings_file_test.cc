@@ -59,6 +59,11 @@ TEST(ReadSettingsTest, EachLineAloneSetsItsFieldOrIsReported) {
       {std::string("CommandDelay=1\0", 15), true, none},
       {"\x01\xff\x1b[2J", true, none},
       {"PortLPT=$278", false, [](Settings& s) { s.PortLPT = 0x278; }},
+      // The PC's own ports, the timer's and the interrupt controller's, are no parallel port.
+      {"PortLPT=$40", true, none},
+      {"PortLPT=$43", true, none},
+      {"PortLPT=32", true, none},
+      {"PortLPT=$41", false, [](Settings& s) { s.PortLPT = 0x41; }},
       {"commanddelay = 100", false, [](Settings& s) { s.CommandDelay = 100; }},
       {"  StopDelay=7  ", false, [](Settings& s) { s.StopDelay = 7; }},
       {"selecttrackdelay=8", false, [](Settings& s) { s.SelectTrackDelay = 8; }},

@@ -25,6 +25,13 @@ class Pc {
   static constexpr uint8_t kEndOfInterrupt = 0x20;
   static constexpr uint8_t kTimerVector = 8;
 
+  /// True for the ports the PC's own parts take on its I/O bus (the interval timer, the
+  /// interrupt controller): writes there never reach a parallel port, so none can sit there.
+  static constexpr bool IsSystemPort(uint16_t port) {
+    return port == kTimerControlPort || port == kTimerChannel0Port ||
+           port == kInterruptControllerPort;
+  }
+
   virtual ~Pc() = default;
 
   /// Writes one byte to an I/O port. Nothing is ever read back.

@@ -31,11 +31,6 @@ constexpr const char* kNoRealTimeNotice =
     "allow it with 'setcap cap_sys_nice+ep' on the program or an rtprio limit in "
     "/etc/security/limits.conf\n";
 
-bool IsSystemPort(uint16_t port) {
-  return port == Pc::kTimerControlPort || port == Pc::kTimerChannel0Port ||
-         port == Pc::kInterruptControllerPort;
-}
-
 }  // namespace
 
 TickThread::TickThread(PcCore& core, const MonotonicClock& clock, std::ostream& notices,
@@ -139,7 +134,7 @@ void TickThread::Tick(MachineTime due) {
 
 void TickThread::Write(uint16_t port, uint8_t value, MachineTime) {
   // Called under the core's lock; the handler's own write to the data lines is the one wanted.
-  if (std::this_thread::get_id() == id_ && !IsSystemPort(port)) written_ = value;
+  if (std::this_thread::get_id() == id_ && !Pc::IsSystemPort(port)) written_ = value;
 }
 
 }  // namespace corvane
