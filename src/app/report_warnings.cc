@@ -101,6 +101,22 @@ void WarnCells(const SimRun& run, std::vector<std::string>& warnings) {
                      std::to_string(kDiscTitleCells) + ": a real disc has no room for them all");
 }
 
+/// The simulated PC has its deck on whatever address the program writes to; a real PC has a
+/// parallel port of its own only at the standard addresses, and at another only on a card.
+void WarnPort(const SimRun& run, std::vector<std::string>& warnings) {
+  constexpr uint16_t kStandardPorts[] = {0x378, 0x278, 0x3BC};
+  const uint16_t port = run.settings.PortLPT;
+  for (uint16_t standard : kStandardPorts) {
+    if (port == standard) return;
+  }
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "$%X", port);
+  warnings.push_back(std::string("PortLPT is ") + hex +
+                     ", where a PC has no parallel port of its own ($378, $278, $3BC): the "
+                     "virtual deck takes the codes there, a real deck gets them only if a "
+                     "parallel port (a PCI card's) has that address");
+}
+
 void Append(std::vector<std::string>& to, const std::vector<std::string>& from) {
   to.insert(to.end(), from.begin(), from.end());
 }
@@ -109,6 +125,7 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& from) 
 
 std::vector<std::string> ReportWarnings(const SimRun& run) {
   std::vector<std::string> warnings;
+  WarnPort(run, warnings);
   WarnTitles(run, warnings);
   deck::DeckLog merged;
   WarnMerged(run, merged);

@@ -69,6 +69,18 @@ TEST(ReportWarningsTest, TitlesBeyondTheDiscsCellsAreWarned) {
                    "for them all"}));
 }
 
+TEST(ReportWarningsTest, PortLptWhereAPcHasNoPortOfItsOwnIsWarned) {
+  for (const char* ini : {"PortLPT=$378", "PortLPT=$278", "PortLPT=956"}) {
+    EXPECT_TRUE(ReportWarnings(SimulateDisc("Disc\r\n", ini)).empty()) << ini;
+  }
+  const SimRun run = SimulateDisc("Disc\r\n", "PortLPT=$2F8\r\n");
+  EXPECT_EQ(run.disc_title, "Disc");
+  EXPECT_EQ(ReportWarnings(run),
+            (Texts{"PortLPT is $2F8, where a PC has no parallel port of its own ($378, $278, "
+                   "$3BC): the virtual deck takes the codes there, a real deck gets them only if "
+                   "a parallel port (a PCI card's) has that address"}));
+}
+
 TEST(ReportWarningsTest, TitleTheDeckNeverStoredIsWarned) {
   SimRun run;
   run.typed_titles = {{0, "Disc"}, {4, "Four"}};
