@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,49 +26,86 @@ namespace {
 /// The settings by their key names, as the reference reads them.
 using Values = std::map<std::string, int>;
 
+/// A value of a setting as the reference reads it; nullopt for a value that is an error.
+using Parse = std::function<std::optional<int>(const std::string& value)>;
+
+/// A whole number from `low` to `high`, except the values `refused`.
+Parse Number(int low, int high, std::set<int> refused = {}) {
+  return [=](const std::string& value) -> std::optional<int> {
+    const corvane::NumberResult n = corvane::TextToNumber(value);
+    if (n.error || n.value < low || n.value > high || refused.count(n.value) != 0) {
+      return std::nullopt;
+    }
+    return static_cast<int>(n.value);
+  };
+}
+
+/// One of `words`, in any case, as its number.
+Parse Word(std::map<std::string, int> words) {
+  return [=](const std::string& value) -> std::optional<int> {
+    for (const auto& [word, number] : words) {
+      if (corvane::UpCase(word) == value) return number;
+    }
+    return std::nullopt;
+  };
+}
+
+/// Every setting the program takes: its key, its default, the values it accepts and where the
+/// program keeps it. A new setting is one more row.
+struct Key {
+  std::string name;
+  int default_value;
+  Parse parse;
+  std::function<int(const corvane::Settings&)> field;
+};
+
+const std::vector<Key>& Keys() {
+  using corvane::Settings;
+  static const std::vector<Key> keys = {
+      {"CSCodePage", 1, Word({{"Latin2", 0}, {"Win1250", 1}, {"Kamenicky", 2}, {"UTF8", 4}}),
+       [](const Settings& s) { return int{s.CSCodePage}; }},
+      // The PC's own ports (interrupt controller, timer) are no parallel port.
+      {"PortLPT", 888, Number(0, 65535, {0x20, 0x40, 0x43}),
+       [](const Settings& s) { return int{s.PortLPT}; }},
+      {"UseKeybRemoteCodes", 1, Number(0, 1),
+       [](const Settings& s) { return s.UseKeybRemoteCodes ? 1 : 0; }},
+      {"CommandDelay", 65, Number(0, 65535), [](const Settings& s) { return int{s.CommandDelay}; }},
+      {"StopDelay", 0, Number(0, 65535), [](const Settings& s) { return int{s.StopDelay}; }},
+      {"SelectTrackDelay", 0, Number(0, 65535),
+       [](const Settings& s) { return int{s.SelectTrackDelay}; }},
+      {"SetNameModeDelay", 250, Number(0, 65535),
+       [](const Settings& s) { return int{s.SetNameModeDelay}; }},
+      {"ReSetNameModeDelay", 0, Number(0, 65535),
+       [](const Settings& s) { return int{s.ReSetNameModeDelay}; }},
+      {"ChangeTitleModeDelay", 860, Number(0, 65535),
+       [](const Settings& s) { return int{s.ChangeTitleModeDelay}; }},
+  };
+  return keys;
+}
+
 Values Defaults() {
-  return {{"CSCodePage", 1},         {"PortLPT", 888},          {"UseKeybRemoteCodes", 1},
-          {"CommandDelay", 65},      {"StopDelay", 0},          {"SelectTrackDelay", 0},
-          {"SetNameModeDelay", 250}, {"ReSetNameModeDelay", 0}, {"ChangeTitleModeDelay", 860}};
+  Values values;
+  for (const Key& key : Keys()) values[key.name] = key.default_value;
+  return values;
 }
 
 Values ValuesOf(const corvane::Settings& s) {
-  return {{"CSCodePage", s.CSCodePage},
-          {"PortLPT", s.PortLPT},
-          {"UseKeybRemoteCodes", s.UseKeybRemoteCodes ? 1 : 0},
-          {"CommandDelay", s.CommandDelay},
-          {"StopDelay", s.StopDelay},
-          {"SelectTrackDelay", s.SelectTrackDelay},
-          {"SetNameModeDelay", s.SetNameModeDelay},
-          {"ReSetNameModeDelay", s.ReSetNameModeDelay},
-          {"ChangeTitleModeDelay", s.ChangeTitleModeDelay}};
-}
-
-bool ApplyCodePage(const std::string& value, Values& values) {
-  const std::vector<std::string> pages = {"Latin2", "Win1250", "Kamenicky"};
-  for (size_t id = 0; id < pages.size(); ++id) {
-    if (corvane::UpCase(pages[id]) == value) {
-      values["CSCodePage"] = static_cast<int>(id);
-      return true;
-    }
-  }
-  return false;
+  Values values;
+  for (const Key& key : Keys()) values[key.name] = key.field(s);
+  return values;
 }
 
 /// One setting line, trimmed and upper-cased; false for a line that is an error.
 bool ApplyLine(const std::string& line, Values& values) {
   const size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
-  const std::string key = reference::Trim(line.substr(0, eq));
+  const std::string name = reference::Trim(line.substr(0, eq));
   const std::string value = reference::Trim(line.substr(eq + 1));
-  if (key == "CSCODEPAGE") return ApplyCodePage(value, values);
-  const corvane::NumberResult n = corvane::TextToNumber(value);
-  if (n.error || n.value < 0 || n.value > 65535) return false;
-  for (auto& [name, stored] : values) {
-    if (name == "CSCodePage" || corvane::UpCase(name) != key) continue;
-    if (name == "UseKeybRemoteCodes" && n.value > 1) return false;
-    stored = n.value;
-    return true;
+  for (const Key& key : Keys()) {
+    if (corvane::UpCase(key.name) != name) continue;
+    const std::optional<int> parsed = key.parse(value);
+    if (parsed) values[key.name] = *parsed;
+    return parsed.has_value();
   }
   return false;
 }
