@@ -46,12 +46,14 @@ bench: build
 	cmake --build $(BUILD_DIR) --target bench
 
 # --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, the host
-# platform's tests under ThreadSanitizer, then every fuzz target for FUZZ_SECONDS. Each has a build
-# folder of its own and builds with clang; any sanitizer report or fuzz finding fails the target.
+# platform's tests under ThreadSanitizer, then every fuzz target: each parser's for FUZZ_RUNS
+# executions, the whole run's for FUZZ_SECONDS. Each has a build folder of its own and builds
+# with clang; any sanitizer report or fuzz finding fails the target.
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 25
+FUZZ_RUNS ?= 1000000
 SANITIZER_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" $(CMAKE_FLAGS)
 CHECKS = check-asan check-tsan check-fuzz
@@ -75,4 +77,4 @@ check-tsan: deps
 check-fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
-	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_RUNS)

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a build folder for a bounded time, each on a scratch copy of its
-# committed seed corpus (fuzz/corpus/<name>), so the seeds in the repository stay as they are.
-# A crash, a leak, a broken property or a hung input fails the run; its input is kept in
-# <build>/fuzz-artifacts/. Usage: fuzz/run-all.sh BUILD_DIR SECONDS_PER_TARGET
+# Runs every fuzz target of a build folder, each on a scratch copy of its committed seed corpus
+# (fuzz/corpus/<name>), so the seeds in the repository stay as they are. The parsers' targets run
+# a number of executions (RUNS_PER_PARSER, a million by default: far fewer let rare inputs
+# through), bounded by a generous time in case a machine is very slow; the whole-run target,
+# about a hundred times slower per input, runs for SECONDS. A crash, a leak, a broken property or
+# a hung input fails the run; its input is kept in <build>/fuzz-artifacts/.
+# Usage: fuzz/run-all.sh BUILD_DIR SECONDS [RUNS_PER_PARSER]
 set -euo pipefail
 
 build=$1
 seconds=$2
+runs=${3:-1000000}
+parser_time_cap=1200
+timed_targets=" run "
 source_dir=$(cd "$(dirname "$0")" && pwd)
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
@@ -22,8 +28,14 @@ for target in "${targets[@]}"; do
   name=$(basename "$target" _fuzz)
   scratch="$build/fuzz-corpus/$name"
   mkdir -p "$scratch"
-  echo "== fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if [[ $timed_targets == *" $name "* ]]; then
+    bound=(-max_total_time="$seconds")
+    echo "== fuzzing $name for ${seconds}s"
+  else
+    bound=(-runs="$runs" -max_total_time="$parser_time_cap")
+    echo "== fuzzing $name for $runs executions"
+  fi
+  "$target" "${bound[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$name-" "$scratch" "$source_dir/corpus/$name" 2>"$build/fuzz-$name.log" || {
     tail -n 60 "$build/fuzz-$name.log" >&2
     echo "fuzz target $name failed; its input is in $artifacts" >&2
