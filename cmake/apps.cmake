@@ -11,7 +11,7 @@ add_library(corvane_sim_app STATIC
   src/app/sim_report.cc
   src/app/sim_run.cc
   src/app/typed_titles.cc)
-target_link_libraries(corvane_sim_app PUBLIC corvane_program corvane_sim corvane_deck
+target_link_libraries(corvane_sim_app PUBLIC corvane_program corvane_sim corvane_deck corvane_disk
                                              nlohmann_json::nlohmann_json)
 
 add_executable(corvane src/app/corvane_main.cc)

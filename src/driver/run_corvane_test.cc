@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver/program.h"
+#include "platform/host/disk_files.h"
 #include "platform/sim/simulation.h"
 
 namespace corvane {
@@ -104,6 +105,8 @@ class TitlesOnDiskTest : public ::testing::Test {
   }
   static RunOutcome RunWith(const std::string& argument) {
     Simulation sim({argument}, {.log_ports = false});
+    DiskFiles disk;
+    sim.ReadFilesFrom(&disk);
     std::ostringstream err;
     const int code = RunCorvane(sim.dos(), sim.pc(), err);
     return {code, sim.console()};

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/host/disk_files.h"
 #include "platform/sim/simulation.h"
 
 namespace corvane {
@@ -40,6 +41,8 @@ class InTempDirectory : public ::testing::Test {
 TEST_F(InTempDirectory, OpenIgnoringCaseFindsTheFileOnDisk) {
   WriteFile("CORVANE.INI", "upper\r\n");
   Simulation sim;
+  DiskFiles disk;
+  sim.ReadFilesFrom(&disk);
   auto file = sim.dos().OpenTextIgnoringCase("Corvane.ini");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->ReadLine(), "upper");
@@ -50,6 +53,8 @@ TEST_F(InTempDirectory, OpenIgnoringCaseFindsTheFileOnDisk) {
 TEST_F(InTempDirectory, OpenIgnoringCaseSkipsDirectoriesAndPrefersTheExactName) {
   std::filesystem::create_directory("corvane.ini");
   Simulation sim;
+  DiskFiles disk;
+  sim.ReadFilesFrom(&disk);
   EXPECT_EQ(sim.dos().OpenTextIgnoringCase("Corvane.ini"), nullptr);
   WriteFile("CorVane.Ini", "other\r\n");
   WriteFile("Corvane.ini", "exact\r\n");

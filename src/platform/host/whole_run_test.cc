@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/program.h"
+#include "platform/host/disk_files.h"
 #include "platform/host/host_platform.h"
 #include "platform/host/test_options.h"
 #include "platform/sim/simulation.h"
@@ -76,6 +77,8 @@ TEST(WholeRunTest, RealTimeConsoleEqualsTheSimulatedOne) {
   ::close(pipe_fds[0]);
 
   Simulation sim({"titles.txt"});
+  DiskFiles disk;
+  sim.ReadFilesFrom(&disk);
   std::ostringstream sim_err;
   const int sim_exit = RunCorvane(sim.dos(), sim.pc(), sim_err);
 
