@@ -2,38 +2,33 @@
 
 #include <pthread.h>
 
+#include "platform/pc/core_lock.h"
+
 namespace corvane {
 
 /// A mutex under priority inheritance: a thread that holds it runs at the priority of the
 /// highest thread waiting for it. The tick thread runs at real-time priority and the program's
 /// thread does not; without this, a program thread preempted while it holds the PC's lock would
 /// keep the next tick waiting for as long as the scheduler leaves it off the processor.
-/// Meets the standard Lockable requirements, for std::unique_lock and
-/// std::condition_variable_any. Made with `shared` false it locks nothing, for a PC that only
-/// one thread ever touches (the simulation, where it would cost a third of the run time).
-class InheritingMutex {
+/// The host's PcCore locks with it.
+class InheritingMutex final : public CoreLock {
  public:
-  explicit InheritingMutex(bool shared = true) : shared_(shared) {
+  InheritingMutex() {
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
     pthread_mutex_init(&mutex_, &attributes);
     pthread_mutexattr_destroy(&attributes);
   }
-  ~InheritingMutex() { pthread_mutex_destroy(&mutex_); }
+  ~InheritingMutex() override { pthread_mutex_destroy(&mutex_); }
   InheritingMutex(const InheritingMutex&) = delete;
   InheritingMutex& operator=(const InheritingMutex&) = delete;
 
-  void lock() {
-    if (shared_) pthread_mutex_lock(&mutex_);
-  }
-  bool try_lock() { return !shared_ || pthread_mutex_trylock(&mutex_) == 0; }
-  void unlock() {
-    if (shared_) pthread_mutex_unlock(&mutex_);
-  }
+  void lock() override { pthread_mutex_lock(&mutex_); }
+  bool try_lock() override { return pthread_mutex_trylock(&mutex_) == 0; }
+  void unlock() override { pthread_mutex_unlock(&mutex_); }
 
  private:
-  const bool shared_;
   pthread_mutex_t mutex_;
 };
 
