@@ -1,4 +1,4 @@
-#include "deck/key_press.h"
+#include "deck/press_grouper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
-#include "driver/titles_file.h"
+#include "driver/title_line.h"
 
-#include <algorithm>
-
+#include "driver/text_spaces.h"
 #include "platform/conversions.h"
 
 namespace corvane {
@@ -22,19 +21,6 @@ size_t DelimiterPosition(std::string_view s) {
 }
 
 }  // namespace
-
-std::string TabsToSpaces(std::string_view text) {
-  std::string out(text);
-  std::replace(out.begin(), out.end(), '\t', ' ');
-  return out;
-}
-
-std::string TrimSpaces(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 bool ParseTitleLine(std::string_view line, TitleLine& title) {
   const std::string s = TrimSpaces(line);

@@ -15,12 +15,6 @@ struct TitleLine {
   std::string Title;
 };
 
-/// Every tab becomes one space; the length and all other bytes stay.
-std::string TabsToSpaces(std::string_view text);
-
-/// Removes the spaces (0x20 only) at both ends; tabs and every other byte count as text.
-std::string TrimSpaces(std::string_view text);
-
 /// True for a title line, with `title` filled in. An empty line (after trimming) or one that
 /// begins with ';' is no title line: false, and `title` is left as it was. A prefix whose number
 /// is not 1 to 255 is no prefix: the whole trimmed line is then the title and `Track` is 0.

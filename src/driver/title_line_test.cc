@@ -1,9 +1,11 @@
-#include "driver/titles_file.h"
+#include "driver/title_line.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "driver/text_spaces.h"
 
 namespace corvane {
 namespace {
@@ -73,13 +75,6 @@ TEST(ParseTitleLineTest, CleanedLinesGiveTrackAndTitle) {
     EXPECT_EQ(got->Track, c.expected->Track);
     EXPECT_EQ(got->Title, c.expected->Title);
   }
-}
-
-TEST(TrimSpacesTest, RemovesOnlySpacesAtTheEnds) {
-  EXPECT_EQ(TrimSpaces("  a b  "), "a b");
-  EXPECT_EQ(TrimSpaces("\ta\t "), "\ta\t");
-  EXPECT_EQ(TrimSpaces("    "), "");
-  EXPECT_EQ(TabsToSpaces("\ta\t\tb"), " a  b");
 }
 
 }  // namespace
