@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sim_test_support.h"
+#include "testing/sim_disc.h"
 #include "deck/virtual_deck.h"
 #include "driver/program.h"
 

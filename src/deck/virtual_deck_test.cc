@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "deck/test_waveform.h"
+#include "testing/waveform.h"
 #include "deck/vcd_writer.h"
 #include "platform/sim/simulation.h"
 

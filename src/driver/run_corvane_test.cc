@@ -20,6 +20,7 @@
 #include "driver/program.h"
 #include "platform/host/disk_files.h"
 #include "platform/sim/simulation.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
@@ -84,18 +85,7 @@ TEST(BadTitlesFileTest, GarbageEndsTheRunNormally) {
 /// Runs a test inside a fresh directory of its own and goes back afterwards.
 class TitlesOnDiskTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = fs::current_path();
-    char name[] = "/tmp/corvane-input-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    fs::current_path(dir_);
-    std::ofstream("Corvane.ini") << kQuickIni;
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { std::ofstream("Corvane.ini") << kQuickIni; }
   static std::set<std::string> Entries() {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(".")) {
@@ -113,8 +103,7 @@ class TitlesOnDiskTest : public ::testing::Test {
   }
 
  private:
-  fs::path home_;
-  fs::path dir_;
+  test::TempFolder folder_{test::TempFolder::Use::kAsCurrentDirectory};
 };
 
 std::string OpenFailure(const std::string& argument) {

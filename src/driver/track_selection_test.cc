@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "entry/testing/recording_output.h"
+#include "testing/recording_output.h"
 
 namespace corvane {
 namespace {
 
-using testing::PlayingTime;
-using testing::RecordingOutput;
+using test::PlayingTime;
+using test::RecordingOutput;
 
 /// The code of the deck key with command number `command`, built from the frame's layout (seven
 /// command bits, least significant first, then the deck's address 15) rather than read from the

@@ -1,14 +1,13 @@
 #include "platform/dos.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/host/disk_files.h"
 #include "platform/sim/simulation.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
@@ -17,25 +16,12 @@ namespace {
 /// reach only that test's files.
 class InTempDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("corvane-dos-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(dir_);
-  }
-  static void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    folder_.Write(name, bytes);
   }
 
  private:
-  std::filesystem::path home_;
-  std::filesystem::path dir_;
+  test::TempFolder folder_{test::TempFolder::Use::kAsCurrentDirectory};
 };
 
 TEST_F(InTempDirectory, OpenIgnoringCaseFindsTheFileOnDisk) {

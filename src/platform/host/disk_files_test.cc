@@ -2,25 +2,20 @@
 #include "platform/host/disk_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
 
 TEST(OpenFileSourceTest, OpensRegularFilesOnly) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("corvane-textfile-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test::TempFolder folder;
+  const auto& dir = folder.path();
   const auto file = dir / "titles.txt";
-  std::ofstream(file) << "Disc\r\n";
+  folder.Write("titles.txt", "Disc\r\n");
   EXPECT_NE(OpenFileSource(file.string()), nullptr);
   EXPECT_EQ(OpenFileSource(dir.string()), nullptr);
   EXPECT_EQ(OpenFileSource((dir / "missing.txt").string()), nullptr);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,48 +1,46 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 
-#include "app/sim_run.h"
-
 namespace corvane::test {
 
-/// The titles file "titles.txt" and the settings file, both in memory.
-inline SimSetup TitlesAndSettings(const std::string& titles, const std::string& ini) {
-  return [=](Simulation& sim) {
-    sim.AddFile("titles.txt", titles);
-    sim.AddFile("Corvane.ini", ini);
-  };
-}
-
-/// A run of `corvane titles.txt` on the virtual deck; it must report no run-time error.
-inline SimRun SimulateDisc(const std::string& titles, const std::string& ini,
-                           std::ostream* vcd = nullptr) {
-  std::ostringstream err;
-  SimRun run = RunOnVirtualDeck({"titles.txt"}, err, vcd, TitlesAndSettings(titles, ini));
-  EXPECT_EQ(err.str(), "");
-  return run;
-}
-
-/// A folder of its own for one test, removed with everything in it when the object goes.
+/// A fresh folder of its own for one test, removed with everything in it when the object goes.
+/// Made as the current directory, it is that for its lifetime, so that relative names reach only
+/// the test's files, and the directory before it is current again afterwards.
 class TempFolder {
  public:
-  TempFolder() {
+  enum class Use { kAside, kAsCurrentDirectory };
+
+  explicit TempFolder(Use use = Use::kAside) {
     std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
     dir_ = pattern;
+    if (use == Use::kAsCurrentDirectory) {
+      previous_ = std::filesystem::current_path();
+      std::filesystem::current_path(dir_);
+    }
   }
-  ~TempFolder() { std::filesystem::remove_all(dir_); }
+  ~TempFolder() {
+    if (!previous_.empty()) std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
+  const std::filesystem::path& path() const { return dir_; }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  /// Writes the file `name` in the folder with exactly `bytes`.
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
   int Entries() const {
     using std::filesystem::directory_iterator;
     return static_cast<int>(std::distance(directory_iterator(dir_), directory_iterator()));
@@ -56,6 +54,7 @@ class TempFolder {
 
  private:
   std::filesystem::path dir_;
+  std::filesystem::path previous_;
 };
 
 }  // namespace corvane::test

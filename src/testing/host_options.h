@@ -2,7 +2,7 @@
 
 #include "platform/host/host_platform.h"
 
-namespace corvane {
+namespace corvane::test {
 
 /// Options for a host platform in a test: keyboard and console on the given descriptors (-1:
 /// none), everything else as a user gets it.
@@ -18,4 +18,4 @@ inline HostPlatform::Options Quiet() {
   return Io(-1, -1);
 }
 
-}  // namespace corvane
+}  // namespace corvane::test

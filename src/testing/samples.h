@@ -12,7 +12,7 @@
 #include "remote/code_player.h"
 #include "remote/frame_builder.h"
 
-namespace corvane::sample_testing {
+namespace corvane::test {
 
 /// Machine time from one sample to the next: one tick at the player's rate.
 inline constexpr MachineTime kSamplePeriod = CodePlayer::SampleDivisor * kUnitsPerCycle;
@@ -62,4 +62,4 @@ inline std::vector<uint8_t> Samples(const SampleSequence& sequence) {
   return {sequence.data(), sequence.data() + sequence.count};
 }
 
-}  // namespace corvane::sample_testing
+}  // namespace corvane::test

@@ -11,7 +11,7 @@
 #include "platform/sim/simulation.h"
 #include "remote/code_output.h"
 
-namespace corvane::testing {
+namespace corvane::test {
 
 /// Timer cycles per sample while a code plays (600.08 microseconds).
 inline constexpr MachineTime kCyclesPerSample = 716;
@@ -78,4 +78,4 @@ inline std::vector<std::string> Trace(const Simulation& sim, const RecordingOutp
   return result;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test
