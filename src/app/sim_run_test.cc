@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/sim_disc.h"
 #include "deck/virtual_deck.h"
 #include "driver/program.h"
+#include "testing/sim_disc.h"
 
 namespace corvane {
 namespace {

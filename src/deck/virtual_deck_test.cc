@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/waveform.h"
 #include "deck/vcd_writer.h"
 #include "platform/sim/simulation.h"
+#include "testing/waveform.h"
 
 namespace corvane {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "entry/keyb_code_entry.h"
-#include "testing/recording_output.h"
 #include "platform/program_exit.h"
 #include "remote/key_codes.h"
+#include "testing/recording_output.h"
 
 namespace corvane {
 namespace {

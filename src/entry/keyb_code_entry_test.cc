@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/recording_output.h"
 #include "platform/program_exit.h"
+#include "testing/recording_output.h"
 
 namespace corvane {
 namespace {

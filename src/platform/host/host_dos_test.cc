@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "platform/host/host_platform.h"
-#include "testing/host_options.h"
 #include "platform/program_exit.h"
+#include "testing/host_options.h"
 
 namespace corvane {
 namespace {

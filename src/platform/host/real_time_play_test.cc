@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "driver/settings.h"
 #include "platform/host/host_platform.h"
-#include "testing/host_options.h"
 #include "remote/code_player.h"
 #include "remote/frame_builder.h"
 #include "remote/key_codes.h"
+#include "testing/host_options.h"
 #include "testing/recording_port.h"
 
 namespace corvane {

@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "driver/program.h"
 #include "platform/host/disk_files.h"
 #include "platform/host/host_platform.h"
-#include "testing/host_options.h"
 #include "platform/sim/simulation.h"
+#include "testing/host_options.h"
 #include "testing/recording_port.h"
 #include "testing/temp_folder.h"
 

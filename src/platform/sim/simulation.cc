@@ -18,8 +18,7 @@ class Simulation::Recorder final : public PortDevice {
 
 class Simulation::SimPc final : public PcCore {
  public:
-  explicit SimPc(Simulation& sim)
-      : PcCore([&sim] { return sim.now_; }, nullptr), sim_(sim) {}
+  explicit SimPc(Simulation& sim) : PcCore([&sim] { return sim.now_; }, nullptr), sim_(sim) {}
   bool Halt(std::chrono::milliseconds limit) override { return sim_.Halt(limit); }
   void IoDelay() override {}
 

@@ -25,8 +25,8 @@ struct PortWrite {
 
 /// A simulated PC: a clock that moves only when the program waits or halts, the timer's ticks at
 /// their exact times, every port write recorded with its time, the console captured, keys and
-/// Ctrl-Break scripted at chosen times, files read from memory (or through a FileStore given). Nothing is shared
-/// between two simulations.
+/// Ctrl-Break scripted at chosen times, files read from memory (or through a FileStore given).
+/// Nothing is shared between two simulations.
 class Simulation {
  public:
   struct Options {
