@@ -9,8 +9,7 @@ add_library(corvane_sim_app STATIC
   src/app/sim_command.cc
   src/app/sim_options.cc
   src/app/sim_report.cc
-  src/app/sim_run.cc
-  src/app/typed_titles.cc)
+  src/app/sim_run.cc)
 target_link_libraries(corvane_sim_app PUBLIC corvane_program corvane_sim corvane_deck corvane_disk
                                              nlohmann_json::nlohmann_json)
 

@@ -10,7 +10,7 @@
 #include "platform/sim/simulation.h"
 #include "testing/waveform.h"
 
-namespace corvane {
+namespace corvane::deck {
 namespace {
 
 using test::Waveform;
@@ -120,4 +120,4 @@ TEST(VcdWriterTest, WritesChangesInNanosecondsAndPassesEveryWriteOn) {
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::deck

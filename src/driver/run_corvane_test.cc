@@ -41,7 +41,8 @@ RunOutcome RunOn(const std::string& titles) {
   sim.AddFile("titles.txt", titles);
   sim.AddFile("Corvane.ini", kQuickIni);
   std::ostringstream err;
-  const int code = RunCorvane(sim.dos(), sim.pc(), err);
+  RunObserver no_observer;
+  const int code = RunCorvane(sim.dos(), sim.pc(), err, no_observer);
   return {code, sim.console()};
 }
 
@@ -98,7 +99,8 @@ class TitlesOnDiskTest : public ::testing::Test {
     DiskFiles disk;
     sim.ReadFilesFrom(&disk);
     std::ostringstream err;
-    const int code = RunCorvane(sim.dos(), sim.pc(), err);
+    RunObserver no_observer;
+    const int code = RunCorvane(sim.dos(), sim.pc(), err, no_observer);
     return {code, sim.console()};
   }
 

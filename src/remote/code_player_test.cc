@@ -8,6 +8,7 @@
 #include "platform/sim/simulation.h"
 #include "remote/frame_builder.h"
 #include "remote/key_codes.h"
+#include "remote/transmitter_settings.h"
 #include "testing/samples.h"
 
 namespace corvane {
@@ -49,8 +50,8 @@ Log CompletePlay(MachineTime start, uint16_t port, const std::vector<uint8_t>& s
 
 struct Bench {
   Simulation sim;
-  Settings settings;
-  CodePlayer player{sim.pc(), settings};
+  TransmitterSettings settings;
+  CodePlayer player{sim.pc(), settings.PortLPT};
 
   void Play(const std::vector<uint8_t>& samples) {
     player.PlaySamples(samples.data(), static_cast<uint16_t>(samples.size()));

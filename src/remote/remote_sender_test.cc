@@ -9,6 +9,7 @@
 #include "platform/sim/simulation.h"
 #include "remote/frame_builder.h"
 #include "remote/key_codes.h"
+#include "remote/transmitter_settings.h"
 #include "testing/samples.h"
 
 namespace corvane {
@@ -18,9 +19,9 @@ using namespace test;
 
 struct Bench {
   Simulation sim;
-  Settings settings;
-  CodePlayer player{sim.pc(), settings};
-  RemoteSender sender{sim.dos(), settings, player};
+  TransmitterSettings settings;
+  CodePlayer player{sim.pc(), settings.PortLPT};
+  RemoteSender sender{sim.dos(), settings.CommandDelay, player};
 
   /// When each wait began.
   std::vector<MachineTime> WaitStarts() const {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "driver/settings.h"
 #include "platform/host/host_platform.h"
 #include "remote/code_player.h"
 #include "remote/frame_builder.h"
@@ -25,9 +24,7 @@ TEST(RealTimePlayTest, StopCodeReachesThePortWholeAndInOrder) {
   HostPlatform::Options options = Quiet();
   options.port_device = &port;
   HostPlatform host({}, options);
-  Settings settings;
-  settings.PortLPT = kPort;
-  CodePlayer player(host.pc(), settings);
+  CodePlayer player(host.pc(), kPort);
   const SampleSequence sequence = BuildSampleSequence(StopCode);
   ASSERT_EQ(sequence.count, 234);
 
