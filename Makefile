@@ -83,4 +83,4 @@ FUZZ_MERGE_DIR ?= $(FUZZ_DIR)/fuzz-merged
 fuzz-merge: deps
 	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
-	fuzz/merge-all.sh $(FUZZ_DIR) $(FUZZ_MERGE_DIR)
+	fuzz/run-all.sh --merge $(FUZZ_DIR) $(FUZZ_MERGE_DIR)
