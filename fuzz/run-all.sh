@@ -6,11 +6,21 @@
 # about a hundred times slower per input, runs for SECONDS. A crash, a leak, a broken property or
 # a hung input fails the run; its input is kept in <build>/fuzz-artifacts/.
 # Usage: fuzz/run-all.sh BUILD_DIR SECONDS [RUNS_PER_PARSER]
+#
+# With --merge, fuzzes nothing: for each target, libFuzzer's -merge=1 keeps in OUT_DIR/<name> the
+# smallest set of inputs from the grown scratch corpus and the seeds that covers what they cover
+# together, for picking new seeds by hand. Usage: fuzz/run-all.sh --merge BUILD_DIR OUT_DIR
 set -euo pipefail
 
-build=$1
-seconds=$2
-runs=${3:-1000000}
+if [[ ${1:-} == --merge ]]; then
+  build=$2
+  merge_into=$3
+else
+  build=$1
+  seconds=$2
+  runs=${3:-1000000}
+  merge_into=
+fi
 parser_time_cap=1200
 timed_targets=" run "
 source_dir=$(cd "$(dirname "$0")" && pwd)
@@ -28,6 +38,17 @@ for target in "${targets[@]}"; do
   name=$(basename "$target" _fuzz)
   scratch="$build/fuzz-corpus/$name"
   mkdir -p "$scratch"
+  if [[ -n $merge_into ]]; then
+    mkdir -p "$merge_into/$name"
+    echo "== merging $name into $merge_into/$name"
+    "$target" -merge=1 -timeout=10 -rss_limit_mb=2048 "$merge_into/$name" "$scratch" \
+      "$source_dir/corpus/$name" 2>"$build/fuzz-merge-$name.log" || {
+      tail -n 30 "$build/fuzz-merge-$name.log" >&2
+      echo "merging $name failed" >&2
+      exit 1
+    }
+    continue
+  fi
   if [[ $timed_targets == *" $name "* ]]; then
     bound=(-max_total_time="$seconds")
     echo "== fuzzing $name for ${seconds}s"

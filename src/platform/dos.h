@@ -61,11 +61,6 @@ class Dos {
   /// differs from it only in the case of its letters. nullptr when none can be opened.
   std::unique_ptr<TextFile> OpenTextIgnoringCase(const std::string& name);
 
- protected:
-  /// The names of the entries of the current directory, in any order. By default those on disk;
-  /// a platform that holds files elsewhere adds its own.
-  virtual std::vector<std::string> DoListDirectory();
-
  private:
   /// Stops the program as Ctrl-Break does when one was noted.
   void CheckBreak();
@@ -86,6 +81,8 @@ class Dos {
   /// ends early once one is noted.
   virtual int TakeTermination() = 0;
   virtual std::unique_ptr<ByteSource> DoOpen(const std::string& name) = 0;
+  /// The names of the entries of the current directory, in any order.
+  virtual std::vector<std::string> DoListDirectory() = 0;
   /// Called at every point where a termination is looked for: the platform may stop the process
   /// here for the user (Ctrl-Z) and return once it is continued. The timed player never comes
   /// here, so a code is never cut.

@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/break_signal.h"
+#include "platform/host/disk_files.h"
 #include "platform/host/job_control.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/termination_signal.h"
@@ -33,12 +34,14 @@ class HostDos final : public Dos {
   bool TakeBreak() override;
   int TakeTermination() override;
   std::unique_ptr<ByteSource> DoOpen(const std::string& name) override;
+  std::vector<std::string> DoListDirectory() override;
   void PauseIfAsked() override;
   /// True when a wait must end: a Ctrl-C, a termination or a Ctrl-Z came.
   bool WaitInterrupted() const;
 
   int output_fd_;
   bool output_is_terminal_;  ///< control bytes are then shown as stand-ins (VisibleOnTerminal)
+  DiskFiles disk_;
   BreakSignal break_;
   TerminationSignal termination_;
   JobControl job_;

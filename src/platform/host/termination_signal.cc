@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include "platform/host/monotonic_clock.h"
+#include "platform/host/timespec.h"
 
 namespace corvane {
 
@@ -70,15 +71,13 @@ void TerminationSignal::Note(int signal_number) {
 }
 
 void TerminationSignal::SleepUntil(int64_t deadline_ns, const std::function<bool()>& also) const {
-  constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
   // Blocked while the flags are looked at, let through only inside ppoll: a signal in between is
   // held and ends the sleep as soon as it begins.
   SignalsBlocked blocked;
   while (!pending() && !(also && also())) {
     const int64_t left = deadline_ns - MonotonicClock::ReadNanoseconds();
     if (left <= 0) return;
-    const timespec timeout{static_cast<time_t>(left / kNanosecondsPerSecond),
-                           static_cast<long>(left % kNanosecondsPerSecond)};
+    const timespec timeout = NsToTimespec(left);
     ppoll(nullptr, 0, &timeout, &blocked.previous());
   }
 }
