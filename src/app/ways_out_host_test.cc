@@ -344,5 +344,25 @@ TEST_F(WaysOutTest, CtrlZAndFgFinishTheCodeStopAndGoOnWithTheNext) {
   EXPECT_LT(outcome.child.worst_tick_late_ns, 500'000'000) << "a play went on across the stop";
 }
 
+// A session of its own is an orphaned process group: the kernel lets no stop signal stop it.
+// A Ctrl-Z there must not leave the terminal in line mode for the rest of the run: Esc still
+// stops it.
+TEST_F(WaysOutTest, CtrlZThatCannotStopLeavesTheKeysWorking) {
+  const Outcome outcome = Run({.name = "Ctrl-Z in an orphaned process group",
+                               .titles = "Disc With A Title Long Enough To Be Stopped\n",
+                               .ini = kQuickIni,
+                               .cue = " MD) Di",
+                               .act =
+                                   [](pid_t child, Fds& fds) {
+                                     kill(child, SIGTSTP);
+                                     std::this_thread::sleep_for(300ms);
+                                     Type("\x1b")(child, fds);
+                                   },
+                               .exit_code = 0});
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_TRUE(outcome.terminal_unchanged);
+  EXPECT_EQ(outcome.console.find("Stopped"), std::string::npos) << outcome.console;
+}
+
 }  // namespace
 }  // namespace corvane

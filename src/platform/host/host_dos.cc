@@ -52,12 +52,16 @@ bool HostDos::WaitInterrupted() const {
 }
 
 void HostDos::PauseIfAsked() {
-  if (job_.stop_asked()) {
-    keyboard_.ReleaseTerminal();
-    job_.StopProcess();
-  }
   // After any stop (a SIGSTOP from elsewhere too) the shell has put its own settings back.
-  if (job_.TakeContinued()) keyboard_.RetakeTerminal();
+  const bool continued = job_.TakeContinued();
+  if (!job_.stop_asked()) {
+    if (continued) keyboard_.RetakeTerminal();
+    return;
+  }
+  keyboard_.ReleaseTerminal();
+  job_.StopProcess();  // returns at once in an orphaned process group, which nothing can stop
+  keyboard_.RetakeTerminal();
+  job_.TakeContinued();
 }
 
 bool HostDos::TakeBreak() {
