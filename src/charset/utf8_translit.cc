@@ -7,12 +7,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "charset/punctuation.h"
+
 namespace corvane {
 
 namespace {
 
 constexpr size_t kMaxLength = 255;
 constexpr char kNoAscii = '?';
+/// Stands for an ellipsis while the rules run (they leave private-use characters alone) and in
+/// the bytes until the ellipses are written out, where no other byte is 0x80 or above.
+constexpr UChar32 kEllipsisMark = 0xE000;
+constexpr char kEllipsisByte = '\x80';
 
 /// The well-formed sequence at the start of `s`, as its code point and length in bytes; length
 /// 0 when `s` starts with a byte that begins no well-formed sequence (overlong forms, surrogates
@@ -52,25 +58,33 @@ Decoded DecodeOne(std::string_view s) {
   return {value, length};
 }
 
+/// The character as the rules get it: typographic punctuation already plain, the ellipsis marked.
+UChar32 BeforeRules(UChar32 c) {
+  if (c == kEllipsis) return kEllipsisMark;
+  const char plain = PlainPunctuation(c);
+  return plain != 0 ? UChar32{plain} : c;
+}
+
 /// The line's characters, with a '?' in place of every byte that begins no well-formed sequence.
 icu::UnicodeString Decode(std::string_view line) {
   icu::UnicodeString text;
   while (!line.empty()) {
     const Decoded d = DecodeOne(line);
-    text.append(d.length == 0 ? UChar32{kNoAscii} : d.code_point);
+    text.append(d.length == 0 ? UChar32{kNoAscii} : BeforeRules(d.code_point));
     line.remove_prefix(std::max<size_t>(d.length, 1));
   }
   return text;
 }
 
-/// One byte per character: the ASCII characters as they are, every other one as '?'.
+/// One byte per character: the ASCII characters as they are, every ellipsis as "..." where the
+/// line has room for it, every other character as '?'.
 std::string ToAsciiBytes(const icu::UnicodeString& text) {
   std::string out;
-  for (int32_t i = 0; i < text.length() && out.size() < kMaxLength; i = text.moveIndex32(i, 1)) {
+  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
     const UChar32 c = text.char32At(i);
-    out.push_back(c < 0x80 ? static_cast<char>(c) : kNoAscii);
+    out.push_back(c < 0x80 ? static_cast<char>(c) : c == kEllipsisMark ? kEllipsisByte : kNoAscii);
   }
-  return out;
+  return ExpandEllipses(out, kEllipsisByte, kMaxLength);
 }
 
 bool IsAscii(std::string_view line) {

@@ -98,9 +98,6 @@ void Program::WriteUsage() {
 
 void Program::SetUp() {
   ReadSettings(dos_, settings_);
-  if (settings_.CSCodePage != Utf8) {
-    BuildTranslitTable(table_, static_cast<CodePageId>(settings_.CSCodePage), PlainLetters);
-  }
   player_.emplace(pc_, settings_);
   sender_.emplace(dos_, settings_, *player_);
   output_ = std::make_unique<Output>(*sender_, tap_);
@@ -120,8 +117,13 @@ std::unique_ptr<TextFile> Program::OpenTitles() {
 
 void Program::ChooseEncoding(TextFile& titles) {
   const bool marked = titles.SkipUtf8Mark();
-  if (!marked && settings_.CSCodePage != Utf8) return;
   std::string error;
+  if (!marked && settings_.CSCodePage != Utf8) {
+    if (!BuildPlainText(plain_, static_cast<CodePageId>(settings_.CSCodePage), error)) {
+      throw RunTimeError{Fault::kNoTransliterator, error};
+    }
+    return;
+  }
   utf8_ = Utf8Translit::Create(error);
   if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
 }
@@ -145,7 +147,7 @@ std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
   if (utf8_) {
     line = utf8_->ToAscii(line);
   } else {
-    Transliterate(table_, line);
+    ToPlainText(plain_, line);
   }
   TitleLine title;
   if (!ParseTitleLine(line, title)) return std::nullopt;

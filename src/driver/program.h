@@ -64,7 +64,7 @@ class Program {
   Pc& pc_;
   CodeOutput* tap_;
   Settings settings_;
-  TranslitTable table_{};
+  PlainTextTable plain_;
   /// Set for a UTF-8 titles file; its lines then bypass the byte table.
   std::unique_ptr<Utf8Translit> utf8_;
   std::optional<CodePlayer> player_;

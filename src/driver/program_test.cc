@@ -317,14 +317,14 @@ TEST(ProgramTest, ByteOrderMarkMakesAFileUtf8WhateverTheSetting) {
 }
 
 TEST(ProgramTest, DosCodePagesKeepTheirByteTables) {
-  // The same three bytes in each code page: ED is a letter of Win1250 and of Latin2, C3 AD is
-  // one of UTF-8 only.
+  // The same three bytes in each code page: ED is a letter of Win1250 and of Latin2, C3 one of
+  // Win1250 only (Ă), AD one of Latin2 only (ş); C3 AD is one letter of UTF-8.
   const struct {
     std::string ini;
     std::string title;
   } cases[] = {
-      {"", "i\xC3\xAD"},                       // í in Win1250
-      {"CSCodePage=Latin2\r\n", "Y\xC3\xAD"},  // Ý in Latin2
+      {"", "iA\xAD"},                       // í Ă and the soft hyphen in Win1250
+      {"CSCodePage=Latin2\r\n", "Y\xC3s"},  // Ý, a box corner and ş in Latin2
       {"CSCodePage=Kamenicky\r\n", "\xED\xC3\xAD"},
       {"CSCodePage=UTF8\r\n", "?i"},  // a lead byte without its trail, then í
   };
