@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "charset/punctuation.h"
+#include "charset/utf8_text.h"
 
 namespace corvane {
 
@@ -20,44 +21,6 @@ constexpr char kNoAscii = '?';
 constexpr UChar32 kEllipsisMark = 0xE000;
 constexpr char kEllipsisByte = '\x80';
 
-/// The well-formed sequence at the start of `s`, as its code point and length in bytes; length
-/// 0 when `s` starts with a byte that begins no well-formed sequence (overlong forms, surrogates
-/// and values beyond U+10FFFF included).
-struct Decoded {
-  UChar32 code_point = 0;
-  size_t length = 0;
-};
-
-Decoded DecodeOne(std::string_view s) {
-  const auto byte = [&s](size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t lead = byte(0);
-  if (lead < 0x80) return {lead, 1};
-  size_t length = 0;
-  uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
-  UChar32 value = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {};
-  }
-  if (s.size() < length) return {};
-  for (size_t i = 1; i < length; ++i) {
-    const uint8_t trail = byte(i);
-    const uint8_t lo = i == 1 ? low : 0x80, hi = i == 1 ? high : 0xBF;
-    if (trail < lo || trail > hi) return {};
-    value = (value << 6) | (trail & 0x3F);
-  }
-  return {value, length};
-}
-
 /// The character as the rules get it: typographic punctuation already plain, the ellipsis marked.
 UChar32 BeforeRules(UChar32 c) {
   if (c == kEllipsis) return kEllipsisMark;
@@ -69,7 +32,7 @@ UChar32 BeforeRules(UChar32 c) {
 icu::UnicodeString Decode(std::string_view line) {
   icu::UnicodeString text;
   while (!line.empty()) {
-    const Decoded d = DecodeOne(line);
+    const Utf8Char d = DecodeUtf8(line);
     text.append(d.length == 0 ? UChar32{kNoAscii} : BeforeRules(d.code_point));
     line.remove_prefix(std::max<size_t>(d.length, 1));
   }

@@ -4,6 +4,7 @@
 
 #include "driver/separator.h"
 #include "driver/settings_file.h"
+#include "charset/utf8_text.h"
 #include "driver/track_selection.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
@@ -27,6 +28,14 @@ constexpr std::string_view kUsage[] = {
     "  Empty lines and lines started with ; are comments (ignored)",
 };
 constexpr uint8_t kLastTrack = 255;
+/// How much of a titles file decides whether it is UTF-8: enough for any disc, and a huge file
+/// costs no more.
+constexpr size_t kUtf8Lookahead = 64 * 1024;
+
+bool LooksLikeUtf8(TextFile& titles) {
+  const std::string_view head = titles.Head(kUtf8Lookahead);
+  return ReadsAsUtf8(head, head.size() == kUtf8Lookahead);
+}
 
 void WriteLine(Dos& dos, std::string_view text) {
   dos.Write(text);
@@ -65,9 +74,9 @@ void Program::Run() {
   SetUp();
   const std::unique_ptr<TextFile> titles = OpenTitles();
   if (!titles) return;
-  ChooseEncoding(*titles);
   WriteLine(dos_, "Sending data to MiniDisc (press <Esc> to exit)");
   WriteSeparator(dos_);
+  ChooseEncoding(*titles);
   SendTitles(*titles);
   StopDeck();
   WriteSeparator(dos_);
@@ -97,7 +106,7 @@ void Program::WriteUsage() {
 }
 
 void Program::SetUp() {
-  ReadSettings(dos_, settings_);
+  ReadSettings(dos_, settings_, &settings_source_);
   player_.emplace(pc_, settings_);
   sender_.emplace(dos_, settings_, *player_);
   output_ = std::make_unique<Output>(*sender_, tap_);
@@ -117,8 +126,9 @@ std::unique_ptr<TextFile> Program::OpenTitles() {
 
 void Program::ChooseEncoding(TextFile& titles) {
   const bool marked = titles.SkipUtf8Mark();
+  const bool code_page_set = settings_source_.lines.contains("CSCODEPAGE");
   std::string error;
-  if (!marked && settings_.CSCodePage != Utf8) {
+  if (!marked && settings_.CSCodePage != Utf8 && (code_page_set || !LooksLikeUtf8(titles))) {
     if (!BuildPlainText(plain_, static_cast<CodePageId>(settings_.CSCodePage), error)) {
       throw RunTimeError{Fault::kNoTransliterator, error};
     }

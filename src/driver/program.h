@@ -9,6 +9,7 @@
 #include "charset/translit.h"
 #include "charset/utf8_translit.h"
 #include "driver/settings.h"
+#include "driver/settings_file.h"
 #include "driver/titles_file.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -48,8 +49,10 @@ class Program {
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
   std::unique_ptr<TextFile> OpenTitles();
-  /// A file that begins with the UTF-8 byte-order mark, or any file when the setting says UTF-8,
-  /// is read as UTF-8: the mark is taken and the transliterator built.
+  /// A file that begins with the UTF-8 byte-order mark, any file when the setting says UTF-8,
+  /// and, when no setting names a code page, a file whose start reads as UTF-8 with a character
+  /// beyond ASCII, is read as UTF-8: the mark is taken and the transliterator built. Any other
+  /// file is read in the code page of the setting.
   void ChooseEncoding(TextFile& titles);
   void SendTitles(TextFile& titles);
   /// The cleaned and parsed line; nullopt for an empty line or a comment.
@@ -64,6 +67,7 @@ class Program {
   Pc& pc_;
   CodeOutput* tap_;
   Settings settings_;
+  SettingsSource settings_source_;
   PlainTextTable plain_;
   /// Set for a UTF-8 titles file; its lines then bypass the byte table.
   std::unique_ptr<Utf8Translit> utf8_;

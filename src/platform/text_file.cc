@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -26,11 +27,9 @@ class FileSource final : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
 
   long Read(uint8_t* buffer, size_t size) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) return -1;
-    }
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return static_cast<long>(n);
+    return errno == EINTR ? kInterrupted : -1;
   }
 
  private:
@@ -57,20 +56,33 @@ class StringSource final : public ByteSource {
   size_t pos_ = 0;
 };
 
+bool IsReadable(mode_t mode) {
+  return S_ISREG(mode) || S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode);
+}
+
+/// A descriptor of its own for standard input, so that closing the titles file leaves fd 0.
+int DuplicateStandardInput() {
+  return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // O_NONBLOCK: opening a FIFO would otherwise wait, beyond the reach of Ctrl-C, for a writer
+  // that may never come. The reads then wait as usual.
+  const int fd = name == "-" ? DuplicateStandardInput()
+                             : ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st {};
-  // A directory is no text file, as on DOS; FIFOs and devices are refused too, since reading
-  // them could wait for ever.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // A directory is no text file, as on DOS.
+  if (::fstat(fd, &st) != 0 || !IsReadable(st.st_mode)) {
     ::close(fd);
     return nullptr;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (name != "-") {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
   return std::make_unique<FileSource>(fd);
 }
 
@@ -81,12 +93,17 @@ std::unique_ptr<ByteSource> MemorySource(std::string bytes, long fail_after) {
 TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
 bool TextFile::ReadMore() {
+  const long n = ReadSome();
+  if (n < 0) throw RunTimeError{Fault::kReadError, "read error on a text file"};
+  return n > 0;
+}
+
+long TextFile::ReadSome() {
   if (pos_ == end_) pos_ = end_ = 0;
   const long n = source_->Read(buffer_ + end_, kBufferSize - end_);
-  if (n < 0) throw RunTimeError{Fault::kReadError, "read error on a text file"};
   if (n == 0) at_end_ = true;
-  end_ += static_cast<size_t>(n);
-  return n > 0;
+  if (n > 0) end_ += static_cast<size_t>(n);
+  return n;
 }
 
 int TextFile::Peek() {
@@ -94,13 +111,24 @@ int TextFile::Peek() {
   return buffer_[pos_];
 }
 
-bool TextFile::SkipUtf8Mark() {
-  static constexpr uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
-  while (end_ - pos_ < sizeof kMark && !at_end_ && end_ < kBufferSize) ReadMore();
-  if (end_ - pos_ < sizeof kMark || std::memcmp(buffer_ + pos_, kMark, sizeof kMark) != 0) {
-    return false;
+std::string_view TextFile::Head(size_t size) {
+  size = std::min(size, kMaxHead);
+  if (end_ - pos_ < size && pos_ > 0) {
+    std::memmove(buffer_, buffer_ + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
   }
-  pos_ += sizeof kMark;
+  // A read error ends the look ahead; it is reported when the lines reach it.
+  while (end_ - pos_ < size && !at_end_) {
+    if (ReadSome() < 0) break;
+  }
+  return {reinterpret_cast<const char*>(buffer_ + pos_), std::min(size, end_ - pos_)};
+}
+
+bool TextFile::SkipUtf8Mark() {
+  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (Head(kMark.size()) != kMark) return false;
+  pos_ += kMark.size();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -11,12 +12,18 @@ namespace corvane {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  /// Reads up to `size` bytes; returns the count, 0 at the physical end, -1 on a read error.
+  /// What Read returns when a signal interrupted it before any byte came.
+  static constexpr long kInterrupted = -2;
+
+  /// Reads up to `size` bytes; returns the count, 0 at the physical end, -1 on a read error, or
+  /// kInterrupted.
   virtual long Read(uint8_t* buffer, size_t size) = 0;
 };
 
-/// Opens `name` for reading only, as given: no path is built from it. Fails (nullptr) for a
-/// missing file, one that may not be read, and a directory.
+/// Opens `name` for reading only, as given: no path is built from it; "-" is standard input.
+/// A regular file, a FIFO or pipe, a socket and a character device are read; a missing file,
+/// one that may not be read, a directory and a block device fail (nullptr). Opening never waits:
+/// a FIFO is opened without waiting for a writer, and one that has none then reads as empty.
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& name);
 
 /// A byte source over a copy of `bytes`; `fail_after`, when set, makes every read from that
@@ -30,12 +37,18 @@ std::unique_ptr<ByteSource> MemorySource(std::string bytes, long fail_after = -1
 class TextFile {
  public:
   static constexpr size_t kMaxLine = 255;
+  /// The most that Head can look ahead.
+  static constexpr size_t kMaxHead = 64 * 1024;
 
   explicit TextFile(std::unique_ptr<ByteSource> source);
 
   /// Before the first line: when the file begins with the UTF-8 byte-order mark (EF BB BF),
   /// takes it, so that it is no part of the first line, and returns true.
   bool SkipUtf8Mark();
+  /// The next `size` bytes (at most kMaxHead), fewer at the physical end or a read error, read
+  /// ahead without being taken: the lines still begin where they did, and a read error is
+  /// thrown when the lines reach it.
+  std::string_view Head(size_t size);
   /// True at the physical end of the file or before a 0x1A byte.
   bool Eof();
   /// The next line, without its line end. At the end of the file: the empty text.
@@ -46,10 +59,12 @@ class TextFile {
   int Peek();
   /// Appends the source's next bytes to the buffer; false at the physical end.
   bool ReadMore();
+  /// As ReadMore, but returns the source's count, -1 for a read error.
+  long ReadSome();
   void Take() { ++pos_; }
 
   std::unique_ptr<ByteSource> source_;
-  static constexpr size_t kBufferSize = 4096;
+  static constexpr size_t kBufferSize = kMaxHead;
   uint8_t buffer_[kBufferSize];
   size_t pos_ = 0;
   size_t end_ = 0;

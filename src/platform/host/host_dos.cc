@@ -1,5 +1,7 @@
 #include "platform/host/host_dos.h"
 
+#include <cstdlib>
+
 #include "platform/host/fd_output.h"
 #include "platform/host/monotonic_clock.h"
 
@@ -36,6 +38,11 @@ int HostDos::TakeTermination() {
 
 std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {
   return OpenFileSource(name);
+}
+
+std::string HostDos::DoGetEnv(const std::string& name) const {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
 }
 
 }  // namespace corvane

@@ -30,6 +30,7 @@ class HostDos final : public Dos {
   bool TakeBreak() override;
   int TakeTermination() override;
   std::unique_ptr<ByteSource> DoOpen(const std::string& name) override;
+  std::string DoGetEnv(const std::string& name) const override;
 
   int output_fd_;
   BreakSignal break_;

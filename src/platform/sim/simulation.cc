@@ -79,6 +79,10 @@ class Simulation::SimDos final : public Dos {
     }
     return source;
   }
+  std::string DoGetEnv(const std::string& name) const override {
+    const auto it = sim_.env_.find(name);
+    return it == sim_.env_.end() ? "" : it->second;
+  }
   std::vector<std::string> DoListDirectory() override {
     std::vector<std::string> names = Dos::DoListDirectory();
     for (const auto& [name, file] : sim_.memory_files_) {

@@ -64,6 +64,9 @@ class Simulation {
   /// Opening `name` from disk succeeds as usual, but its reads fail from `offset` on.
   void FailReadsOf(const std::string& name, long offset);
 
+  /// The environment variable `name` has `value` for the program; none is set otherwise.
+  void SetEnv(const std::string& name, std::string value) { env_[name] = std::move(value); }
+
   /// Everything written to the console.
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
@@ -101,6 +104,7 @@ class Simulation {
   int termination_pending_ = 0;
   std::map<std::string, std::pair<std::string, long>> memory_files_;
   std::map<std::string, long> failing_files_;
+  std::map<std::string, std::string> env_;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<SimPc> pc_;
   std::unique_ptr<SimDos> dos_;
