@@ -2,6 +2,7 @@
 #include "charset/utf8_text.h"
 
 #include <cstdint>
+#include <string>
 
 namespace corvane {
 
@@ -18,14 +19,17 @@ size_t SequenceLength(uint8_t lead) {
   return 0;
 }
 
-/// True when `rest` is the start of a sequence that goes on beyond it.
+/// True when `rest` is the start of a well-formed sequence that goes on beyond it: one of the
+/// two completions, by the lowest or by the highest trail bytes, makes it whole.
 bool IsCutSequence(std::string_view rest) {
   const size_t wanted = SequenceLength(static_cast<uint8_t>(rest[0]));
   if (wanted < 2 || rest.size() >= wanted) return false;
-  for (char c : rest.substr(1)) {
-    if ((static_cast<uint8_t>(c) & 0xC0) != 0x80) return false;
+  for (const char trail : {'\x80', '\xBF'}) {
+    std::string whole(rest);
+    whole.append(wanted - rest.size(), trail);
+    if (DecodeUtf8(whole).length == wanted) return true;
   }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -53,7 +57,10 @@ Utf8Char DecodeUtf8(std::string_view s) {
 }
 
 bool ReadsAsUtf8(std::string_view head, bool more_follows) {
-  head = head.substr(0, head.find(kEndOfFile));
+  if (const size_t end = head.find(kEndOfFile); end != std::string_view::npos) {
+    head = head.substr(0, end);
+    more_follows = false;
+  }
   bool beyond_ascii = false;
   while (!head.empty()) {
     const Utf8Char c = DecodeUtf8(head);

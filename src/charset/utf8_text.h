@@ -22,7 +22,8 @@ Utf8Char DecodeUtf8(std::string_view text);
 /// True when the bytes of a titles file read as UTF-8: they are well-formed UTF-8, up to the
 /// 0x1A that ends a DOS text file, and hold at least one character outside ASCII, so that a
 /// file of ASCII only keeps its code page. `more_follows` says that `head` is only the start
-/// of the file: a sequence cut off at its end then counts as well-formed.
+/// of the file: a sequence cut off at its end then counts as well-formed, unless a 0x1A ended
+/// the file before.
 bool ReadsAsUtf8(std::string_view head, bool more_follows);
 
 }  // namespace corvane

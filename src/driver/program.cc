@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "charset/utf8_text.h"
 #include "driver/separator.h"
 #include "driver/settings_file.h"
-#include "charset/utf8_text.h"
 #include "driver/track_selection.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"

@@ -368,6 +368,15 @@ TEST(ProgramTest, DeckEndsWithEveryTitleInBothEntryMethods) {
   }
 }
 
+TEST(ProgramTest, ReadErrorOnTheFirstReadComesAfterTheSendingLine) {
+  Simulation sim({"titles.txt"});
+  sim.AddFile("titles.txt", "Disc\r\n", 0);
+  sim.AddFile("Corvane.ini", "");
+  std::ostringstream err;
+  EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err), static_cast<int>(Fault::kReadError));
+  EXPECT_EQ(sim.console(), Banner() + Sending());
+}
+
 TEST(ProgramTest, ReadErrorInTheTitlesFileIsARunTimeError) {
   Simulation sim({"titles.txt"});
   sim.AddFile("titles.txt", "Disc\r\nOne\r\n", 6);

@@ -17,9 +17,11 @@ struct CodePageWord {
   CodePageId id;
 };
 
-constexpr CodePageWord kCodePageWords[] = {
-    {"LATIN2", Latin2}, {"KAMENICKY", Kamenicky}, {"WIN1250", Win1250},
-    {"UTF8", Utf8},     {"UTF-8", Utf8}};
+constexpr CodePageWord kCodePageWords[] = {{"LATIN2", Latin2},
+                                           {"KAMENICKY", Kamenicky},
+                                           {"WIN1250", Win1250},
+                                           {"UTF8", Utf8},
+                                           {"UTF-8", Utf8}};
 
 struct NumberKey {
   std::string_view key;  // upper case

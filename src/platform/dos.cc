@@ -77,8 +77,7 @@ std::unique_ptr<TextFile> Dos::OpenText(const std::string& name) {
   return std::make_unique<TextFile>(std::make_unique<CheckedSource>(*this, std::move(source)));
 }
 
-std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name,
-                                                    std::string* opened) {
+std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name, std::string* opened) {
   if (opened) *opened = name;
   if (auto exact = OpenText(name)) return exact;
   std::vector<std::string> names = DoListDirectory();
