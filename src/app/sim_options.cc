@@ -29,7 +29,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       ++k;
       break;
     }
-    if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg)) break;
+    // "-" is a file name: the titles on standard input.
+    if (arg.size() < 2 || arg[0] != '-' || IsProgramRequest(arg)) break;
     std::optional<std::string>* target = FileOption(options, arg);
     if (!target) {
       options.error = "unknown option " + arg;
