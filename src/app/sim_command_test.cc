@@ -42,6 +42,14 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   }
 }
 
+TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
+  const CommandResult got = Command({"--print-settings"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_EQ(got.out.rfind("CSCodePage=Win1250          default (a titles file in UTF-8", 0), 0u)
+      << got.out;
+  EXPECT_EQ(got.out.find("====="), std::string::npos);
+}
+
 TEST(SimCommandTest, WrongArgumentCountGivesTheProgramsUsageAndNoFiles) {
   TempFolder folder;
   const CommandResult got = Command({"--json", folder.Path("r.json"), "a.txt", "b.txt"});

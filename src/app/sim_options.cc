@@ -1,5 +1,7 @@
 #include "app/sim_options.h"
 
+#include "driver/program.h"
+
 namespace corvane {
 namespace {
 
@@ -15,7 +17,7 @@ bool IsFileName(const std::string& arg) {
 
 /// What the program answers itself, without a titles file.
 bool IsProgramRequest(const std::string& arg) {
-  return arg == "--help" || arg == "-h" || arg == "--version";
+  return arg == "--help" || arg == "-h" || arg == "--version" || arg == kPrintSettingsOption;
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <string_view>
 
 #include "charset/utf8_text.h"
+#include "driver/program.h"
 #include "driver/separator.h"
 #include "driver/settings_file.h"
+#include "driver/settings_report.h"
 #include "driver/track_selection.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
@@ -85,6 +87,10 @@ RunEnd::How Program::Run() {
     WriteLine(dos_, kVersion);
     return RunEnd::How::kVersion;
   }
+  if (request == Request::kSettings) {
+    PrintSettings();
+    return RunEnd::How::kSettings;
+  }
   WriteBanner();
   if (request == Request::kUsage) {
     WriteUsage();
@@ -109,7 +115,14 @@ Program::Request Program::WhatIsAsked() const {
   const std::string arg = dos_.ParamStr(1);
   if (arg == "--help" || arg == "-h") return Request::kUsage;
   if (arg == "--version") return Request::kVersion;
+  if (arg == kPrintSettingsOption) return Request::kSettings;
   return Request::kTitles;
+}
+
+void Program::PrintSettings() {
+  ReadSettings(dos_, settings_, &settings_source_);
+  for (const std::string& line : SettingsInForce(settings_, settings_source_))
+    WriteLine(dos_, line);
 }
 
 void Program::WriteBanner() {

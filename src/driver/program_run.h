@@ -37,11 +37,14 @@ class Program {
  private:
   class Output;
 
-  /// What the command line asks for: titles to send, the usage text, or the version.
-  enum class Request { kTitles, kUsage, kVersion };
+  /// What the command line asks for: titles to send, the usage text, the version, or the
+  /// settings in force.
+  enum class Request { kTitles, kUsage, kVersion, kSettings };
   Request WhatIsAsked() const;
   void WriteBanner();
   void WriteUsage();
+  /// The settings file's messages, then each setting in force and where it came from.
+  void PrintSettings();
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
   std::unique_ptr<TextFile> OpenTitles();

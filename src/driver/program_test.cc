@@ -371,6 +371,24 @@ TEST(ProgramTest, DeckEndsWithEveryTitleInBothEntryMethods) {
   }
 }
 
+TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
+  const RunResult run = RunProgram({"Disc\r\n",
+                                    "PortLPT=$278\r\nOops\r\ncscodepage = utf-8\r\nportlpt=632\r\n",
+                                    {"--print-settings"}});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.codes.empty());
+  EXPECT_EQ(run.console, "Error in ini file - on line: 2\n" + Separator() +
+                             "CSCodePage=UTF8             Corvane.ini, line 3\n"
+                             "PortLPT=632                 Corvane.ini, line 4\n"
+                             "UseKeybRemoteCodes=1        default\n"
+                             "CommandDelay=65             default\n"
+                             "StopDelay=0                 default\n"
+                             "SelectTrackDelay=0          default\n"
+                             "SetNameModeDelay=250        default\n"
+                             "ReSetNameModeDelay=0        default\n"
+                             "ChangeTitleModeDelay=860    default\n");
+}
+
 TEST(ProgramTest, ReadErrorOnTheFirstReadComesAfterTheSendingLine) {
   Simulation sim({"titles.txt"});
   sim.AddFile("titles.txt", "Disc\r\n", 0);

@@ -45,6 +45,7 @@ struct RunEnd {
     kDone,            ///< every title sent and the closing stop
     kUsage,           ///< the usage text (no titles file, or --help / -h)
     kVersion,         ///< the version (--version)
+    kSettings,        ///< the settings in force (--print-settings)
     kTitlesNotFound,  ///< the titles file could not be opened
     kEsc,             ///< Esc during a title
     kBreak,           ///< Ctrl-Break (Ctrl-C)
