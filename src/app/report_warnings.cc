@@ -108,7 +108,7 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& from) 
 }  // namespace
 
 std::vector<std::string> ReportWarnings(const SimRun& run) {
-  std::vector<std::string> warnings;
+  std::vector<std::string> warnings = TitleHints(run.titles_notes);
   WarnTitles(run, warnings);
   deck::DeckLog merged;
   WarnMerged(run, merged);

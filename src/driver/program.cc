@@ -158,17 +158,24 @@ std::unique_ptr<TextFile> Program::OpenTitles() {
 }
 
 void Program::ChooseEncoding(TextFile& titles) {
-  const bool marked = titles.SkipUtf8Mark();
-  const bool code_page_set = settings_source_.lines.contains("CSCODEPAGE");
+  const TitlesEncoding encoding = EncodingOf(titles);
+  observer_.OnEncoding(encoding);
   std::string error;
-  if (!marked && settings_.CSCodePage != Utf8 && (code_page_set || !LooksLikeUtf8(titles))) {
-    if (!BuildPlainText(plain_, static_cast<CodePageId>(settings_.CSCodePage), error)) {
-      throw RunTimeError{Fault::kNoTransliterator, error};
-    }
-    return;
+  if (encoding.code_page == Utf8) {
+    utf8_ = Utf8Translit::Create(error);
+    if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
+  } else if (!BuildPlainText(plain_, encoding.code_page, error)) {
+    throw RunTimeError{Fault::kNoTransliterator, error};
   }
-  utf8_ = Utf8Translit::Create(error);
-  if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
+}
+
+TitlesEncoding Program::EncodingOf(TextFile& titles) {
+  using Why = TitlesEncoding::Why;
+  if (titles.SkipUtf8Mark()) return {Utf8, Why::kMark};
+  const auto code_page = static_cast<CodePageId>(settings_.CSCodePage);
+  if (settings_source_.lines.contains("CSCODEPAGE")) return {code_page, Why::kSetting};
+  if (LooksLikeUtf8(titles)) return {Utf8, Why::kFound};
+  return {code_page, Why::kDefault};
 }
 
 void Program::SendTitles(TextFile& titles) {
@@ -188,6 +195,7 @@ void Program::SendTitles(TextFile& titles) {
 std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
   std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
   ++lines_read_;
+  observer_.OnLine(lines_read_, line);
   if (utf8_) {
     line = utf8_->ToAscii(line);
   } else {

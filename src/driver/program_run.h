@@ -53,6 +53,7 @@ class Program {
   /// beyond ASCII, is read as UTF-8: the mark is taken and the transliterator built. Any other
   /// file is read in the code page of the setting.
   void ChooseEncoding(TextFile& titles);
+  TitlesEncoding EncodingOf(TextFile& titles);
   void SendTitles(TextFile& titles);
   /// The cleaned and parsed line; nullopt for an empty line or a comment. Counts the lines and
   /// the title lines read.
