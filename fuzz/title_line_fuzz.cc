@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "charset/utf8_text.h"
-#include "driver/titles_file.h"
+#include "driver/text_spaces.h"
+#include "driver/title_line.h"
 #include "fuzz_check.h"
 #include "platform/conversions.h"
 #include "platform/program_exit.h"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/sim_run.h"
+#include "platform/host/disk_files.h"
 
 namespace corvane {
 namespace {
@@ -67,8 +68,10 @@ struct Files {
   std::map<std::string, std::string> env = {};
 };
 
-SimSetup WithFiles(const Files& files) {
-  return [files](Simulation& sim) {
+/// The files in memory; with `disk`, every other name is opened there.
+SimSetup WithFiles(const Files& files, FileStore* disk = nullptr) {
+  return [files, disk](Simulation& sim) {
+    sim.ReadFilesFrom(disk);
     sim.AddFile("titles.txt", files.titles);
     if (files.ini) sim.AddFile("Corvane.ini", *files.ini);
     for (const auto& [name, bytes] : files.others) sim.AddFile(name, bytes);
@@ -76,9 +79,10 @@ SimSetup WithFiles(const Files& files) {
   };
 }
 
-SimRun Simulate(const Files& files, std::vector<std::string> args = {"titles.txt"}) {
+SimRun Simulate(const Files& files, std::vector<std::string> args = {"titles.txt"},
+                FileStore* disk = nullptr) {
   std::ostringstream err;
-  SimRun run = RunOnVirtualDeck(args, err, nullptr, WithFiles(files));
+  SimRun run = RunOnVirtualDeck(args, err, nullptr, WithFiles(files, disk));
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(run.exit_code, 0);
   return run;
@@ -193,7 +197,8 @@ TEST(PlainTitlesTest, TitlesComeFromAPipe) {
   ASSERT_EQ(pipe(fds), 0);
   ASSERT_EQ(write(fds[1], kAlbum, std::strlen(kAlbum)), static_cast<ssize_t>(std::strlen(kAlbum)));
   close(fds[1]);
-  const SimRun run = Simulate({"", ""}, {"/dev/fd/" + std::to_string(fds[0])});
+  DiskFiles disk;
+  const SimRun run = Simulate({"", ""}, {"/dev/fd/" + std::to_string(fds[0])}, &disk);
   close(fds[0]);
   EXPECT_EQ(run.disc_title, kAlbumDiscOnDeck);
   EXPECT_EQ(run.track_titles, kAlbumOnDeck);
@@ -208,7 +213,8 @@ TEST(PlainTitlesDeathTest, DashReadsTheTitlesFromStandardInput) {
         if (write(fds[1], kAlbum, std::strlen(kAlbum)) < 0) std::_Exit(2);
         close(fds[1]);
         std::ostringstream err;
-        const SimRun run = RunOnVirtualDeck({"-"}, err, nullptr, WithFiles({"", ""}));
+        DiskFiles disk;
+        const SimRun run = RunOnVirtualDeck({"-"}, err, nullptr, WithFiles({"", ""}, &disk));
         std::_Exit(run.track_titles == kAlbumOnDeck && run.disc_title == kAlbumDiscOnDeck ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "charset/utf8_text.h"
-#include "driver/titles_file.h"
+#include "driver/title_line.h"
 
 namespace corvane {
 namespace {

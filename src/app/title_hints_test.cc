@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/report_warnings.h"
-#include "app/sim_test_support.h"
+#include "testing/sim_disc.h"
 
 namespace corvane {
 namespace {

@@ -11,7 +11,7 @@
 #include "driver/run_observer.h"
 #include "driver/settings.h"
 #include "driver/settings_file.h"
-#include "driver/titles_file.h"
+#include "driver/title_line.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "platform/text_file.h"

@@ -67,11 +67,6 @@ class Dos {
   std::unique_ptr<TextFile> OpenTextIgnoringCase(const std::string& name,
                                                  std::string* opened = nullptr);
 
- protected:
-  /// The names of the entries of the current directory, in any order. By default those on disk;
-  /// a platform that holds files elsewhere adds its own.
-  virtual std::vector<std::string> DoListDirectory();
-
  private:
   class CheckedSource;
 
@@ -93,6 +88,8 @@ class Dos {
   /// ends early once one is noted.
   virtual int TakeTermination() = 0;
   virtual std::unique_ptr<ByteSource> DoOpen(const std::string& name) = 0;
+  /// The names of the entries of the current directory, in any order.
+  virtual std::vector<std::string> DoListDirectory() = 0;
   virtual std::string DoGetEnv(const std::string& name) const = 0;
 
   std::vector<std::string> args_;

@@ -8,7 +8,7 @@
 
 namespace corvane {
 
-/// Where a text file's bytes come from: a file on disk, or memory in tests.
+/// Where a text file's bytes come from: a file on disk (the host's DiskFiles), or memory.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -19,12 +19,6 @@ class ByteSource {
   /// kInterrupted.
   virtual long Read(uint8_t* buffer, size_t size) = 0;
 };
-
-/// Opens `name` for reading only, as given: no path is built from it; "-" is standard input.
-/// A regular file, a FIFO or pipe, a socket and a character device are read; a missing file,
-/// one that may not be read, a directory and a block device fail (nullptr). Opening never waits:
-/// a FIFO is opened without waiting for a writer, and one that has none then reads as empty.
-std::unique_ptr<ByteSource> OpenFileSource(const std::string& name);
 
 /// A byte source over a copy of `bytes`; `fail_after`, when set, makes every read from that
 /// offset on fail.

@@ -1,13 +1,7 @@
 #include "platform/text_file.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,26 +114,6 @@ TEST(TextFileTest, LookingAheadTakesNoByteAndDefersAReadError) {
   EXPECT_EQ(file.Head(100), "One\r\n");
   EXPECT_EQ(file.ReadLine(), "One");
   EXPECT_THROW(file.ReadLine(), RunTimeError);
-}
-
-TEST(OpenFileSourceTest, OpensFilesPipesAndDevicesButNoDirectory) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("corvane-textfile-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto file = dir / "titles.txt";
-  std::ofstream(file) << "Disc\r\n";
-  EXPECT_NE(OpenFileSource(file.string()), nullptr);
-  EXPECT_NE(OpenFileSource("/dev/null"), nullptr);
-  EXPECT_EQ(OpenFileSource(dir.string()), nullptr);
-  EXPECT_EQ(OpenFileSource((dir / "missing.txt").string()), nullptr);
-  // A FIFO that nobody writes to: opening it must not wait for a writer, and it reads as empty.
-  const auto fifo = dir / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::unique_ptr<ByteSource> source = OpenFileSource(fifo.string());
-  ASSERT_NE(source, nullptr);
-  uint8_t byte;
-  EXPECT_EQ(source->Read(&byte, 1), 0);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

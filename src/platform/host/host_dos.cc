@@ -37,7 +37,11 @@ int HostDos::TakeTermination() {
 }
 
 std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {
-  return OpenFileSource(name);
+  return disk_.Open(name);
+}
+
+std::vector<std::string> HostDos::DoListDirectory() {
+  return disk_.ListDirectory();
 }
 
 std::string HostDos::DoGetEnv(const std::string& name) const {
