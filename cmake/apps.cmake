@@ -5,6 +5,7 @@ find_package(nlohmann_json 3 REQUIRED)
 add_library(corvane_sim_app STATIC
   src/app/deck_charset.cc
   src/app/output_file.cc
+  src/app/printable.cc
   src/app/report_warnings.cc
   src/app/sim_command.cc
   src/app/sim_options.cc

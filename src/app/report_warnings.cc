@@ -4,34 +4,13 @@
 #include <set>
 
 #include "app/deck_charset.h"
+#include "app/printable.h"
 #include "app/title_cells.h"
 
 namespace corvane {
 namespace {
 
 constexpr int kFramesPerCode = 3;
-
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted += Printable(text);
-  quoted += '"';
-  return quoted;
-}
 
 std::string CharName(uint8_t c) {
   char name[8];

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
+#include "app/printable.h"
 #include "charset/utf8_text.h"
 #include "driver/title_line.h"
 
@@ -13,36 +13,6 @@ namespace {
 
 /// A file with more such lines is no UTF-8 file with a few faults: it is told for the first few.
 constexpr size_t kMostNotUtf8Lines = 3;
-
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-std::string Quoted(std::string_view text) {
-  return "\"" + Printable(text) + "\"";
-}
-
-const char* CodePageName(CodePageId id) {
-  switch (id) {
-    case Latin2:
-      return "Latin2";
-    case Kamenicky:
-      return "Kamenicky";
-    default:
-      return "Win1250";
-  }
-}
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),

@@ -389,25 +389,28 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
                              "ChangeTitleModeDelay=860    default\n");
 }
 
-TEST(ProgramTest, ReadErrorOnTheFirstReadComesAfterTheSendingLine) {
-  Simulation sim({"titles.txt"});
-  sim.AddFile("titles.txt", "Disc\r\n", 0);
-  sim.AddFile("Corvane.ini", "");
-  std::ostringstream err;
-  RunObserver no_observer;
-  EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err, no_observer), static_cast<int>(Fault::kReadError));
-  EXPECT_EQ(sim.console(), Banner() + Sending());
-}
-
-TEST(ProgramTest, ReadErrorInTheTitlesFileIsARunTimeError) {
-  Simulation sim({"titles.txt"});
-  sim.AddFile("titles.txt", "Disc\r\nOne\r\n", 6);
-  sim.AddFile("Corvane.ini", "");
-  std::ostringstream err;
-  RunObserver no_observer;
-  EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err, no_observer), static_cast<int>(Fault::kReadError));
-  EXPECT_EQ(err.str().rfind("corvane: run-time error: ", 0), 0u) << err.str();
-  EXPECT_EQ(sim.console(), Banner() + Sending() + " MD) Disc\n");
+// The error comes where the read meets it: after the sending line and its separator even when
+// the first read fails, as the look at the file's start for UTF-8 must not bring it forward.
+TEST(ProgramTest, ReadErrorInTheTitlesFileIsARunTimeErrorAtItsPlace) {
+  const struct {
+    long fail_after;
+    std::string console;
+  } cases[] = {
+      {0, Banner() + Sending()},
+      {6, Banner() + Sending() + " MD) Disc\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fail_after);
+    Simulation sim({"titles.txt"});
+    sim.AddFile("titles.txt", "Disc\r\nOne\r\n", c.fail_after);
+    sim.AddFile("Corvane.ini", "");
+    std::ostringstream err;
+    RunObserver no_observer;
+    EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err, no_observer),
+              static_cast<int>(Fault::kReadError));
+    EXPECT_EQ(err.str().rfind("corvane: run-time error: ", 0), 0u) << err.str();
+    EXPECT_EQ(sim.console(), c.console);
+  }
 }
 
 }  // namespace

@@ -11,19 +11,6 @@ namespace {
 
 constexpr size_t kValueColumn = 28;
 
-std::string CodePageName(uint8_t id) {
-  switch (id) {
-    case Latin2:
-      return "Latin2";
-    case Kamenicky:
-      return "Kamenicky";
-    case Utf8:
-      return "UTF8";
-    default:
-      return "Win1250";
-  }
-}
-
 struct Shown {
   std::string_view key;
   std::string value;
@@ -32,7 +19,7 @@ struct Shown {
 std::vector<Shown> Values(const Settings& s) {
   const auto number = [](uint16_t n) { return NumberToText(n); };
   return {
-      {"CSCodePage", CodePageName(s.CSCodePage)},
+      {"CSCodePage", CodePageName(static_cast<CodePageId>(s.CSCodePage))},
       {"PortLPT", number(s.PortLPT)},
       {"UseKeybRemoteCodes", s.UseKeybRemoteCodes ? "1" : "0"},
       {"CommandDelay", number(s.CommandDelay)},
