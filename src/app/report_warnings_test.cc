@@ -30,7 +30,7 @@ TEST(ReportWarningsTest, CharactersTheDeckLacksAreNamedWithTheirReplacement) {
       // A Win1250 character without a plain form keeps its byte.
       {"UseKeybRemoteCodes=1",
        "5 \x80\r\n",
-       {"the disc: the deck gets 0x80 as a space in \"5 \\x80\""}},
+       {"the disc: the deck gets 0x80 (EURO SIGN) as a space in \"5 \\x80\""}},
       {"UseKeybRemoteCodes=0", "Rock 'n' Roll (live) - 2/3?!\r\n", {}},
   };
   for (const Case& c : cases) {

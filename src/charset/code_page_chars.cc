@@ -59,12 +59,17 @@ bool CodePageCharacters(CodePageId id, CodePageChars& chars, std::string& error)
   return true;
 }
 
-char PlainLetter(UChar32 c) {
+std::string CharacterName(UChar32 c) {
   char buffer[128];
   UErrorCode status = U_ZERO_ERROR;
   const int32_t n = u_charName(c, U_UNICODE_CHAR_NAME, buffer, sizeof buffer, &status);
-  if (U_FAILURE(status) || n <= 0) return 0;
-  const std::string_view name(buffer, static_cast<size_t>(n));
+  if (U_FAILURE(status) || n <= 0) return {};
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+char PlainLetter(UChar32 c) {
+  const std::string full_name = CharacterName(c);
+  const std::string_view name = full_name;
   for (const std::string_view prefix : {"LATIN SMALL LETTER ", "LATIN CAPITAL LETTER "}) {
     if (!name.starts_with(prefix)) continue;
     const std::string_view rest = name.substr(prefix.size());
