@@ -62,7 +62,8 @@ struct Key {
 const std::vector<Key>& Keys() {
   using corvane::Settings;
   static const std::vector<Key> keys = {
-      {"CSCodePage", 1, Word({{"Latin2", 0}, {"Win1250", 1}, {"Kamenicky", 2}, {"UTF8", 4}}),
+      {"CSCodePage", 1,
+       Word({{"Latin2", 0}, {"Win1250", 1}, {"Kamenicky", 2}, {"UTF8", 4}, {"UTF-8", 4}}),
        [](const Settings& s) { return int{s.CSCodePage}; }},
       // The PC's own ports (interrupt controller, timer) are no parallel port.
       {"PortLPT", 888, Number(0, 65535, {0x20, 0x40, 0x43}),

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/host/fd_output.h"
 #include "platform/host/monotonic_clock.h"
 #include "platform/host/terminal_text.h"
@@ -78,6 +80,11 @@ std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {
 
 std::vector<std::string> HostDos::DoListDirectory() {
   return disk_.ListDirectory();
+}
+
+std::string HostDos::DoGetEnv(const std::string& name) const {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
 }
 
 }  // namespace corvane
