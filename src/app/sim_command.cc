@@ -6,6 +6,7 @@
 #include "app/output_file.h"
 #include "app/sim_options.h"
 #include "app/sim_report.h"
+#include "platform/program_exit.h"
 
 namespace corvane {
 namespace {
@@ -36,10 +37,10 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
       (!OpenOutput(options.vcd, vcd, err) || !OpenOutput(options.json, json, err))) {
     return kSimWriteError;
   }
-  const SimRun run =
-      RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr, setup);
+  const SimRun run = RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr,
+                                      setup, options.run);
   out << run.console;
-  if (!titles_given) return run.exit_code;
+  if (!titles_given || run.exit_code == kUsageExitCode) return run.exit_code;
   const SimReport report = BuildReport(run);
   out << RenderReport(report) << std::flush;
   if (json) json->stream() << ReportJson(report).dump(2) << "\n";

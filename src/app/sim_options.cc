@@ -18,6 +18,19 @@ bool IsProgramRequest(const std::string& arg) {
   return arg == "--help" || arg == "-h" || arg == "--version";
 }
 
+/// --tracks LIST, the titles to send, as corvane takes it: false after setting the error when the
+/// list is missing or wrong.
+bool TakeTracks(const std::vector<std::string>& args, size_t& k, SimOptions& options) {
+  if (k + 1 >= args.size()) {
+    options.error = "option --tracks needs a list of tracks";
+    return false;
+  }
+  std::string error;
+  options.run.tracks = TrackList::Parse(args[++k], error);
+  if (!options.run.tracks) options.error = error;
+  return options.run.tracks.has_value();
+}
+
 }  // namespace
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
@@ -30,6 +43,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       break;
     }
     if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg)) break;
+    if (arg == "--tracks") {
+      if (!TakeTracks(args, k, options)) return options;
+      continue;
+    }
     std::optional<std::string>* target = FileOption(options, arg);
     if (!target) {
       options.error = "unknown option " + arg;

@@ -35,7 +35,7 @@ void CollectDeck(const VirtualDeck& deck, SimRun& run) {
 }  // namespace
 
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, std::ostream* vcd,
-                        const SimSetup& setup) {
+                        const SimSetup& setup, const RunOptions& options) {
   SimRun run;
   run.settings = ReadSettingsAside(setup);
   Simulation sim(args, Simulation::Options{.log_ports = false});
@@ -44,7 +44,7 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   std::unique_ptr<VcdWriter> writer;
   if (vcd) writer = std::make_unique<VcdWriter>(*vcd, &deck);
   sim.core().SetFallbackDevice(writer ? static_cast<PortDevice*>(writer.get()) : &deck);
-  run.exit_code = RunCorvane(sim.dos(), sim.pc(), err);
+  run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, nullptr, options);
   run.end = sim.now();
   if (writer) writer->Finish(run.end);
   deck.Finish(run.end);

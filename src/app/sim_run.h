@@ -9,6 +9,7 @@
 
 #include "deck/deck_log.h"
 #include "deck/key_press.h"
+#include "driver/run_options.h"
 #include "driver/settings.h"
 #include "platform/pc/machine_time.h"
 #include "platform/sim/simulation.h"
@@ -38,8 +39,9 @@ using SimSetup = std::function<void(Simulation&)>;
 /// Runs the program exactly as corvane does with `args`, on simulated time without port logging,
 /// with no key pressed and the virtual deck on whatever port the program writes to. A run-time
 /// error goes to `err` as corvane writes it. With `vcd` set, the data register's value over time
-/// is written there as a Value Change Dump.
+/// is written there as a Value Change Dump. `options` change the run as corvane's options do.
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
-                        std::ostream* vcd = nullptr, const SimSetup& setup = {});
+                        std::ostream* vcd = nullptr, const SimSetup& setup = {},
+                        const RunOptions& options = {});
 
 }  // namespace corvane

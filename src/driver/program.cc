@@ -1,5 +1,6 @@
 #include "driver/program.h"
 
+#include <set>
 #include <string_view>
 
 #include "driver/separator.h"
@@ -49,7 +50,8 @@ class Program::Output final : public CodeOutput {
   CodeOutput* tap_;
 };
 
-Program::Program(Dos& dos, Pc& pc, CodeOutput* tap) : dos_(dos), pc_(pc), tap_(tap) {}
+Program::Program(Dos& dos, Pc& pc, CodeOutput* tap, const RunOptions& options)
+    : dos_(dos), pc_(pc), tap_(tap), options_(options) {}
 
 void Program::Run() {
   const Request request = WhatIsAsked();
@@ -66,9 +68,15 @@ void Program::Run() {
   const std::unique_ptr<TextFile> titles = OpenTitles();
   if (!titles) return;
   ChooseEncoding(*titles);
+  std::vector<TitleLine> chosen;
+  if (options_.tracks) chosen = ChosenTitles(*titles, *options_.tracks);
   WriteLine(dos_, "Sending data to MiniDisc (press <Esc> to exit)");
   WriteSeparator(dos_);
-  SendTitles(*titles);
+  if (options_.tracks) {
+    for (const TitleLine& title : chosen) SendTitle(title);
+  } else {
+    SendTitles(*titles);
+  }
   StopDeck();
   WriteSeparator(dos_);
 }
@@ -127,17 +135,40 @@ void Program::ChooseEncoding(TextFile& titles) {
 }
 
 void Program::SendTitles(TextFile& titles) {
+  while (const std::optional<TitleLine> title = NextTitle(titles, true)) SendTitle(*title);
+}
+
+std::vector<TitleLine> Program::ChosenTitles(TextFile& titles, const TrackList& chosen) {
+  std::vector<TitleLine> titles_chosen;
+  std::set<int> tracks;
+  while (const std::optional<TitleLine> title = NextTitle(titles, false)) {
+    tracks.insert(title->Track);
+    if (chosen.Contains(title->Track)) titles_chosen.push_back(*title);
+  }
+  const std::vector<std::string> unmatched = chosen.Unmatched(tracks);
+  if (!unmatched.empty()) {
+    std::string items;
+    for (const std::string& item : unmatched) items += (items.empty() ? "" : ", ") + item;
+    throw UsageError{"--tracks: " + dos_.ParamStr(1) + " has no title for " + items};
+  }
+  return titles_chosen;
+}
+
+std::optional<TitleLine> Program::NextTitle(TextFile& titles, bool tell_skipped) {
   while (!titles.Eof()) {
     std::optional<TitleLine> title = ReadTitleLine(titles);
     if (!title) continue;
     if (!Number(*title)) {
-      dos_.Write("Error - no track after 255, title skipped: ");
-      WriteLine(dos_, title->Title);
+      if (tell_skipped) {
+        dos_.Write("Error - no track after 255, title skipped: ");
+        WriteLine(dos_, title->Title);
+      }
       continue;
     }
-    SendTitle(*title);
     prev_track_ = title->Track;
+    return title;
   }
+  return std::nullopt;
 }
 
 std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {

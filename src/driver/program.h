@@ -5,9 +5,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "charset/translit.h"
 #include "charset/utf8_translit.h"
+#include "driver/run_options.h"
 #include "driver/settings.h"
 #include "driver/titles_file.h"
 #include "platform/dos.h"
@@ -21,15 +23,18 @@ namespace corvane {
 
 /// Runs the whole program on `dos` and `pc` and returns its exit code: 0 for every stop of its
 /// own (usage, titles file not found, end of the file, Esc), the code of a Ctrl-Break, or, after
-/// writing "corvane: run-time error: <message>" to `err`, that of a run-time error. When `tap` is
-/// set it is handed every code after the code has been sent, so a caller can watch them.
-int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, CodeOutput* tap = nullptr);
+/// writing "corvane: run-time error: <message>" to `err`, that of a run-time error; after
+/// "corvane: <message>", kUsageExitCode when `options` ask for what the titles file does not
+/// have. When `tap` is set it is handed every code after the code has been sent, so a caller can
+/// watch them.
+int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, CodeOutput* tap = nullptr,
+               const RunOptions& options = {});
 
 /// The state of one run: the settings, the transliteration table, the player and the sender,
 /// built in this order as the run goes on and released when the object goes.
 class Program {
  public:
-  Program(Dos& dos, Pc& pc, CodeOutput* tap);
+  Program(Dos& dos, Pc& pc, CodeOutput* tap, const RunOptions& options = {});
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -52,6 +57,12 @@ class Program {
   /// is read as UTF-8: the mark is taken and the transliterator built.
   void ChooseEncoding(TextFile& titles);
   void SendTitles(TextFile& titles);
+  /// The titles of the tracks `chosen` names, in the file's order; a UsageError when an item of
+  /// it selects no title of the file.
+  std::vector<TitleLine> ChosenTitles(TextFile& titles, const TrackList& chosen);
+  /// The next title of the file, numbered; nullopt at its end. A title that would need a track
+  /// after 255 is skipped, with a console line when `tell_skipped`.
+  std::optional<TitleLine> NextTitle(TextFile& titles, bool tell_skipped);
   /// The cleaned and parsed line; nullopt for an empty line or a comment.
   std::optional<TitleLine> ReadTitleLine(TextFile& titles);
   /// Gives an unnumbered title the track after the previous one; false when there is none.
@@ -63,6 +74,7 @@ class Program {
   Dos& dos_;
   Pc& pc_;
   CodeOutput* tap_;
+  const RunOptions& options_;
   Settings settings_;
   TranslitTable table_{};
   /// Set for a UTF-8 titles file; its lines then bypass the byte table.

@@ -14,13 +14,16 @@ int ReportRunTimeError(std::ostream& err, const RunTimeError& error) {
 
 }  // namespace
 
-int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, CodeOutput* tap) {
+int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, CodeOutput* tap, const RunOptions& options) {
   try {
-    Program program(dos, pc, tap);
+    Program program(dos, pc, tap, options);
     program.Run();
     return 0;
   } catch (const ProgramStop& stop) {
     return stop.exit_code;
+  } catch (const UsageError& error) {
+    err << "corvane: " << error.message << "\n";
+    return kUsageExitCode;
   } catch (const RunTimeError& error) {
     return ReportRunTimeError(err, error);
   } catch (const std::bad_alloc&) {

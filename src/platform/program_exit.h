@@ -10,6 +10,16 @@ struct ProgramStop {
   int exit_code;
 };
 
+/// Exit code of a command line the program cannot act on.
+inline constexpr int kUsageExitCode = 2;
+
+/// Thrown when an option asks for what the titles file does not have (a track it has no title
+/// for). Nothing has been sent; the caller writes "corvane: <message>" on stderr and exits with
+/// kUsageExitCode.
+struct UsageError {
+  std::string message;
+};
+
 /// The platform's own failures, reported on stderr by main with the exit code below.
 enum class Fault {
   kReadError = 3,         ///< a text file that is open could not be read

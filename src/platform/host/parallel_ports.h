@@ -43,4 +43,11 @@ class ParallelPorts final : public PortDevice {
   std::map<uint16_t, parport*> ports_;
 };
 
+/// The parallel port of a run without a transmitter: the writes go nowhere, and the codes are
+/// timed exactly as on a real port.
+class NoPort final : public PortDevice {
+ public:
+  void Write(uint16_t, uint8_t, MachineTime) override {}
+};
+
 }  // namespace corvane
