@@ -6,7 +6,6 @@
 #include "app/corvane_options.h"
 #include "driver/program.h"
 #include "platform/host/host_platform.h"
-#include "platform/host/parallel_ports.h"
 #include "platform/program_exit.h"
 
 namespace {
@@ -14,11 +13,9 @@ namespace {
 /// The whole run on the host. The platform lives exactly as long as the run, so the terminal,
 /// the timer, the interrupt vector and the port are put back before the process exits.
 int RunOnHost(const corvane::CorvaneOptions& options) {
-  corvane::NoPort no_port;
-  corvane::HostPlatform::Options host;
-  if (options.no_transmitter) host.port_device = &no_port;
-  corvane::HostPlatform platform(options.program_args, host);
-  return corvane::RunCorvane(platform.dos(), platform.pc(), std::cerr, nullptr, options.run);
+  corvane::HostPlatform platform(options.program_args);
+  corvane::RunObserver no_observer;
+  return corvane::RunCorvane(platform.dos(), platform.pc(), std::cerr, no_observer, options.run);
 }
 
 int Corvane(const std::vector<std::string>& args) {
