@@ -1,31 +1,31 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "app/corvane_options.h"
-#include "driver/program.h"
-#include "platform/host/host_platform.h"
+#include "app/corvane_command.h"
 #include "platform/program_exit.h"
 
 namespace {
 
-/// The whole run on the host. The platform lives exactly as long as the run, so the terminal,
-/// the timer, the interrupt vector and the port are put back before the process exits.
-int RunOnHost(const corvane::CorvaneOptions& options) {
-  corvane::HostPlatform platform(options.program_args);
-  corvane::RunObserver no_observer;
-  return corvane::RunCorvane(platform.dos(), platform.pc(), std::cerr, no_observer, options.run);
+/// The controlling terminal, for the question before sending, when the process may read it (it
+/// is in the foreground); -1 otherwise.
+int QuestionTerminal() {
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty >= 0 && tcgetpgrp(tty) == getpgrp()) return tty;
+  if (tty >= 0) ::close(tty);
+  return -1;
 }
 
 int Corvane(const std::vector<std::string>& args) {
-  const corvane::CorvaneOptions options = corvane::ParseCorvaneOptions(args);
-  if (options.error) {
-    std::cerr << "corvane: " << *options.error << "\n" << corvane::CorvaneUsageLine() << "\n";
-    return corvane::kUsageExitCode;
-  }
-  const int exit_code = RunOnHost(options);
-  if (options.help) std::cout << corvane::CorvaneOptionsHelp() << std::flush;
+  corvane::CorvaneSetup setup;
+  setup.err_terminal = isatty(STDERR_FILENO) == 1;
+  setup.question_tty = QuestionTerminal();
+  const int exit_code = corvane::RunCorvaneCommand(args, setup);
+  if (setup.question_tty >= 0) ::close(setup.question_tty);
   return exit_code;
 }
 

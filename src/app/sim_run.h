@@ -30,6 +30,13 @@ struct SimRun {
   std::map<int, std::string> typed_titles;
   /// Simulated time from the start of the run to its end.
   MachineTime end = 0;
+  /// Every title the program sent, in the order sent: its track and the simulated time at which
+  /// its last code and wait were done. The schedule of a real run of the same files.
+  struct SentTitle {
+    int track;
+    MachineTime end;
+  };
+  std::vector<SentTitle> sent_titles;
   std::optional<std::string> disc_title;
   std::map<int, std::string> track_titles;
   std::vector<deck::KeyPress> presses;

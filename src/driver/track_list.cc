@@ -47,7 +47,8 @@ std::optional<TrackList> TrackList::Parse(std::string_view text, std::string& er
   return list;
 }
 
-TrackList TrackList::Covering(const std::set<int>& chosen, const std::set<int>& file_tracks) {
+TrackList TrackList::Covering(const std::set<int>& chosen, const std::set<int>& file_tracks,
+                              bool open_end) {
   TrackList list;
   bool in_range = false;
   for (int track : file_tracks) {
@@ -62,7 +63,7 @@ TrackList TrackList::Covering(const std::set<int>& chosen, const std::set<int>& 
     }
     in_range = true;
   }
-  if (!list.ranges_.empty() && list.ranges_.back().last == *file_tracks.rbegin() &&
+  if (open_end && !list.ranges_.empty() && list.ranges_.back().last == *file_tracks.rbegin() &&
       list.ranges_.back().first != list.ranges_.back().last) {
     list.ranges_.back() = {list.ranges_.back().first, kLastTrack, true};
   }

@@ -19,9 +19,10 @@ class TrackList {
   /// all, an empty item, something that is not a number from 0 to 255, a range running backwards.
   static std::optional<TrackList> Parse(std::string_view text, std::string& error);
   /// The shortest list that selects exactly `chosen` among the tracks a titles file has
-  /// (`file_tracks`): neighbours in the file become one range, and a range that reaches the file's
-  /// last track is left open ("7-"). `chosen` must not be empty.
-  static TrackList Covering(const std::set<int>& chosen, const std::set<int>& file_tracks);
+  /// (`file_tracks`): neighbours in the file become one range, and with `open_end` a range that
+  /// reaches the file's last track is left open ("7-"). `chosen` must not be empty.
+  static TrackList Covering(const std::set<int>& chosen, const std::set<int>& file_tracks,
+                            bool open_end = true);
 
   bool Contains(int track) const;
   /// The items, as written, that select no track of `file_tracks`.
