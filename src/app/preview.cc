@@ -11,10 +11,11 @@ MachineTime Preview::LeftAtTitle(size_t index) const {
   return run.end - run.sent_titles[index - 1].end;
 }
 
-Preview MakePreview(const std::vector<std::string>& args, const RunOptions& options) {
+Preview MakePreview(const std::vector<std::string>& args, const RunOptions& options,
+                    const SimSetup& setup) {
   Preview preview;
   std::ostringstream err;
-  preview.run = RunOnVirtualDeck(args, err, nullptr, {}, options);
+  preview.run = RunOnVirtualDeck(args, err, nullptr, setup, options);
   preview.report = BuildReport(preview.run);
   preview.err = err.str();
   return preview;

@@ -27,8 +27,10 @@ struct Preview {
   MachineTime LeftAtTitle(size_t index) const;
 };
 
-/// Runs the program on `args` and `options` with the settings and titles files of the disk.
-Preview MakePreview(const std::vector<std::string>& args, const RunOptions& options);
+/// Runs the program on `args` and `options` with the settings and titles files of the disk
+/// (and those `setup` adds).
+Preview MakePreview(const std::vector<std::string>& args, const RunOptions& options,
+                    const SimSetup& setup = {});
 
 /// The preview for stderr: one line with the titles, key presses and time, then one line per
 /// warning.

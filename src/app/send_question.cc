@@ -68,6 +68,18 @@ int NextByte(int tty, int signals, int timeout_ms) {
   return static_cast<unsigned char>(byte);
 }
 
+/// Passes over the rest of an escape sequence whose byte after the Esc is `first`: a control
+/// sequence ("[", parameters, a final byte from '@' to '~'), a single shift ("O" and one byte),
+/// or an Alt key (that one byte). Returns -2 when a termination signal came.
+int SkipSequence(int tty, int signals, int first) {
+  if (first == 'O') return NextByte(tty, signals, kSequenceGapMs);
+  if (first != '[') return first;
+  for (;;) {
+    const int byte = NextByte(tty, signals, kSequenceGapMs);
+    if (byte < 0 || (byte >= '@' && byte <= '~')) return byte;
+  }
+}
+
 }  // namespace
 
 SendAnswer AskToSend(int tty) {
@@ -88,10 +100,8 @@ SendAnswer AskToSend(int tty) {
       }
       if (byte != kEsc) continue;
       // A lone Esc quits; one followed at once by more is a key's sequence, passed over whole.
-      int next = NextByte(tty, mode.signals(), kSequenceGapMs);
-      if (next == -1) break;
-      while (next >= 0) next = NextByte(tty, mode.signals(), kSequenceGapMs);
-      if (next == -2) break;
+      const int next = NextByte(tty, mode.signals(), kSequenceGapMs);
+      if (next == -1 || SkipSequence(tty, mode.signals(), next) == -2) break;
     }
   }
   (void)!write(tty, "\n", 1);
