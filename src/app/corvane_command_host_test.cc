@@ -26,8 +26,9 @@
 #include <vector>
 
 #include "app/preview.h"
-#include "app/sim_test_support.h"
-#include "platform/host/test_options.h"
+#include "testing/sim_disc.h"
+#include "testing/temp_folder.h"
+#include "testing/host_options.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
@@ -42,16 +43,13 @@ const std::string kQuickIni = "CommandDelay=0\r\nSetNameModeDelay=0\r\n";
 /// The titles and settings files in a folder of their own, made the current directory.
 class RunFolder {
  public:
-  RunFolder(const std::string& titles, const std::string& ini) : previous_(fs::current_path()) {
-    std::ofstream(folder_.Path("titles.txt"), std::ios::binary) << titles;
-    std::ofstream(folder_.Path("Corvane.ini"), std::ios::binary) << ini;
-    fs::current_path(folder_.Path(""));
+  RunFolder(const std::string& titles, const std::string& ini) {
+    folder_.Write("titles.txt", titles);
+    folder_.Write("Corvane.ini", ini);
   }
-  ~RunFolder() { fs::current_path(previous_); }
 
  private:
-  test::TempFolder folder_;
-  fs::path previous_;
+  test::TempFolder folder_{test::TempFolder::Use::kAsCurrentDirectory};
 };
 
 pid_t ThreadId() {
@@ -155,7 +153,7 @@ CommandRun Corvane(const std::vector<std::string>& args,
   CorvaneSetup setup;
   setup.out = &out;
   setup.err = &err;
-  setup.platform = Io(-1, console[1]);
+  setup.platform = test::Io(-1, console[1]);
   std::ostringstream notices;  // late codes on a busy machine are no concern here
   setup.platform.notices = &notices;
   setup.port_library = std::move(library);

@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "platform/host/disk_files.h"
+
 namespace corvane {
 
 MachineTime Preview::LeftAtTitle(size_t index) const {
@@ -15,7 +17,12 @@ Preview MakePreview(const std::vector<std::string>& args, const RunOptions& opti
                     const SimSetup& setup) {
   Preview preview;
   std::ostringstream err;
-  preview.run = RunOnVirtualDeck(args, err, nullptr, setup, options);
+  DiskFiles disk;
+  const SimSetup on_disk = [&](Simulation& sim) {
+    sim.ReadFilesFrom(&disk);
+    if (setup) setup(sim);
+  };
+  preview.run = RunOnVirtualDeck(args, err, nullptr, on_disk, options);
   preview.report = BuildReport(preview.run);
   preview.err = err.str();
   return preview;

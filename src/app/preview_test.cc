@@ -9,7 +9,8 @@
 
 #include "app/progress.h"
 #include "app/sim_command.h"
-#include "app/sim_test_support.h"
+#include "testing/sim_disc.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {

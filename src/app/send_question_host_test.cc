@@ -2,8 +2,9 @@
 #include "app/send_question.h"
 
 #include "app/corvane_command.h"
-#include "app/sim_test_support.h"
-#include "platform/host/test_options.h"
+#include "testing/sim_disc.h"
+#include "testing/temp_folder.h"
+#include "testing/host_options.h"
 
 #include <pty.h>
 #include <termios.h>
@@ -75,20 +76,17 @@ TEST(SendQuestionTest, EnterSendsEscQuitsAndOtherKeysArePassedOver) {
 
 TEST(SendQuestionTest, EscAtTheQuestionSendsNothingAndEndsWithStatusZero) {
   // The preview warns of the ',' that the deck's character keys lack.
-  test::TempFolder folder;
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder.Path(""));
-  std::ofstream("titles.txt") << "Hits, Vol. 2\r\n";
-  std::ofstream("Corvane.ini") << "UseKeybRemoteCodes=0\r\n";
+  const test::TempFolder folder(test::TempFolder::Use::kAsCurrentDirectory);
+  folder.Write("titles.txt", "Hits, Vol. 2\r\n");
+  folder.Write("Corvane.ini", "UseKeybRemoteCodes=0\r\n");
   Terminal terminal;
   terminal.TypeWhenAsked("\x1b");
   std::ostringstream err;
   CorvaneSetup setup;
   setup.err = &err;
-  setup.platform = Quiet();
+  setup.platform = test::Quiet();
   setup.question_tty = terminal.slave;
   const int exit_code = RunCorvaneCommand({"--no-transmitter", "titles.txt"}, setup);
-  std::filesystem::current_path(previous);
   EXPECT_EQ(exit_code, 0);
   EXPECT_TRUE(
       err.str().ends_with("corvane: warning: the disc: the deck gets ',' as '?' in \"Hits, "

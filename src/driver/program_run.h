@@ -12,7 +12,7 @@
 #include "driver/run_observer.h"
 #include "driver/run_options.h"
 #include "driver/settings.h"
-#include "driver/titles_file.h"
+#include "driver/title_line.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "platform/text_file.h"
