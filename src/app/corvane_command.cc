@@ -49,7 +49,7 @@ int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port
   std::vector<int> planned;
   for (const SimRun::SentTitle& title : preview.run.sent_titles) planned.push_back(title.track);
   EndReport report(*setup.err, planned, options.program_args[0], options.run.tracks,
-                   setup.err_terminal);
+                   setup.err_is_console);
   Progress progress(*setup.err, preview);
   if (!options.quiet) {
     observers.Add(report);

@@ -22,9 +22,11 @@ struct CorvaneSetup {
   /// The console, the keyboard and the platform's notices of the real run.
   HostPlatform::Options platform;
   std::function<std::unique_ptr<PortLibrary>()> port_library = SystemPortLibrary;
-  /// stderr is a terminal: the progress goes to its title, and the end report starts on a line
-  /// of its own after a console line left unfinished.
+  /// stderr is a terminal: the progress goes to its title.
   bool err_terminal = false;
+  /// stderr and the console are one terminal: the end report starts on a line of its own after
+  /// a console line left unfinished.
+  bool err_is_console = false;
   /// The terminal to ask on when the preview warns; -1 for none (the run then starts at once).
   int question_tty = -1;
 };

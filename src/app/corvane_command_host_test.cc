@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "app/preview.h"
+#include "platform/program_exit.h"
+#include "testing/host_options.h"
 #include "testing/sim_disc.h"
 #include "testing/temp_folder.h"
-#include "testing/host_options.h"
-#include "platform/program_exit.h"
 
 namespace corvane {
 namespace {
@@ -142,6 +142,7 @@ const Port kGuessed = {"0x378", 0x378, "/dev/port"};
 struct CommandRun {
   int exit_code;
   std::string console;
+  std::string out;
   std::string err;
 };
 
@@ -164,7 +165,7 @@ CommandRun Corvane(const std::vector<std::string>& args,
   char buffer[4096];
   for (ssize_t n; (n = read(console[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
   close(console[0]);
-  return {exit_code, bytes, err.str()};
+  return {exit_code, bytes, out.str(), err.str()};
 }
 
 TEST(CorvaneCommandTest, NoPortStopsTheRunBeforeItsFirstCodeWithItsOwnStatus) {
@@ -225,6 +226,19 @@ TEST(CorvaneCommandTest, TracksTheFileLacksAreAUsageErrorBeforeTheBanner) {
   EXPECT_EQ(run.exit_code, kUsageExitCode);
   EXPECT_EQ(run.console, "");
   EXPECT_EQ(run.err, "corvane: --tracks: titles.txt has no title for 5\n");
+  EXPECT_FALSE(log.opened);
+}
+
+TEST(CorvaneCommandTest, HelpIsTheUsageTextThenTheOptions) {
+  RunFolder folder("Disc\r\n", kQuickIni);
+  PortLog log;
+  const CommandRun run = Corvane({"--help"}, [&] {
+    return std::make_unique<RawIoPorts>(kGuessed, Result{E1284_OK, 0}, log);
+  });
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.console, MakePreview({}, {}).run.console);
+  EXPECT_EQ(run.out.rfind("Options, before the SongTitlesFile:\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.err, "");
   EXPECT_FALSE(log.opened);
 }
 

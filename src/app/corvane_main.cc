@@ -23,6 +23,7 @@ int QuestionTerminal() {
 int Corvane(const std::vector<std::string>& args) {
   corvane::CorvaneSetup setup;
   setup.err_terminal = isatty(STDERR_FILENO) == 1;
+  setup.err_is_console = setup.err_terminal && isatty(STDOUT_FILENO) == 1;
   setup.question_tty = QuestionTerminal();
   const int exit_code = corvane::RunCorvaneCommand(args, setup);
   if (setup.question_tty >= 0) ::close(setup.question_tty);

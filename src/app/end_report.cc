@@ -27,12 +27,12 @@ std::string ShellWord(const std::string& word) {
 }
 
 EndReport::EndReport(std::ostream& err, std::vector<int> planned, std::string file,
-                     std::optional<TrackList> tracks, bool err_terminal)
+                     std::optional<TrackList> tracks, bool err_is_console)
     : err_(err),
       planned_(std::move(planned)),
       file_(std::move(file)),
       tracks_(std::move(tracks)),
-      err_terminal_(err_terminal) {}
+      err_is_console_(err_is_console) {}
 
 void EndReport::OnTitleStart(const RunTitle& title) {
   current_track_ = title.track;
@@ -50,7 +50,7 @@ void EndReport::OnTitleEnd(const RunTitle&) {
 }
 
 void EndReport::OnRunEnd(const RunEnd& end) {
-  if (err_terminal_ && current_track_) err_ << "\n";
+  if (err_is_console_ && current_track_) err_ << "\n";
   err_ << "corvane: " << HowItEnded(end) << "\n";
   std::string check;
   for (int track : doubtful_) check += (check.empty() ? "" : ", ") + std::to_string(track);

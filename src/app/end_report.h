@@ -20,10 +20,10 @@ class EndReport final : public RunObserver {
  public:
   /// `planned` are the tracks of the titles the run sends, in the order it sends them (the
   /// preview's); `file` is the name of the titles file, `tracks` the run's --tracks, if any.
-  /// With `err_terminal`, stderr is taken to share its terminal with the console, so a report
-  /// after a console line left unfinished starts on a line of its own.
+  /// With `err_is_console`, stderr shares its terminal with the console, so a report after a
+  /// console line left unfinished starts on a line of its own.
   EndReport(std::ostream& err, std::vector<int> planned, std::string file,
-            std::optional<TrackList> tracks, bool err_terminal = false);
+            std::optional<TrackList> tracks, bool err_is_console = false);
 
   /// A title whose codes may have reached the deck other than sent: named at the end, and sent
   /// again by the command.
@@ -44,7 +44,7 @@ class EndReport final : public RunObserver {
   std::vector<int> planned_;
   std::string file_;
   std::optional<TrackList> tracks_;
-  bool err_terminal_;
+  bool err_is_console_;
   std::set<int> doubtful_;
   size_t titles_done_ = 0;
   /// The title in progress, and its character last echoed (0-based).

@@ -135,6 +135,18 @@ TEST(EndReportTest, TitlesThatMayBeWrongAreNamedAndSentAgain) {
             "corvane: to send the rest again: corvane --tracks 1,3 'My Titles.txt'\n");
 }
 
+TEST(EndReportTest, OnTheConsolesTerminalAReportAfterAnUnfinishedLineStartsOnANewLine) {
+  std::ostringstream err;
+  EndReport report(err, {0, 1}, "t.txt", std::nullopt, true);
+  const RunTitle title{1, "One", 2, 2};
+  report.OnTitleStart(title);
+  report.OnCharacter(title, 0);
+  report.OnRunEnd(End(How::kBreak, 255));
+  EXPECT_EQ(err.str(),
+            "\ncorvane: stopped by Ctrl-C during track 1; 0 titles of 2 sent\n"
+            "corvane: to send the rest again: corvane --tracks 0- t.txt\n");
+}
+
 TEST(EndReportTest, ShellWordsNeedQuotesOnlyWhenTheShellWouldSplitOrExpandThem) {
   EXPECT_EQ(ShellWord("titles.txt"), "titles.txt");
   EXPECT_EQ(ShellWord("../discs/a-b_c.txt"), "../discs/a-b_c.txt");

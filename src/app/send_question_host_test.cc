@@ -2,9 +2,9 @@
 #include "app/send_question.h"
 
 #include "app/corvane_command.h"
+#include "testing/host_options.h"
 #include "testing/sim_disc.h"
 #include "testing/temp_folder.h"
-#include "testing/host_options.h"
 
 #include <pty.h>
 #include <termios.h>
