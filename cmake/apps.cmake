@@ -5,11 +5,13 @@ find_package(nlohmann_json 3 REQUIRED)
 add_library(corvane_sim_app STATIC
   src/app/deck_charset.cc
   src/app/output_file.cc
+  src/app/printable.cc
   src/app/report_warnings.cc
   src/app/sim_command.cc
   src/app/sim_options.cc
   src/app/sim_report.cc
-  src/app/sim_run.cc)
+  src/app/sim_run.cc
+  src/app/title_hints.cc)
 target_link_libraries(corvane_sim_app PUBLIC corvane_program corvane_sim corvane_deck corvane_disk
                                              nlohmann_json::nlohmann_json)
 
@@ -19,7 +21,8 @@ add_library(corvane_app STATIC
   src/app/end_report.cc
   src/app/preview.cc
   src/app/progress.cc
-  src/app/send_question.cc)
+  src/app/send_question.cc
+  src/app/titles_once.cc)
 target_link_libraries(corvane_app PUBLIC corvane_sim_app corvane_host)
 
 add_executable(corvane src/app/corvane_main.cc)

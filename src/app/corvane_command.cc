@@ -8,6 +8,7 @@
 #include "app/preview.h"
 #include "app/progress.h"
 #include "app/send_question.h"
+#include "app/titles_once.h"
 #include "driver/program.h"
 #include "platform/dos.h"
 #include "platform/program_exit.h"
@@ -40,7 +41,7 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
 }
 
 int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port,
-         const CorvaneSetup& setup) {
+         const CorvaneSetup& setup, const HostPlatform::Options& platform) {
   if (!options.quiet) *setup.err << PreviewText(preview) << std::flush;
   if (const std::optional<SendAnswer> answer = Declined(options, preview, setup)) {
     return *answer == SendAnswer::kBreak ? Dos::kBreakExitCode : 0;
@@ -55,7 +56,7 @@ int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port
     observers.Add(report);
     if (setup.err_terminal) observers.Add(progress);
   }
-  return RunOnHost(options.program_args, options.run, port, setup.platform, *setup.err, observers);
+  return RunOnHost(options.program_args, options.run, port, platform, *setup.err, observers);
 }
 
 }  // namespace
@@ -75,21 +76,27 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   }
   NoPort no_port;
   RunObserver no_observer;
-  const Preview preview = MakePreview(options.program_args, options.run);
+  TitlesOnce files(options.program_args);
+  HostPlatform::Options platform = setup.platform;
+  platform.files = &files;
+  const Preview preview = MakePreview(options.program_args, options.run, [&](Simulation& sim) {
+    sim.ReadFilesFrom(&files);
+    if (setup.preview_environment) setup.preview_environment(sim);
+  });
   if (preview.run.exit_code == kUsageExitCode) {
     *setup.err << preview.err << std::flush;
     return kUsageExitCode;
   }
   if (!preview.Sends()) {  // the usage text, the version, or no titles file: nothing to send
-    const int exit_code = RunOnHost(options.program_args, options.run, no_port, setup.platform,
-                                    *setup.err, no_observer);
+    const int exit_code =
+        RunOnHost(options.program_args, options.run, no_port, platform, *setup.err, no_observer);
     if (options.help) *setup.out << CorvaneOptionsHelp() << std::flush;
     return exit_code;
   }
-  if (options.no_transmitter) return Send(options, preview, no_port, setup);
+  if (options.no_transmitter) return Send(options, preview, no_port, setup, platform);
   const std::unique_ptr<ParallelPort> port = OpenPort(preview, setup);
   if (!port) return kNoTransmitterExitCode;
-  return Send(options, preview, *port, setup);
+  return Send(options, preview, *port, setup, platform);
 }
 
 }  // namespace corvane

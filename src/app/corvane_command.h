@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sim_command.h"
 #include "driver/run_observer.h"
 #include "driver/run_options.h"
 #include "platform/host/host_platform.h"
@@ -29,6 +30,9 @@ struct CorvaneSetup {
   bool err_is_console = false;
   /// The terminal to ask on when the preview warns; -1 for none (the run then starts at once).
   int question_tty = -1;
+  /// Gives the preview's simulated PC the environment the real run has (the user's config
+  /// folder).
+  SimSetup preview_environment = PassConfigFolder;
 };
 
 /// corvane with its arguments: the options, the preview on the simulated PC, the parallel port

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/preview.h"
+#include "platform/host/disk_files.h"
 #include "platform/program_exit.h"
 #include "testing/host_options.h"
 #include "testing/sim_disc.h"
@@ -139,6 +140,12 @@ class RawIoPorts final : public PortLibrary {
 
 const Port kGuessed = {"0x378", 0x378, "/dev/port"};
 
+/// The preview of `args` with the files of the current directory.
+Preview OnDisk(const std::vector<std::string>& args) {
+  DiskFiles disk;
+  return MakePreview(args, {}, [&](Simulation& sim) { sim.ReadFilesFrom(&disk); });
+}
+
 struct CommandRun {
   int exit_code;
   std::string console;
@@ -195,7 +202,7 @@ TEST(CorvaneCommandTest, RawIoPortOpenedOnTheProgramsThreadIsWrittenByTheTickThr
   EXPECT_GT(log.writes_by_other_threads, 100);  // every sample of every code, on the tick thread
   EXPECT_EQ(log.faulting_writes, 0);
   // The console is the program's own, byte for byte; what corvane adds is on stderr.
-  EXPECT_EQ(run.console, MakePreview({"titles.txt"}, {}).run.console);
+  EXPECT_EQ(run.console, OnDisk({"titles.txt"}).run.console);
   EXPECT_EQ(run.err.rfind("corvane: sending 1 title in 5 key presses takes ", 0), 0u) << run.err;
   EXPECT_TRUE(run.err.ends_with("corvane: done: 1 title sent\n")) << run.err;
 }
@@ -217,6 +224,23 @@ TEST(CorvaneCommandTest, RealRawIoFromTheTickThreadWhereThisMachineAllowsIt) {
 #endif
 }
 
+TEST(CorvaneCommandTest, TitlesFromAPipeReachThePreviewAndTheRunAlike) {
+  RunFolder folder("", kQuickIni);
+  int titles[2];
+  ASSERT_EQ(pipe2(titles, O_CLOEXEC), 0);
+  const std::string bytes = "D\r\nA\r\n";
+  ASSERT_EQ(write(titles[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(titles[1]);
+  PortLog log;
+  const CommandRun run = Corvane({"/dev/fd/" + std::to_string(titles[0])}, [&] {
+    return std::make_unique<RawIoPorts>(kGuessed, Result{E1284_OK, 0}, log);
+  });
+  close(titles[0]);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.console.find(" MD) D\n  1) A\n"), std::string::npos) << run.console;
+  EXPECT_EQ(run.err.rfind("corvane: sending 2 titles in ", 0), 0u) << run.err;
+}
+
 TEST(CorvaneCommandTest, TracksTheFileLacksAreAUsageErrorBeforeTheBanner) {
   RunFolder folder("Disc\r\nOne\r\n", kQuickIni);
   PortLog log;
@@ -236,7 +260,7 @@ TEST(CorvaneCommandTest, HelpIsTheUsageTextThenTheOptions) {
     return std::make_unique<RawIoPorts>(kGuessed, Result{E1284_OK, 0}, log);
   });
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.console, MakePreview({}, {}).run.console);
+  EXPECT_EQ(run.console, OnDisk({}).run.console);
   EXPECT_EQ(run.out.rfind("Options, before the SongTitlesFile:\n", 0), 0u) << run.out;
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(log.opened);

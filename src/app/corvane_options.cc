@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "driver/program.h"
+
 namespace corvane {
 namespace {
 
@@ -40,10 +42,12 @@ const OptionSpec kOptions[] = {
     {"help", 'h', nullptr, "this text", [](CorvaneOptions& o, const char*) { o.help = true; }},
     {"version", 0, nullptr, "the program's name and version",
      [](CorvaneOptions& o, const char*) { o.program_args = {"--version"}; }},
+    {"print-settings", 0, nullptr, "the settings in force and where each came from",
+     [](CorvaneOptions& o, const char*) { o.program_args = {kPrintSettingsOption}; }},
 };
 constexpr int kFirstLongValue = 256;
 /// Options that only answer and so stand outside the usage line.
-constexpr size_t kAnswering = 2;
+constexpr size_t kAnswering = 3;
 
 std::vector<option> LongOptions() {
   std::vector<option> table;

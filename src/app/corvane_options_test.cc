@@ -37,6 +37,7 @@ TEST(CorvaneOptionsTest, OptionsComeBeforeTheTitlesFile) {
       {{"--yes", "--help", "t.txt"}, {}, true, false, false, true},
       {{"--version"}, {"--version"}},
       {{"--version", "t.txt"}, {"--version"}},
+      {{"--print-settings"}, {"--print-settings"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -70,8 +71,8 @@ TEST(CorvaneOptionsTest, HelpListsEveryOptionOfTheUsageLine) {
   const std::string help = CorvaneOptionsHelp();
   EXPECT_EQ(CorvaneUsageLine(),
             "usage: corvane [--tracks LIST] [--yes] [--quiet] [--no-transmitter] <SongTitlesFile>");
-  for (const char* option :
-       {"--tracks LIST", "--yes", "--quiet", "--no-transmitter", "-h, --help", "--version"}) {
+  for (const char* option : {"--tracks LIST", "--yes", "--quiet", "--no-transmitter", "-h, --help",
+                             "--version", "--print-settings"}) {
     EXPECT_NE(help.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
   }
   EXPECT_NE(help.find("disc title:\n                    0,4,9-12"), std::string::npos) << help;

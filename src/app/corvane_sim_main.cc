@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string>
@@ -9,7 +10,7 @@
 int main(int argc, char** argv) {
   try {
     return corvane::RunSimCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                  std::cerr);
+                                  std::cerr, corvane::PassConfigFolder);
   } catch (const std::bad_alloc&) {
     std::cerr << "corvane-sim: out of memory\n";
     return static_cast<int>(corvane::Fault::kOutOfMemory);

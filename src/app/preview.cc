@@ -3,8 +3,6 @@
 
 #include <sstream>
 
-#include "platform/host/disk_files.h"
-
 namespace corvane {
 
 MachineTime Preview::LeftAtTitle(size_t index) const {
@@ -17,12 +15,7 @@ Preview MakePreview(const std::vector<std::string>& args, const RunOptions& opti
                     const SimSetup& setup) {
   Preview preview;
   std::ostringstream err;
-  DiskFiles disk;
-  const SimSetup on_disk = [&](Simulation& sim) {
-    sim.ReadFilesFrom(&disk);
-    if (setup) setup(sim);
-  };
-  preview.run = RunOnVirtualDeck(args, err, nullptr, on_disk, options);
+  preview.run = RunOnVirtualDeck(args, err, nullptr, setup, options);
   preview.report = BuildReport(preview.run);
   preview.err = err.str();
   return preview;

@@ -27,8 +27,8 @@ struct Preview {
   MachineTime LeftAtTitle(size_t index) const;
 };
 
-/// Runs the program on `args` and `options` with the settings and titles files of the disk
-/// (and those `setup` adds).
+/// Runs the program on `args` and `options` on the simulated PC that `setup` gives its files
+/// and environment.
 Preview MakePreview(const std::vector<std::string>& args, const RunOptions& options,
                     const SimSetup& setup = {});
 

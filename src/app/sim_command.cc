@@ -1,5 +1,6 @@
 #include "app/sim_command.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,12 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
 }
 
 }  // namespace
+
+void PassConfigFolder(Simulation& sim) {
+  for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+    if (const char* value = std::getenv(name)) sim.SetEnv(name, value);
+  }
+}
 
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const SimSetup& setup) {

@@ -1,5 +1,7 @@
 #include "app/sim_options.h"
 
+#include "driver/program.h"
+
 namespace corvane {
 namespace {
 
@@ -15,7 +17,7 @@ bool IsFileName(const std::string& arg) {
 
 /// What the program answers itself, without a titles file.
 bool IsProgramRequest(const std::string& arg) {
-  return arg == "--help" || arg == "-h" || arg == "--version";
+  return arg == "--help" || arg == "-h" || arg == "--version" || arg == kPrintSettingsOption;
 }
 
 /// --tracks LIST, the titles to send, as corvane takes it: false after setting the error when the
@@ -42,7 +44,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       ++k;
       break;
     }
-    if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg)) break;
+    // "-" is a file name: the titles on standard input.
+    if (arg.size() < 2 || arg[0] != '-' || IsProgramRequest(arg)) break;
     if (arg == "--tracks") {
       if (!TakeTracks(args, k, options)) return options;
       continue;

@@ -12,6 +12,7 @@
 #include "driver/run_observer.h"
 #include "driver/run_options.h"
 #include "driver/settings.h"
+#include "driver/settings_file.h"
 #include "driver/title_line.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -38,17 +39,23 @@ class Program {
  private:
   class Output;
 
-  /// What the command line asks for: titles to send, the usage text, or the version.
-  enum class Request { kTitles, kUsage, kVersion };
+  /// What the command line asks for: titles to send, the usage text, the version, or the
+  /// settings in force.
+  enum class Request { kTitles, kUsage, kVersion, kSettings };
   Request WhatIsAsked() const;
   void WriteBanner();
   void WriteUsage();
+  /// The settings file's messages, then each setting in force and where it came from.
+  void PrintSettings();
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
   std::unique_ptr<TextFile> OpenTitles();
-  /// A file that begins with the UTF-8 byte-order mark, or any file when the setting says UTF-8,
-  /// is read as UTF-8: the mark is taken and the transliterator built.
+  /// A file that begins with the UTF-8 byte-order mark, any file when the setting says UTF-8,
+  /// and, when no setting names a code page, a file whose start reads as UTF-8 with a character
+  /// beyond ASCII, is read as UTF-8: the mark is taken and the transliterator built. Any other
+  /// file is read in the code page of the setting.
   void ChooseEncoding(TextFile& titles);
+  TitlesEncoding EncodingOf(TextFile& titles);
   /// A title as read from the file: numbered, with its line and its place among the title lines.
   struct ReadTitle {
     TitleLine title;
@@ -77,7 +84,8 @@ class Program {
   RunObserver& observer_;
   const RunOptions& options_;
   Settings settings_;
-  TranslitTable table_{};
+  SettingsSource settings_source_;
+  PlainTextTable plain_;
   /// Set for a UTF-8 titles file; its lines then bypass the byte table.
   std::unique_ptr<Utf8Translit> utf8_;
   std::unique_ptr<CodeOutput> transmitter_;

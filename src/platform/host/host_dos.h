@@ -21,7 +21,8 @@ namespace corvane {
 /// when it ends.
 class HostDos final : public Dos {
  public:
-  HostDos(std::vector<std::string> args, int input_fd, int output_fd);
+  /// Files are opened through `files` when it is given (it must outlive this), else on the disk.
+  HostDos(std::vector<std::string> args, int input_fd, int output_fd, FileStore* files = nullptr);
 
  private:
   void DoWrite(std::string_view text) override;
@@ -32,9 +33,11 @@ class HostDos final : public Dos {
   int TakeTermination() override;
   std::unique_ptr<ByteSource> DoOpen(const std::string& name) override;
   std::vector<std::string> DoListDirectory() override;
+  std::string DoGetEnv(const std::string& name) const override;
 
   int output_fd_;
   DiskFiles disk_;
+  FileStore* files_;
   BreakSignal break_;
   TerminationSignal termination_;
   Keyboard keyboard_;

@@ -22,7 +22,8 @@ std::unique_ptr<HostPc> StartPc(const HostPlatform::Options& options) {
 
 HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
     : pc_(StartPc(options)),
-      dos_(std::make_unique<HostDos>(std::move(args), options.input_fd, options.output_fd)) {
+      dos_(std::make_unique<HostDos>(std::move(args), options.input_fd, options.output_fd,
+                                     options.files)) {
   pc_->SetFallbackDevice(options.port_device);
 }
 

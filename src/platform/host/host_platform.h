@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/file_store.h"
 #include "platform/host/play_timing.h"
 #include "platform/pc.h"
 #include "platform/pc/pc_core.h"
@@ -31,6 +32,8 @@ class HostPlatform {
     /// thread writes it until the platform is gone, and a port reached by raw I/O must have
     /// been opened on this thread before the platform is made (ParallelPort).
     PortDevice* port_device = nullptr;
+    /// Where the program's files are opened; the disk when none. It must outlive the platform.
+    FileStore* files = nullptr;
     /// Where the platform's own notices go (no real-time priority, late codes), one line each.
     std::ostream* notices = &std::cerr;
     /// false: the timer never ticks, as if it had failed (tests of the player's bound).
