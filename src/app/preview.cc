@@ -25,7 +25,8 @@ std::string PreviewText(const Preview& preview) {
   const size_t titles = preview.run.sent_titles.size();
   std::string text = "corvane: sending " + std::to_string(titles) +
                      (titles == 1 ? " title" : " titles") + " in " +
-                     std::to_string(preview.report.presses) + " key presses takes " +
+                     std::to_string(preview.report.presses) +
+                     (preview.report.presses == 1 ? " key press" : " key presses") + " takes " +
                      FormatDuration(preview.report.time) + "\n";
   for (const std::string& warning : preview.report.warnings) {
     text += "corvane: warning: " + warning + "\n";
