@@ -1,8 +1,12 @@
 # The two programs, and the code they share beside the program itself (reports, options).
 file(GLOB app_src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cc)
-list(FILTER app_src EXCLUDE REGEX "(_test|_main)\\.cc$")
+list(FILTER app_src EXCLUDE REGEX "(_test|_main|output_file)\\.cc$")
+# The whole-or-nothing output file, which corvane-titles writes its file with too.
+add_library(corvane_output STATIC ${PROJECT_SOURCE_DIR}/src/app/output_file.cc)
+target_include_directories(corvane_output PUBLIC ${PROJECT_SOURCE_DIR}/src)
 if(app_src)
   add_library(corvane_app STATIC ${app_src})
+  target_link_libraries(corvane_app PUBLIC corvane_output)
   find_package(nlohmann_json 3 REQUIRED)
   target_link_libraries(corvane_app PUBLIC corvane_program corvane_sim nlohmann_json::nlohmann_json)
   if(TARGET corvane_deck)
