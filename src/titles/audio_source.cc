@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "titles/audio_source.h"
 
+#include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
@@ -52,8 +53,10 @@ bool IsAudioFileName(const std::string& path) {
 
 AudioTags ReadAudioTags(const std::string& path) {
   if (!std::ifstream(path, std::ios::binary)) ReadWholeFile(path);  // throws with the reason
-  TagLib::FileRef file(path.c_str(), false);
-  if (file.isNull() || file.tag() == nullptr) {
+  // The audio properties tell a real file from one that only has the right suffix.
+  TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
+  if (file.isNull() || file.tag() == nullptr || file.audioProperties() == nullptr ||
+      file.audioProperties()->sampleRate() <= 0) {
     throw SourceError(path + ": not an audio file whose tags can be read");
   }
   const TagLib::Tag& tag = *file.tag();

@@ -68,7 +68,8 @@ constexpr std::string_view kCommands[] = {
     "UPC_EAN"};
 
 /// Why libcue could not read the sheet: the first line that begins with no CUE command, or else
-/// libcue's last complaint, whose line numbers are its own.
+/// libcue's last complaint, without the line number in front, which libcue counts on from one
+/// sheet to the next.
 std::string ParseFailure(const std::string& sheet, const std::string& complaints) {
   std::istringstream lines(sheet);
   int number = 0;
@@ -87,6 +88,11 @@ std::string ParseFailure(const std::string& sheet, const std::string& complaints
   while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   const size_t last = text.rfind('\n');
   text.remove_prefix(last == std::string_view::npos ? 0 : last + 1);
+  const size_t colon = text.find(": ");
+  if (colon != std::string_view::npos &&
+      text.substr(0, colon).find_first_not_of("0123456789") == std::string_view::npos) {
+    text.remove_prefix(colon + 2);
+  }
   return "not a CUE sheet that can be read" +
          (text.empty() ? std::string() : " (libcue: " + CleanText(std::string(text)) + ")");
 }

@@ -17,7 +17,8 @@ struct DecodedText {
 
 /// Turns the bytes of a sheet, playlist or CSV file into UTF-8 without a byte-order mark. With
 /// `charset` empty: a leading UTF-8 mark is taken off, well-formed UTF-8 stays as it is, and any
-/// other text is converted from the legacy code page that ICU's detector finds likeliest. With
+/// other text is converted from the legacy code page that ICU's detector proposes and that gives the
+/// likeliest text. With
 /// `charset` given (an ICU converter name such as "windows-1250"), the bytes are converted from it.
 /// Throws SourceError, naming `file`, when the character set is unknown.
 DecodedText DecodeText(std::string_view bytes, const std::string& file,
