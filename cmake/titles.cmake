@@ -39,6 +39,7 @@ target_link_libraries(corvane-titles PRIVATE corvane_titles)
 file(GLOB titles_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/titles/*_test.cc)
 if(titles_tests)
   add_executable(corvane_titles_tests ${titles_tests})
+  target_compile_definitions(corvane_titles_tests PRIVATE CORVANE_VERSION="${PROJECT_VERSION}")
   target_link_libraries(corvane_titles_tests PRIVATE corvane_titles corvane_app GTest::gtest_main
                                                      GTest::gmock)
   gtest_discover_tests(corvane_titles_tests DISCOVERY_TIMEOUT 60)
