@@ -87,7 +87,8 @@ Album ReadAudioFiles(const std::vector<std::string>& paths, const std::string& s
     if (album.title.empty()) album.title = one.album;
     if (album.artist.empty()) album.artist = one.album_artist;
     const int number = numbered ? one.track : static_cast<int>(position) + 1;
-    const std::string entry = source.empty() ? path : std::filesystem::path(path).filename().string();
+    const std::string entry =
+        source.empty() ? path : std::filesystem::path(path).filename().string();
     album.tracks.push_back(
         {number, one.title.empty() ? CleanText(FileStem(path)) : one.title, one.artist, entry});
   }

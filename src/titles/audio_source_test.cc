@@ -31,8 +31,9 @@ TEST(AudioSourceTest, FolderOfEveryKindIsInTrackNumberOrderWithTheAlbumAsDiscTit
   const Album album = ReadAudioFolder(folder.Path(""), notices);
   EXPECT_EQ(album.title, "Symfonie");
   EXPECT_EQ(album.artist, "Orchestr");
-  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 One / Ann", "2 Two / Ann", "3 Three / Ann",
-                                                     "4 Four / Ann", "5 Pět / Dvořák"}));
+  EXPECT_EQ(TrackLines(album),
+            (std::vector<std::string>{"1 One / Ann", "2 Two / Ann", "3 Three / Ann", "4 Four / Ann",
+                                      "5 Pět / Dvořák"}));
   EXPECT_EQ(album.tracks[1].entry, "d.MP3");
   EXPECT_TRUE(notices.empty());
 }

@@ -45,9 +45,9 @@ std::vector<Row> SplitRows(const std::string& text, const std::string& path) {
   }
   csv_set_delim(&parser, Delimiter(text));
   Rows rows;
-  const bool parsed = csv_parse(&parser, text.data(), text.size(), EndField, EndRow, &rows) ==
-                          text.size() &&
-                      csv_fini(&parser, EndField, EndRow, &rows) == 0;
+  const bool parsed =
+      csv_parse(&parser, text.data(), text.size(), EndField, EndRow, &rows) == text.size() &&
+      csv_fini(&parser, EndField, EndRow, &rows) == 0;
   const std::string reason = csv_strerror(csv_error(&parser));
   csv_free(&parser);
   if (!parsed) {
@@ -118,8 +118,9 @@ Album ParseCsv(const std::string& text, const std::string& path) {
   for (size_t i = first; i < rows.size(); ++i) {
     if (Blank(rows[i])) continue;
     const std::string entry = "row " + std::to_string(i + 1);
-    const int number = columns.track ? TrackNumber(Cell(rows[i], columns.track), path + ": " + entry)
-                                     : static_cast<int>(album.tracks.size()) + 1;
+    const int number = columns.track
+                           ? TrackNumber(Cell(rows[i], columns.track), path + ": " + entry)
+                           : static_cast<int>(album.tracks.size()) + 1;
     if (number == 0) {
       album.title = Cell(rows[i], columns.title);
       album.artist = Cell(rows[i], columns.artist);

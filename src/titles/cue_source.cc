@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cstdio>
 #include <iterator>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string_view>
 
 #include "titles/source_file.h"
@@ -62,10 +62,9 @@ class StderrCapture {
 
 /// The commands a CUE sheet's lines begin with, CD-TEXT ones included.
 constexpr std::string_view kCommands[] = {
-    "ARRANGER", "CATALOG", "CDTEXTFILE", "COMPOSER", "DISC_ID", "FILE",      "FLAGS",
-    "GENRE",    "INDEX",   "ISRC",       "MESSAGE",  "PERFORMER", "POSTGAP", "PREGAP",
-    "REM",      "SIZE_INFO", "SONGWRITER", "TITLE",  "TOC_INFO1", "TOC_INFO2", "TRACK",
-    "UPC_EAN"};
+    "ARRANGER",   "CATALOG", "CDTEXTFILE", "COMPOSER",  "DISC_ID", "FILE",   "FLAGS", "GENRE",
+    "INDEX",      "ISRC",    "MESSAGE",    "PERFORMER", "POSTGAP", "PREGAP", "REM",   "SIZE_INFO",
+    "SONGWRITER", "TITLE",   "TOC_INFO1",  "TOC_INFO2", "TRACK",   "UPC_EAN"};
 
 /// Why libcue could not read the sheet: the first line that begins with no CUE command, or else
 /// libcue's last complaint, without the line number in front, which libcue counts on from one

@@ -10,8 +10,8 @@ namespace corvane::titles {
 
 DeckText::DeckText() {
   UErrorCode status = U_ZERO_ERROR;
-  transliterator_.reset(icu::Transliterator::createInstance("Any-Latin; Latin-ASCII",
-                                                            UTRANS_FORWARD, status));
+  transliterator_.reset(
+      icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
   if (U_FAILURE(status) || transliterator_ == nullptr) {
     throw std::runtime_error(std::string("cannot build ICU's transliterator: ") +
                              u_errorName(status));

@@ -41,11 +41,21 @@ std::string FormatTitle(const std::string& format, const SourceTrack& track, int
       continue;
     }
     switch (format[++i]) {
-      case 't': put(track.title); break;
-      case 'a': put(track.artist.empty() ? album.artist : track.artist); break;
-      case 'n': put(std::to_string(number)); break;
-      case 'A': put(album.artist); break;
-      default: title += format[i]; break;
+      case 't':
+        put(track.title);
+        break;
+      case 'a':
+        put(track.artist.empty() ? album.artist : track.artist);
+        break;
+      case 'n':
+        put(std::to_string(number));
+        break;
+      case 'A':
+        put(album.artist);
+        break;
+      default:
+        title += format[i];
+        break;
     }
   }
   return field_empty ? WithoutDanglingSeparators(title) : title;

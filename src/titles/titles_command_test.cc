@@ -80,8 +80,9 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
        folder.Path("notes.txt") + ": unsupported kind of file; corvane-titles reads CUE sheets, "
                                   "M3U and M3U8 playlists, CSV files, folders and FLAC, MP3, Ogg "
                                   "Vorbis, Opus, M4A and WAV files"},
-      {{folder.Path("gone.csv")}, folder.Path("gone.csv") + ": cannot read: No such file or "
-                                                            "directory"},
+      {{folder.Path("gone.csv")},
+       folder.Path("gone.csv") + ": cannot read: No such file or "
+                                 "directory"},
       {{"x.flac", folder.Path("a.cue")},
        folder.Path("a.cue") + ": only audio files can be given together; a sheet, playlist, CSV "
                               "file or folder comes alone"},
@@ -115,7 +116,8 @@ TEST(TitlesCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
             "\xEF\xBB\xBF; Titles from good.csv, made by corvane-titles " CORVANE_VERSION
             "\n1) One\n");
 
-  const Outcome unwritable = RunWith({"-o", folder.Path("no/such/titles.txt"), folder.Path("good.csv")});
+  const Outcome unwritable =
+      RunWith({"-o", folder.Path("no/such/titles.txt"), folder.Path("good.csv")});
   EXPECT_EQ(unwritable.status, kTitlesFailed);
   EXPECT_EQ(unwritable.err, "corvane-titles: cannot write " + folder.Path("no/such/titles.txt") +
                                 ": No such file or directory\n");
@@ -129,12 +131,18 @@ struct AlbumTitle {
 };
 constexpr AlbumTitle kDisc = {"Písně z lesa", "Pisne z lesa"};
 constexpr AlbumTitle kTracks[] = {
-    {"Ráno", "Rano"},          {"Žlutá řeka", "Zluta reka"},
-    {"Kůň a pes", "Kun a pes"}, {"Straße 12", "Strasse 12"},
-    {"Noční vlak (live)", "Nocni vlak (live)"}, {"Москва", "Moskva"},
-    {"Čtvrtek", "Ctvrtek"},    {"Déšť", "Dest"},
-    {"Old Song", "Old Song"},   {"Ďábel", "Dabel"},
-    {"Łódź", "Lodz"},           {"Finále", "Finale"},
+    {"Ráno", "Rano"},
+    {"Žlutá řeka", "Zluta reka"},
+    {"Kůň a pes", "Kun a pes"},
+    {"Straße 12", "Strasse 12"},
+    {"Noční vlak (live)", "Nocni vlak (live)"},
+    {"Москва", "Moskva"},
+    {"Čtvrtek", "Ctvrtek"},
+    {"Déšť", "Dest"},
+    {"Old Song", "Old Song"},
+    {"Ďábel", "Dabel"},
+    {"Łódź", "Lodz"},
+    {"Finále", "Finale"},
 };
 
 std::string CueSheet() {
@@ -174,8 +182,8 @@ void AudioFolder(const std::string& folder) {
   int number = 0;
   for (const AlbumTitle& track : kTracks) {
     ++number;
-    const std::string name = std::string(1, static_cast<char>('z' - number)) +
-                             (number % 2 == 0 ? ".flac" : ".mp3");
+    const std::string name =
+        std::string(1, static_cast<char>('z' - number)) + (number % 2 == 0 ? ".flac" : ".mp3");
     test::MakeTaggedAudioFile(folder + "/" + name, {track.title, "Les", kDisc.title, "", number});
   }
 }

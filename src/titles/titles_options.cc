@@ -40,20 +40,35 @@ void Take(int option, const std::string& value, TitlesOptions& options) {
       options.write.format = value;
       if (auto error = CheckFormat(value)) options.error = *error;
       break;
-    case 'd': options.write.disc_title = value; break;
-    case 'D': options.write.no_disc_title = true; break;
+    case 'd':
+      options.write.disc_title = value;
+      break;
+    case 'D':
+      options.write.no_disc_title = true;
+      break;
     case 'n':
       options.write.first_track = TrackArgument(value);
       if (!options.write.first_track) {
         options.error = "--first-track takes a track number from 1 to 255, not \"" + value + "\"";
       }
       break;
-    case 'o': options.output = value; break;
-    case kFit: options.write.fit = true; break;
-    case kCharset: options.charset = value; break;
-    case 'h': options.help = true; break;
-    case 'V': options.version = true; break;
-    default: break;
+    case 'o':
+      options.output = value;
+      break;
+    case kFit:
+      options.write.fit = true;
+      break;
+    case kCharset:
+      options.charset = value;
+      break;
+    case 'h':
+      options.help = true;
+      break;
+    case 'V':
+      options.version = true;
+      break;
+    default:
+      break;
   }
 }
 
@@ -78,7 +93,7 @@ TitlesOptions ParseTitlesOptions(const std::vector<std::string>& args) {
   opterr = 0;
   const int argc = static_cast<int>(storage.size());
   for (int option; !options.error && (option = getopt_long(argc, argv.data(), ":f:d:Dn:o:hV",
-                                                            kLongOptions, nullptr)) != -1;) {
+                                                           kLongOptions, nullptr)) != -1;) {
     if (option == '?') {
       options.error = "unknown option " + OptionName(argv.data());
     } else if (option == ':') {

@@ -89,8 +89,8 @@ inline void TagAudioFile(const std::string& path, const AudioTags& tags) {
   tag.setTrack(static_cast<unsigned>(tags.track));
   if (!tags.album_artist.empty()) {
     TagLib::PropertyMap properties = file.file()->properties();
-    properties.replace("ALBUMARTIST", TagLib::StringList(TagLib::String(tags.album_artist,
-                                                                        TagLib::String::UTF8)));
+    properties.replace("ALBUMARTIST",
+                       TagLib::StringList(TagLib::String(tags.album_artist, TagLib::String::UTF8)));
     file.file()->setProperties(properties);
   }
   EXPECT_TRUE(file.save()) << path;

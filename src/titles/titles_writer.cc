@@ -34,7 +34,8 @@ long NumberValue(const std::string& text) {
     base = 16;
   }
   long value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return -1;
   return negative ? -value : value;
 }
@@ -89,8 +90,8 @@ std::vector<DiscTitle> Titles(const Album& album, const WriteOptions& options, N
     titles.push_back(
         {numbers[i], CleanText(FormatTitle(options.format, track, numbers[i], album)), where});
   }
-  if (titles.empty()) throw SourceError((album.source.empty() ? "the files" : album.source) +
-                                        ": no titles in it");
+  if (titles.empty())
+    throw SourceError((album.source.empty() ? "the files" : album.source) + ": no titles in it");
   return titles;
 }
 
@@ -116,7 +117,10 @@ void KeepLinesWhole(std::vector<DiscTitle>& titles, const DeckText& deck, bool f
     const std::string before = title.title;
     title.title = Shorten(
         title.title,
-        [&](const std::string& text) { return LineFits({title.track, text, {}}, deck); }, true);
+        [&](const std::string& text) {
+          return LineFits({title.track, text, {}}, deck);
+        },
+        true);
     notices.push_back("--fit: " + title.where + ": \"" + before + "\" becomes \"" + title.title +
                       "\"");
   }

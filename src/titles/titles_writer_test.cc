@@ -37,7 +37,8 @@ TEST(TitlesWriterTest, FileHasTheMarkTheCommentTheDiscTitleAndNumberedTracks) {
       {"artist and title",
        {"%a - %t", {}, false, {}, false},
        "The Disc\n1) The Band - One\n3) Bob - Three Tabbed  Line\n"},
-      {"every field", {"%n. %t (%A) 100%%", {}, false, {}, false},
+      {"every field",
+       {"%n. %t (%A) 100%%", {}, false, {}, false},
        "The Disc\n1) 1. One (The Band) 100%\n3) 3. Three Tabbed  Line (The Band) 100%\n"},
       {"own disc title, continuing another disc",
        {"%t", " Other ", false, 13, false},
@@ -63,7 +64,7 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
   untitled.title.clear();
   for (SourceTrack& track : untitled.tracks) track.title.clear();
   Album long_title = ThreeTracks();
-  long_title.tracks[0].title = std::string(252, 'x');  // "1) " makes the line 255 bytes
+  long_title.tracks[0].title = std::string(252, 'x');        // "1) " makes the line 255 bytes
   long_title.tracks[2].title = std::string(127, 'x') + "é";  // 255 bytes with its prefix, too
   Album too_long = long_title;
   too_long.tracks[0].title += "y";
@@ -75,11 +76,15 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
   };
   const Case cases[] = {
       {"above 255", high, {}, "a.cue: track 3: track 256 is above the deck's highest, 255"},
-      {"above 255 after --first-track", ThreeTracks(), {"%t", {}, false, 254, false},
+      {"above 255 after --first-track",
+       ThreeTracks(),
+       {"%t", {}, false, 254, false},
        "a.cue: track 3: track 256 is above the deck's highest, 255"},
       {"repeated", twice, {}, "a.cue: track 3: track 1 is given twice (also at track 1)"},
       {"no titles at all", untitled, {}, "a.cue: no titles in it"},
-      {"a line of 256 bytes", too_long, {},
+      {"a line of 256 bytes",
+       too_long,
+       {},
        "a.cue: track 1: the title is longer than the 255 characters of a titles-file line (256 "
        "bytes); --fit shortens it"},
       {"a line of 255 bytes", long_title, {}, "no error"},
@@ -97,8 +102,9 @@ TEST(TitlesWriterTest, DiscTitleThatCorvaneWouldReadAsATrackOrACommentIsRefused)
     Album album = ThreeTracks();
     album.title = disc;
     Notices notices;
-    EXPECT_NE(ErrorOf([&] { WriteTitlesFile(album, {}, "x", notices); })
-                  .find("a.cue: the disc title: corvane would read"),
+    EXPECT_NE(ErrorOf([&] {
+                WriteTitlesFile(album, {}, "x", notices);
+              }).find("a.cue: the disc title: corvane would read"),
               std::string::npos);
   }
   for (const char* disc : {"1999. Hits", "0) Zero", "Mr. Blue", "(1) x", "1 2) x", "A) x"}) {
