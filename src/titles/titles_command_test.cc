@@ -27,12 +27,23 @@ Outcome RunWith(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
+/// A command line that fails, and the message it gives.
+struct FailureCase {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+/// Runs `one`: nothing on stdout, exit `status`, and on stderr the message followed by `more`.
+void ExpectFailure(const FailureCase& one, int status, const std::string& more) {
+  SCOPED_TRACE(one.message);
+  const Outcome outcome = RunWith(one.args);
+  EXPECT_EQ(outcome.status, status);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "corvane-titles: " + one.message + "\n" + more);
+}
+
 TEST(TitlesCommandTest, UsageErrorsTellWhatIsWrongAndExitTwo) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const Case cases[] = {
+  const FailureCase cases[] = {
       {{}, "no source given"},
       {{"--bogus", "a.cue"}, "unknown option --bogus"},
       {{"-x", "a.cue"}, "unknown option -x"},
@@ -46,14 +57,10 @@ TEST(TitlesCommandTest, UsageErrorsTellWhatIsWrongAndExitTwo) {
       {{"--disc-title", "X", "--no-disc-title", "a.cue"},
        "--disc-title and --no-disc-title exclude each other"},
   };
-  for (const Case& one : cases) {
-    SCOPED_TRACE(one.message);
-    const Outcome outcome = RunWith(one.args);
-    EXPECT_EQ(outcome.status, kTitlesUsageError);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "corvane-titles: " + one.message +
-                               "\nusage: corvane-titles [OPTION]... SOURCE...\n"
-                               "Try 'corvane-titles --help' for more.\n");
+  for (const FailureCase& one : cases) {
+    ExpectFailure(one, kTitlesUsageError,
+                  "usage: corvane-titles [OPTION]... SOURCE...\n"
+                  "Try 'corvane-titles --help' for more.\n");
   }
 }
 
@@ -71,11 +78,7 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
   TempFolder folder;
   test::WriteFile(folder.Path("notes.txt"), "x");
   test::WriteFile(folder.Path("a.cue"), "TITLE \"x\"\n");
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const Case cases[] = {
+  const FailureCase cases[] = {
       {{folder.Path("notes.txt")},
        folder.Path("notes.txt") + ": unsupported kind of file; corvane-titles reads CUE sheets, "
                                   "M3U and M3U8 playlists, CSV files, folders and FLAC, MP3, Ogg "
@@ -87,13 +90,7 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
        folder.Path("a.cue") + ": only audio files can be given together; a sheet, playlist, CSV "
                               "file or folder comes alone"},
   };
-  for (const Case& one : cases) {
-    SCOPED_TRACE(one.message);
-    const Outcome outcome = RunWith(one.args);
-    EXPECT_EQ(outcome.status, kTitlesFailed);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "corvane-titles: " + one.message + "\n");
-  }
+  for (const FailureCase& one : cases) ExpectFailure(one, kTitlesFailed, "");
 }
 
 TEST(TitlesCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {

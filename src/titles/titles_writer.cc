@@ -82,13 +82,14 @@ std::vector<DiscTitle> Titles(const Album& album, const WriteOptions& options, N
   for (size_t i = 0; i < album.tracks.size(); ++i) {
     const SourceTrack& track = album.tracks[i];
     const std::string where = Where(album, track.entry);
-    if (track.title.empty()) {
+    const std::string title =
+        track.title.empty() ? "" : CleanText(FormatTitle(options.format, track, numbers[i], album));
+    if (title.empty()) {
       notices.push_back(where + ": no title; track " + std::to_string(numbers[i]) +
                         " stays untitled");
       continue;
     }
-    titles.push_back(
-        {numbers[i], CleanText(FormatTitle(options.format, track, numbers[i], album)), where});
+    titles.push_back({numbers[i], title, where});
   }
   if (titles.empty())
     throw SourceError((album.source.empty() ? "the files" : album.source) + ": no titles in it");

@@ -44,6 +44,9 @@ TEST(TitlesWriterTest, FileHasTheMarkTheCommentTheDiscTitleAndNumberedTracks) {
        {"%t", " Other ", false, 13, false},
        "Other\n13) One\n15) Three Tabbed  Line\n"},
       {"no disc title", {"%t", {}, true, {}, false}, "1) One\n3) Three Tabbed  Line\n"},
+      {"a format that leaves nothing",
+       {"%a", {}, false, {}, false},
+       "The Disc\n1) The Band\n3) Bob\n"},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.name);
@@ -53,6 +56,18 @@ TEST(TitlesWriterTest, FileHasTheMarkTheCommentTheDiscTitleAndNumberedTracks) {
     EXPECT_EQ(notices, Notices{"a.cue: track 2: no title; track " + std::to_string(shifted) +
                                " stays untitled"});
   }
+}
+
+TEST(TitlesWriterTest, TrackWhoseFormatLeavesNothingStaysUntitled) {
+  Album album = ThreeTracks();
+  album.artist.clear();
+  WriteOptions artist;
+  artist.format = "%a";
+  Notices notices;
+  EXPECT_EQ(WriteTitlesFile(album, artist, "from here", notices),
+            std::string(kHead) + "The Disc\n3) Bob\n");
+  EXPECT_EQ(notices, (Notices{"a.cue: track 1: no title; track 1 stays untitled",
+                              "a.cue: track 2: no title; track 2 stays untitled"}));
 }
 
 TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
