@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "titles/playlist_source.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -30,9 +31,11 @@ std::string ExtinfTitle(std::string_view rest) {
   return {};
 }
 
-/// The file an entry names, relative to the playlist's folder; nothing for a URL.
-std::optional<std::string> EntryFile(const std::string& playlist, const std::string& entry) {
+/// The file an entry names, relative to the playlist's folder; nothing for a URL. Playlists
+/// written on Windows separate folders with '\\'.
+std::optional<std::string> EntryFile(const std::string& playlist, std::string entry) {
   if (entry.find("://") != std::string::npos) return std::nullopt;
+  std::replace(entry.begin(), entry.end(), '\\', '/');
   const std::filesystem::path path(entry);
   if (path.is_absolute()) return entry;
   return (std::filesystem::path(playlist).parent_path() / path).string();
@@ -88,7 +91,8 @@ class PlaylistReader {
       notices_.push_back(path_ + ": " + entry + ": cannot read the tags of " + line +
                          "; titled by its file name");
     }
-    if (track.title.empty()) track.title = CleanText(FileStem(line));
+    if (track.title.empty())
+      track.title = CleanText(FileStem(EntryFile(path_, line).value_or(line)));
     album_.tracks.push_back(track);
     extinf_.reset();
   }

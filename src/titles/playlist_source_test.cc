@@ -21,8 +21,8 @@ TEST(PlaylistSourceTest, TitlesComeFromExtinfThenTagsThenFileNames) {
   test::WriteFile(folder.Path("list.m3u8"),
                   "\xEF\xBB\xBF#EXTM3U\r\n#PLAYLIST:Mix Tape\r\n"
                   "#EXTINF:123 tvg-name=\"a,b\",First, with a comma\r\nmissing.mp3\r\n"
-                  "\r\n# a comment\r\nsub/tagged.flac\r\n"
-                  "sub/03 Untagged.ogg\r\n"
+                  "\r\n# a comment\r\nsub\\tagged.flac\r\n"
+                  "sub\\03 Untagged.ogg\r\n"
                   "#EXTINF:-1,Radio\r\nhttp://example.invalid/stream\r\n");
   Notices notices;
   const Album album = ReadPlaylist(folder.Path("list.m3u8"), "", notices);
@@ -32,7 +32,7 @@ TEST(PlaylistSourceTest, TitlesComeFromExtinfThenTagsThenFileNames) {
                                       "3 03 Untagged / ", "4 Radio / "}));
   EXPECT_EQ(album.tracks[2].entry, "line 8");
   EXPECT_EQ(notices, Notices{folder.Path("list.m3u8") + ": line 8: cannot read the tags of " +
-                             "sub/03 Untagged.ogg; titled by its file name"});
+                             "sub\\03 Untagged.ogg; titled by its file name"});
 }
 
 TEST(PlaylistSourceTest, DiscTitleIsTheAlbumTagWithoutADirective) {
