@@ -150,7 +150,9 @@ void FitTitleCells(std::vector<DiscTitle>& titles, const DeckText& deck, bool fi
 
 }  // namespace
 
-bool ReadAsNumberedOrComment(const std::string& line) {
+bool ReadAsNumberedOrComment(const std::string& text) {
+  // corvane trims the line again after transliterating it, which may have made spaces.
+  const std::string line = CleanText(text);
   if (!line.empty() && line.front() == ';') return true;
   size_t at = DelimiterAt(line, ')');
   if (at == 0) at = DelimiterAt(line, '.');

@@ -112,7 +112,8 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
 }
 
 TEST(TitlesWriterTest, DiscTitleThatCorvaneWouldReadAsATrackOrACommentIsRefused) {
-  for (const char* disc : {"1. Symphonie", "12) Twelve", " ;-) smile", "$A. Hex", "１) Wide"}) {
+  for (const char* disc : {"1. Symphonie", "12) Twelve", " ;-) smile", "$A. Hex", "１) Wide",
+                           "\u00A02) After a no-break space"}) {
     SCOPED_TRACE(disc);
     Album album = ThreeTracks();
     album.title = disc;
