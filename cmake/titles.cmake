@@ -36,11 +36,11 @@ target_link_libraries(corvane-titles PRIVATE corvane_titles)
 
 # Its tests make their audio files with Debian's encoders and run the titles through the program
 # on the virtual deck.
-file(GLOB titles_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/titles/*_test.cc)
+corvane_tests(titles_tests titles)
 if(titles_tests)
   add_executable(corvane_titles_tests ${titles_tests})
   target_compile_definitions(corvane_titles_tests PRIVATE CORVANE_VERSION="${PROJECT_VERSION}")
-  target_link_libraries(corvane_titles_tests PRIVATE corvane_titles corvane_app GTest::gtest_main
-                                                     GTest::gmock)
+  target_link_libraries(corvane_titles_tests PRIVATE corvane_titles corvane_sim_app
+                                                     corvane_test_support GTest::gtest_main)
   gtest_discover_tests(corvane_titles_tests DISCOVERY_TIMEOUT 60)
 endif()

@@ -24,8 +24,8 @@ TEST(AudioSourceTest, FolderOfEveryKindIsInTrackNumberOrderWithTheAlbumAsDiscTit
   MakeTaggedAudioFile(folder.Path("c.ogg"), {"Three", "Ann", "Symfonie", "", 3});
   MakeTaggedAudioFile(folder.Path("d.MP3"), {"Two", "Ann", "Symfonie", "Orchestr", 2});
   MakeTaggedAudioFile(folder.Path("e.flac"), {"One", "Ann", "Symfonie", "", 1});
-  test::WriteFile(folder.Path("cover.jpg"), "not audio");
-  test::WriteFile(folder.Path("album.cue"), "TITLE \"x\"\n");
+  folder.Write("cover.jpg", "not audio");
+  folder.Write("album.cue", "TITLE \"x\"\n");
 
   Notices notices;
   const Album album = ReadAudioFolder(folder.Path(""), notices);
@@ -53,7 +53,7 @@ TEST(AudioSourceTest, FilesWithoutNumbersOrTitlesGoInTheOrderGivenTitledByTheirN
 
 TEST(AudioSourceTest, UnreadableFilesAndEmptyFoldersAreNamed) {
   TempFolder folder;
-  test::WriteFile(folder.Path("broken.mp3"), "no frames here");
+  folder.Write("broken.mp3", "no frames here");
   Notices notices;
   const auto message = [](const auto& read) { return test::ErrorOf(read); };
   EXPECT_EQ(message([&] { ReadAudioFiles({folder.Path("broken.mp3")}, "", notices); }),

@@ -55,7 +55,7 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
   for (const Case& one : cases) {
     SCOPED_TRACE(one.name);
     TempFolder folder;
-    test::WriteFile(folder.Path("a.cue"), one.bytes);
+    folder.Write("a.cue", one.bytes);
     Notices notices;
     const Album album = ReadCueSheet(folder.Path("a.cue"), "", notices);
     EXPECT_EQ(album.title, "Příliš žluťoučký kůň");

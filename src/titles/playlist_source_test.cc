@@ -18,12 +18,12 @@ TEST(PlaylistSourceTest, TitlesComeFromExtinfThenTagsThenFileNames) {
   TempFolder folder;
   std::filesystem::create_directory(folder.Path("sub"));
   test::MakeTaggedAudioFile(folder.Path("sub/tagged.flac"), {"From Tags", "Ann", "Album", "", 9});
-  test::WriteFile(folder.Path("list.m3u8"),
-                  "\xEF\xBB\xBF#EXTM3U\r\n#PLAYLIST:Mix Tape\r\n"
-                  "#EXTINF:123 tvg-name=\"a,b\",First, with a comma\r\nmissing.mp3\r\n"
-                  "\r\n# a comment\r\nsub\\tagged.flac\r\n"
-                  "sub\\03 Untagged.ogg\r\n"
-                  "#EXTINF:-1,Radio\r\nhttp://example.invalid/stream\r\n");
+  folder.Write("list.m3u8",
+               "\xEF\xBB\xBF#EXTM3U\r\n#PLAYLIST:Mix Tape\r\n"
+               "#EXTINF:123 tvg-name=\"a,b\",First, with a comma\r\nmissing.mp3\r\n"
+               "\r\n# a comment\r\nsub\\tagged.flac\r\n"
+               "sub\\03 Untagged.ogg\r\n"
+               "#EXTINF:-1,Radio\r\nhttp://example.invalid/stream\r\n");
   Notices notices;
   const Album album = ReadPlaylist(folder.Path("list.m3u8"), "", notices);
   EXPECT_EQ(album.title, "Mix Tape");
@@ -38,7 +38,7 @@ TEST(PlaylistSourceTest, TitlesComeFromExtinfThenTagsThenFileNames) {
 TEST(PlaylistSourceTest, DiscTitleIsTheAlbumTagWithoutADirective) {
   TempFolder folder;
   test::MakeTaggedAudioFile(folder.Path("a.mp3"), {"A", "Ann", "The Album", "Various", 1});
-  test::WriteFile(folder.Path("list.m3u"), folder.Path("a.mp3") + "\n");
+  folder.Write("list.m3u", folder.Path("a.mp3") + "\n");
   Notices notices;
   const Album album = ReadPlaylist(folder.Path("list.m3u"), "", notices);
   EXPECT_EQ(album.title, "The Album");

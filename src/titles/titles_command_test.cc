@@ -76,8 +76,8 @@ TEST(TitlesCommandTest, HelpAndVersionGoToStandardOutput) {
 
 TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
   TempFolder folder;
-  test::WriteFile(folder.Path("notes.txt"), "x");
-  test::WriteFile(folder.Path("a.cue"), "TITLE \"x\"\n");
+  folder.Write("notes.txt", "x");
+  folder.Write("a.cue", "TITLE \"x\"\n");
   const FailureCase cases[] = {
       {{folder.Path("notes.txt")},
        folder.Path("notes.txt") + ": unsupported kind of file; corvane-titles reads CUE sheets, "
@@ -95,9 +95,9 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
 
 TEST(TitlesCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
   TempFolder folder;
-  test::WriteFile(folder.Path("good.csv"), "1,One\n");
-  test::WriteFile(folder.Path("bad.csv"), "1,One\n300,Too high\n");
-  test::WriteFile(folder.Path("titles.txt"), "old");
+  folder.Write("good.csv", "1,One\n");
+  folder.Write("bad.csv", "1,One\n300,Too high\n");
+  folder.Write("titles.txt", "old");
 
   const Outcome failed = RunWith({"-o", folder.Path("titles.txt"), folder.Path("bad.csv")});
   EXPECT_EQ(failed.status, kTitlesFailed);
@@ -187,9 +187,9 @@ void AudioFolder(const std::string& folder) {
 
 TEST(TitlesCommandTest, EverySourceOfOneAlbumGivesTheDeckTheSameTitles) {
   TempFolder folder;
-  test::WriteFile(folder.Path("album.cue"), CueSheet());
-  test::WriteFile(folder.Path("album.m3u8"), Playlist());
-  test::WriteFile(folder.Path("album.csv"), Csv());
+  folder.Write("album.cue", CueSheet());
+  folder.Write("album.m3u8", Playlist());
+  folder.Write("album.csv", Csv());
   AudioFolder(folder.Path("files"));
 
   std::map<int, std::string> on_deck;

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/sim_test_support.h"
+#include "testing/sim_disc.h"
+#include "testing/temp_folder.h"
 #include "titles/audio_source.h"
 #include "titles/source_file.h"
 
@@ -41,10 +42,6 @@ inline std::vector<std::string> TrackLines(const Album& album) {
   return lines;
 }
 
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 /// A twentieth of a second of silence: 16-bit mono PCM at 44,100 Hz in a WAV file.
 inline void WriteSilentWav(const std::string& path) {
   constexpr uint32_t kRate = 44100, kSamples = kRate / 20, kData = kSamples * 2;
@@ -58,7 +55,7 @@ inline void WriteSilentWav(const std::string& path) {
   wav += "data";
   put(kData, 4);
   wav += std::string(kData, '\0');
-  WriteFile(path, wav);
+  std::ofstream(path, std::ios::binary) << wav;
 }
 
 /// A real audio file at `path`, of the kind its suffix names, made from silence by Debian's
