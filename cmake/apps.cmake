@@ -7,11 +7,13 @@ add_library(corvane_output STATIC src/app/output_file.cc)
 target_include_directories(corvane_output PUBLIC ${PROJECT_SOURCE_DIR}/src)
 add_library(corvane_sim_app STATIC
   src/app/deck_charset.cc
+  src/app/printable.cc
   src/app/report_warnings.cc
   src/app/sim_command.cc
   src/app/sim_options.cc
   src/app/sim_report.cc
-  src/app/sim_run.cc)
+  src/app/sim_run.cc
+  src/app/title_hints.cc)
 target_link_libraries(corvane_sim_app PUBLIC corvane_output corvane_program corvane_sim corvane_deck
                                              corvane_disk nlohmann_json::nlohmann_json)
 
