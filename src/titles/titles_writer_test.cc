@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/title_line.h"
 #include "titles/titles_test_support.h"
 
 namespace corvane::titles {
@@ -123,9 +124,21 @@ TEST(TitlesWriterTest, DiscTitleThatCorvaneWouldReadAsATrackOrACommentIsRefused)
               }).find("a.cue: the disc title: corvane would read"),
               std::string::npos);
   }
-  for (const char* disc : {"1999. Hits", "0) Zero", "Mr. Blue", "(1) x", "1 2) x", "A) x"}) {
-    SCOPED_TRACE(disc);
-    EXPECT_FALSE(ReadAsNumberedOrComment(disc));
+}
+
+TEST(TitlesWriterTest, NumberedOrCommentAgreesWithTheProgramsOwnReading) {
+  // corvane's parser is the oracle here: a disc title must not be a line it takes as numbered.
+  for (const char* line :
+       {"1) Intro",  "1. Intro",   "12)Intro", "1 ) Intro", "12 .  Song",   "007) Bond",
+        "255) Last", "+5) x",      "$A) x",    "3)",        "1.",           "0) x",
+        "256) x",    "-1) x",      "1000) x",  "A) x",      "1 2) x",       "(1) x",
+        "1.2) x",    "10.) x",     "12.5) x",  "1.5 km",    "1)) x",        "Track 1.5",
+        "Mr. Blue",  "12 Song",    "(live)",   ")x",        "Hello; world", ";comment",
+        " ; x",      "1999. Hits", "$1G) x"}) {
+    SCOPED_TRACE(line);
+    TitleLine parsed;
+    const bool numbered_or_comment = !ParseTitleLine(line, parsed) || parsed.Track != 0;
+    EXPECT_EQ(ReadAsNumberedOrComment(line), numbered_or_comment);
   }
 }
 
