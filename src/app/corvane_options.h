@@ -18,7 +18,8 @@ struct CorvaneOptions {
   bool no_transmitter = false;  ///< --no-transmitter: a real-time run whose codes go nowhere
   bool help = false;            ///< --help, -h: the usage text and then the options
   /// What the program gets: the arguments after the options ("--version" for --version,
-  /// "--print-settings" for --print-settings, none for --help). The program itself checks that there is exactly one titles file.
+  /// "--print-settings" for --print-settings, none for --help). The program itself checks that
+  /// there is exactly one titles file.
   std::vector<std::string> program_args;
   /// A usage error (unknown option, missing or wrong value): what to tell.
   std::optional<std::string> error;
