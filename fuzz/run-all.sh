@@ -2,9 +2,10 @@
 # Runs every fuzz target of a build folder, each on a scratch copy of its committed seed corpus
 # (fuzz/corpus/<name>), so the seeds in the repository stay as they are. The parsers' targets run
 # a number of executions (RUNS_PER_PARSER, a million by default: far fewer let rare inputs
-# through), bounded by a generous time in case a machine is very slow; the whole-run target,
-# about a hundred times slower per input, runs for SECONDS. A crash, a leak, a broken property or
-# a hung input fails the run; its input is kept in <build>/fuzz-artifacts/.
+# through), on inputs of at most 1 KiB (several lines of the 255 bytes that count; longer
+# inputs only slow them down), bounded by a generous time in case a machine is very slow; the
+# whole-run target, about a hundred times slower per input, runs for SECONDS. A crash, a leak, a
+# broken property or a hung input fails the run; its input is kept in <build>/fuzz-artifacts/.
 # Usage: fuzz/run-all.sh BUILD_DIR SECONDS [RUNS_PER_PARSER]
 #
 # With --merge, fuzzes nothing: for each target, libFuzzer's -merge=1 keeps in OUT_DIR/<name> the
@@ -53,7 +54,7 @@ for target in "${targets[@]}"; do
     bound=(-max_total_time="$seconds")
     echo "== fuzzing $name for ${seconds}s"
   else
-    bound=(-runs="$runs" -max_total_time="$parser_time_cap")
+    bound=(-runs="$runs" -max_len=1024 -max_total_time="$parser_time_cap")
     echo "== fuzzing $name for $runs executions"
   fi
   "$target" "${bound[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

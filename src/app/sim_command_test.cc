@@ -29,7 +29,8 @@ CommandResult Command(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
-const std::string kUsageLine = "usage: corvane-sim [--vcd FILE] [--json FILE] <SongTitlesFile>\n";
+const std::string kUsageLine =
+    "usage: corvane-sim [--vcd FILE] [--json FILE] [--tracks LIST] <SongTitlesFile>\n";
 
 TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{

@@ -20,6 +20,19 @@ bool IsProgramRequest(const std::string& arg) {
   return arg == "--help" || arg == "-h" || arg == "--version" || arg == kPrintSettingsOption;
 }
 
+/// --tracks LIST, the titles to send, as corvane takes it: false after setting the error when the
+/// list is missing or wrong.
+bool TakeTracks(const std::vector<std::string>& args, size_t& k, SimOptions& options) {
+  if (k + 1 >= args.size()) {
+    options.error = "option --tracks needs a list of tracks";
+    return false;
+  }
+  std::string error;
+  options.run.tracks = TrackList::Parse(args[++k], error);
+  if (!options.run.tracks) options.error = error;
+  return options.run.tracks.has_value();
+}
+
 }  // namespace
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
@@ -33,6 +46,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     }
     // "-" is a file name: the titles on standard input.
     if (arg.size() < 2 || arg[0] != '-' || IsProgramRequest(arg)) break;
+    if (arg == "--tracks") {
+      if (!TakeTracks(args, k, options)) return options;
+      continue;
+    }
     std::optional<std::string>* target = FileOption(options, arg);
     if (!target) {
       options.error = "unknown option " + arg;

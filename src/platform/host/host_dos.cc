@@ -10,10 +10,11 @@
 
 namespace corvane {
 
-HostDos::HostDos(std::vector<std::string> args, int input_fd, int output_fd)
+HostDos::HostDos(std::vector<std::string> args, int input_fd, int output_fd, FileStore* files)
     : Dos(std::move(args)),
       output_fd_(output_fd),
       output_is_terminal_(output_fd >= 0 && isatty(output_fd) == 1),
+      files_(files ? files : &disk_),
       keyboard_(input_fd) {}
 
 void HostDos::DoWrite(std::string_view text) {
@@ -75,11 +76,11 @@ int HostDos::TakeTermination() {
 }
 
 std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {
-  return disk_.Open(name);
+  return files_->Open(name);
 }
 
 std::vector<std::string> HostDos::DoListDirectory() {
-  return disk_.ListDirectory();
+  return files_->ListDirectory();
 }
 
 std::string HostDos::DoGetEnv(const std::string& name) const {

@@ -24,7 +24,8 @@ namespace corvane {
 /// settings and the signal dispositions found are put back when it ends.
 class HostDos final : public Dos {
  public:
-  HostDos(std::vector<std::string> args, int input_fd, int output_fd);
+  /// Files are opened through `files` when it is given (it must outlive this), else on the disk.
+  HostDos(std::vector<std::string> args, int input_fd, int output_fd, FileStore* files = nullptr);
 
  private:
   void DoWrite(std::string_view text) override;
@@ -43,6 +44,7 @@ class HostDos final : public Dos {
   int output_fd_;
   bool output_is_terminal_;  ///< control bytes are then shown as stand-ins (VisibleOnTerminal)
   DiskFiles disk_;
+  FileStore* files_;
   BreakSignal break_;
   TerminationSignal termination_;
   JobControl job_;

@@ -3,7 +3,6 @@
 #include "platform/host/host_dos.h"
 #include "platform/host/host_pc.h"
 #include "platform/host/keyboard_terminal.h"
-#include "platform/host/parallel_ports.h"
 #include "platform/host/termination_signal.h"
 
 namespace corvane {
@@ -30,12 +29,9 @@ std::unique_ptr<KeyboardTerminal> UsersTerminal(const HostPlatform::Options& opt
 HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
     : terminal_(UsersTerminal(options)),
       pc_(StartPc(options)),
-      dos_(std::make_unique<HostDos>(
-          std::move(args), terminal_ ? terminal_->fd() : options.input_fd, options.output_fd)) {
-  if (!options.port_device) {
-    ports_ = std::make_unique<ParallelPorts>(*options.notices);
-    options.port_device = ports_.get();
-  }
+      dos_(std::make_unique<HostDos>(std::move(args),
+                                     terminal_ ? terminal_->fd() : options.input_fd,
+                                     options.output_fd, options.files)) {
   pc_->SetFallbackDevice(options.port_device);
 }
 
