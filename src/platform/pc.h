@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
+
+#include "platform/pc/machine_time.h"
 
 namespace corvane {
 
@@ -12,6 +15,16 @@ struct InterruptVector {
   void* context = nullptr;
 
   friend bool operator==(const InterruptVector&, const InterruptVector&) = default;
+};
+
+/// A change of the level on the parallel port's data lines: the byte now on them, and the
+/// moment the write that put it there had returned (the moment the line changed, as near as the
+/// platform can tell; on the host a stall inside the write counts too).
+struct LineChange {
+  MachineTime time;
+  uint8_t value;
+
+  friend bool operator==(const LineChange&, const LineChange&) = default;
 };
 
 /// The PC hardware that the timed player drives: port output on the I/O bus (interval timer at
@@ -44,6 +57,10 @@ class Pc {
   virtual bool Halt(std::chrono::milliseconds limit) = 0;
   /// The brief I/O recovery pause between two writes to the timer's ports.
   virtual void IoDelay() = 0;
+  /// The changes of the data lines (the writes to ports other than the timer's and the
+  /// interrupt controller's that changed the byte on them) since the last call, oldest first: what
+  /// the line did, measured, for the player to judge each play by. Called by the foreground only.
+  virtual std::vector<LineChange> TakeLineChanges() = 0;
 };
 
 }  // namespace corvane

@@ -29,6 +29,10 @@ constexpr ReceiverTolerance kReceivers[] = {
     {"lenient", 0, 30},
 };
 
+bool ReceivableLength(size_t bits) {
+  return std::find(std::begin(kFrameBits), std::end(kFrameBits), bits) != std::end(kFrameBits);
+}
+
 bool Accepts(const ReceiverTolerance& r, MachineTime length, int units) {
   const MachineTime nominal = units * kUnit;
   const MachineTime margin = r.absolute > 0 ? r.absolute : nominal * r.percent / 100;
@@ -221,11 +225,19 @@ void JudgePresses(std::string_view bits, const std::vector<std::string>& presses
 
 }  // namespace
 
+bool IsJudged(std::string_view bits) {
+  return ReceivableLength(bits.size());
+}
+
 std::span<const ReceiverTolerance> JudgingReceivers() {
   return kReceivers;
 }
 
-CodeJudgement JudgeCode(std::string_view bits, std::span<const MachineTime> changes) {
+CodeJudgement JudgeCode(std::string_view code, std::span<const MachineTime> changes) {
+  std::string bits;
+  for (const char c : code.substr(0, std::min(code.size(), kMaxCodeLength))) {
+    bits += c == '0' ? '0' : '1';
+  }
   const std::vector<int> frame_of_change = FrameOfChange(bits, changes.size());
   std::vector<std::vector<Read>> reads;
   for (const ReceiverTolerance& r : kReceivers)

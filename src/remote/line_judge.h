@@ -54,6 +54,10 @@ struct CodeJudgement {
   MachineTime worst_stretch = 0;
 };
 
+/// Whether a receiver can read `bits` at all: SIRC receivers take codes of 12, 15 and 20 bits,
+/// so no other is judged.
+bool IsJudged(std::string_view bits);
+
 /// Judges one play of `bits` (the code's characters, '0' a zero bit, any other a one bit, as the
 /// frame builder sends them) from `changes`, the times at which the line's level changed, in
 /// order, starting from a space: the first change begins the first start mark. Each frame is

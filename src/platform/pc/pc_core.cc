@@ -4,9 +4,20 @@
 
 namespace corvane {
 
+namespace {
+
+/// Room for the line changes of the longest code, taken ahead in the foreground, so that a tick
+/// handler's write allocates nothing.
+constexpr size_t kLineChangesReserved = 2048;
+/// Changes kept when nobody takes them; later ones are dropped.
+constexpr size_t kLineChangesKept = 1 << 16;
+
+}  // namespace
+
 PcCore::PcCore(std::function<MachineTime()> now, std::unique_ptr<CoreLock> lock)
     : now_(std::move(now)), mutex_(std::move(lock)) {
   vectors_[kTimerVector] = bios_timer_vector();
+  line_changes_.reserve(kLineChangesReserved);
 }
 
 InterruptVector PcCore::bios_timer_vector() {
@@ -53,6 +64,23 @@ void PcCore::Out(uint16_t port, uint8_t value) {
     device = it != devices_.end() ? it->second : fallback_;
   }
   if (device) device->Write(port, value, when);
+  RecordLine(value);
+}
+
+void PcCore::RecordLine(uint8_t value) {
+  const MachineTime done = now_();
+  std::lock_guard lock(mutex_);
+  if (value == line_level_) return;
+  line_level_ = value;
+  if (line_changes_.size() < kLineChangesKept) line_changes_.push_back({done, value});
+}
+
+std::vector<LineChange> PcCore::TakeLineChanges() {
+  std::vector<LineChange> taken;
+  taken.reserve(kLineChangesReserved);
+  std::lock_guard lock(mutex_);
+  taken.swap(line_changes_);
+  return taken;
 }
 
 InterruptVector PcCore::GetVector(uint8_t number) {

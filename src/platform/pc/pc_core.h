@@ -46,6 +46,7 @@ class PcCore : public Pc {
   void DisableInterrupts() override;
   void EnableInterrupts() override;
   void PokeScreen(uint16_t offset, uint8_t value) override;
+  std::vector<LineChange> TakeLineChanges() override;
   // Halt and IoDelay belong to the platform.
 
   /// A tick of the interval timer: IRQ 0 is raised and delivered when it may be.
@@ -107,6 +108,8 @@ class PcCore : public Pc {
   };
 
   void DeliverLocked(std::unique_lock<Guard>& lock);
+  /// Notes the data lines' new byte, timed after the device took it.
+  void RecordLine(uint8_t value);
 
   std::function<MachineTime()> now_;
   mutable Guard mutex_;
@@ -124,6 +127,8 @@ class PcCore : public Pc {
   std::thread::id handler_thread_;
   uint64_t handled_ = 0;
   uint64_t bios_ticks_ = 0;
+  uint8_t line_level_ = 0;
+  std::vector<LineChange> line_changes_;
 };
 
 }  // namespace corvane
