@@ -18,6 +18,7 @@ class RunNotes final : public RunObserver {
   void OnTitleEnd(const RunTitle& title) override {
     run_.typed_titles[title.track] = std::string(title.text);
   }
+  void OnRunEnd(const RunEnd& end) override { run_.titles_to_check = end.titles_to_check; }
 
  private:
   SimRun& run_;

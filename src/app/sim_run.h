@@ -9,6 +9,7 @@
 
 #include "deck/deck_log.h"
 #include "deck/press_grouper.h"
+#include "driver/run_observer.h"
 #include "driver/settings.h"
 #include "platform/pc/machine_time.h"
 #include "platform/sim/simulation.h"
@@ -33,6 +34,8 @@ struct SimRun {
   std::map<int, std::string> track_titles;
   std::vector<deck::KeyPress> presses;
   std::vector<deck::DeckWarning> deck_warnings;
+  /// The titles the line may have left wrong on the deck, as the run ended with them.
+  std::vector<TitleToCheck> titles_to_check;
 };
 
 /// Gives a simulation the files it needs beside the disk (tests and benchmarks keep them in

@@ -11,7 +11,9 @@ namespace corvane {
 /// Runs the whole program on `dos` and `pc` and returns its exit code: 0 for every stop of its
 /// own (usage, titles file not found, end of the file, Esc), the code of a Ctrl-Break or a
 /// termination signal, or, after writing "corvane: run-time error: <message>" to `err`, that of
-/// a run-time error. `observer` is told what the run does as it goes and, last, how it ended.
+/// a run-time error. `observer` is told what the run does as it goes and, last, how it ended
+/// (with the titles to check on the deck). A code the line damaged is named on `err` by its
+/// title and character, at the end of the title's console line (see DamageNotices).
 int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer);
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include <new>
 
+#include "driver/damage_notices.h"
 #include "driver/program.h"
 #include "driver/program_run.h"
 #include "platform/program_exit.h"
@@ -10,15 +11,15 @@ namespace {
 
 RunEnd ReportRunTimeError(std::ostream& err, const RunTimeError& error) {
   err << "corvane: run-time error: " << error.message << "\n";
-  return {RunEnd::How::kRunTimeError, error.exit_code(), 0, error.message};
+  return {RunEnd::How::kRunTimeError, error.exit_code(), 0, error.message, {}};
 }
 
 /// The platform stops with 0 only for an Esc in a title, with its break code for Ctrl-Break and
 /// with the signal's code for a termination (a lost console counts as SIGPIPE).
 RunEnd EndOfStop(int exit_code) {
-  if (exit_code == 0) return {RunEnd::How::kEsc, 0, 0, {}};
-  if (exit_code == Dos::kBreakExitCode) return {RunEnd::How::kBreak, exit_code, 0, {}};
-  return {RunEnd::How::kSignal, exit_code, exit_code - Dos::kSignalExitBase, {}};
+  if (exit_code == 0) return {RunEnd::How::kEsc, 0, 0, {}, {}};
+  if (exit_code == Dos::kBreakExitCode) return {RunEnd::How::kBreak, exit_code, 0, {}, {}};
+  return {RunEnd::How::kSignal, exit_code, exit_code - Dos::kSignalExitBase, {}, {}};
 }
 
 /// The run, with the program's state released (and so the timer and the port put back) before
@@ -26,7 +27,7 @@ RunEnd EndOfStop(int exit_code) {
 RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer) {
   try {
     Program program(dos, pc, observer);
-    return {program.Run(), 0, 0, {}};
+    return {program.Run(), 0, 0, {}, {}};
   } catch (const ProgramStop& stop) {
     return EndOfStop(stop.exit_code);
   } catch (const RunTimeError& error) {
@@ -39,8 +40,11 @@ RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer) {
 }  // namespace
 
 int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer) {
-  const RunEnd end = RunProgram(dos, pc, err, observer);
-  observer.OnRunEnd(end);
+  DamageNotices notices(err);
+  RunObservers both{&notices, &observer};
+  RunEnd end = RunProgram(dos, pc, err, both);
+  end.titles_to_check = notices.titles_to_check();
+  both.OnRunEnd(end);
   return end.exit_code;
 }
 
