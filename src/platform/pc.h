@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -55,6 +56,15 @@ class Pc {
   /// Suspends until the next interrupt has been handled; false when none was handled within
   /// `limit`, so a caller can tell that the timer stopped.
   virtual bool Halt(std::chrono::milliseconds limit) = 0;
+  /// Halts until `count` is 0, as Halt in a loop does, but a platform whose handlers run beside
+  /// the caller wakes it only then (once, not at every interrupt). False when no interrupt was
+  /// handled within `limit` while `count` was not 0.
+  virtual bool HaltUntilZero(const std::atomic<uint16_t>& count, std::chrono::milliseconds limit) {
+    while (count.load(std::memory_order_acquire) != 0) {
+      if (!Halt(limit)) return false;
+    }
+    return true;
+  }
   /// The brief I/O recovery pause between two writes to the timer's ports.
   virtual void IoDelay() = 0;
   /// The changes of the data lines (the writes to ports other than the timer's and the

@@ -67,10 +67,8 @@ void CodePlayer::KeepLevelChanges(const std::vector<LineChange>& changes) {
 }
 
 void CodePlayer::WaitForEnd() {
-  while (remaining_.load(std::memory_order_acquire) != 0) {
-    if (!pc_.Halt(kTickTimeout)) {
-      throw RunTimeError{Fault::kTimerStopped, "the timer stopped ticking while a code played"};
-    }
+  if (!pc_.HaltUntilZero(remaining_, kTickTimeout)) {
+    throw RunTimeError{Fault::kTimerStopped, "the timer stopped ticking while a code played"};
   }
 }
 

@@ -133,7 +133,9 @@ void PcCore::DeliverLocked(std::unique_lock<Guard>& lock) {
     in_handler_ = false;
     handler_thread_ = {};
     ++handled_;
-    handled_cv_.notify_all();
+    if (!zero_watch_ || zero_watch_->load(std::memory_order_acquire) == 0) {
+      handled_cv_.notify_all();
+    }
     idle_cv_.notify_all();
   }
 }
@@ -196,6 +198,20 @@ uint64_t PcCore::WaitForHandled(uint64_t seen, std::chrono::steady_clock::time_p
   std::unique_lock lock(mutex_);
   handled_cv_.wait_until(lock, deadline, [&] { return handled_ > seen; });
   return handled_;
+}
+
+bool PcCore::WaitForZero(const std::atomic<uint16_t>& count, std::chrono::milliseconds limit) {
+  const auto zero = [&] { return count.load(std::memory_order_acquire) == 0; };
+  std::unique_lock lock(mutex_);
+  zero_watch_ = &count;
+  bool ticking = true;
+  while (ticking && !zero()) {
+    const uint64_t seen = handled_;
+    handled_cv_.wait_for(lock, limit, zero);
+    ticking = zero() || handled_ > seen;
+  }
+  zero_watch_ = nullptr;
+  return ticking;
 }
 
 }  // namespace corvane

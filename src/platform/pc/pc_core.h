@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -81,6 +82,9 @@ class PcCore : public Pc {
   /// Blocks until more than `seen` handlers have run or `deadline` passes (host use); returns the
   /// count then.
   uint64_t WaitForHandled(uint64_t seen, std::chrono::steady_clock::time_point deadline);
+  /// Blocks until `count` is 0, woken only by the handler after which it is (host use); false
+  /// when no handler ran within `limit` while it was not.
+  bool WaitForZero(const std::atomic<uint16_t>& count, std::chrono::milliseconds limit);
 
  protected:
   MachineTime now() const { return now_(); }
@@ -122,6 +126,8 @@ class PcCore : public Pc {
   std::map<uint16_t, PortDevice*> devices_;
   PortDevice* fallback_ = nullptr;
   PortDevice* observer_ = nullptr;
+  /// While set, a handler wakes the waiters only once this is 0.
+  const std::atomic<uint16_t>* zero_watch_ = nullptr;
   bool interrupts_enabled_ = true;
   bool in_handler_ = false;
   std::thread::id handler_thread_;
