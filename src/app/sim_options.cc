@@ -1,5 +1,7 @@
 #include "app/sim_options.h"
 
+#include <cstdio>
+
 namespace corvane {
 namespace {
 
@@ -18,7 +20,41 @@ bool IsProgramRequest(const std::string& arg) {
   return arg == "--help" || arg == "-h" || arg == "--version";
 }
 
+constexpr double kLongestStallMs = 10000;
+
+/// Takes "--stall" and its value at args[k]; false after setting the error.
+bool TakeStall(const std::vector<std::string>& args, size_t& k, SimOptions& options) {
+  const std::optional<SimStall> stall =
+      k + 1 < args.size() ? ParseStall(args[k + 1]) : std::nullopt;
+  if (!stall) {
+    options.error = "option --stall needs CODE:MS or CODE:MS@TICK";
+    return false;
+  }
+  options.stalls.push_back(*stall);
+  ++k;
+  return true;
+}
+
 }  // namespace
+
+std::optional<SimStall> ParseStall(const std::string& text) {
+  SimStall stall;
+  int used = 0;
+  const bool with_tick =
+      std::sscanf(text.c_str(), "%d:%lf@%d%n", &stall.code, &stall.ms, &stall.tick, &used) == 3;
+  if (!with_tick) {
+    used = 0;
+    stall.tick = SimStall{}.tick;
+    if (std::sscanf(text.c_str(), "%d:%lf%n", &stall.code, &stall.ms, &used) != 2) {
+      return std::nullopt;
+    }
+  }
+  const bool whole = used == static_cast<int>(text.size()) && text.find(' ') == std::string::npos;
+  if (!whole || stall.code < 1 || stall.tick < 1 || !(stall.ms > 0) || stall.ms > kLongestStallMs) {
+    return std::nullopt;
+  }
+  return stall;
+}
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
   SimOptions options;
@@ -30,6 +66,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       break;
     }
     if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg)) break;
+    if (arg == "--stall") {
+      if (!TakeStall(args, k, options)) return options;
+      continue;
+    }
     std::optional<std::string>* target = FileOption(options, arg);
     if (!target) {
       options.error = "unknown option " + arg;

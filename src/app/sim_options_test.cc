@@ -45,6 +45,30 @@ TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
   }
 }
 
+TEST(SimOptionsTest, StallsAreCodeMillisecondsAndAnOptionalTick) {
+  struct Case {
+    std::string text;
+    std::optional<SimStall> stall;
+  };
+  const Case cases[] = {
+      {"57:3.2", SimStall{57, 3.2, 5}},
+      {"1:0.6@7", SimStall{1, 0.6, 7}},
+      {"0:3", {}},
+      {"3:0", {}},
+      {"3:-1", {}},
+      {"3", {}},
+      {"3:2@0", {}},
+      {"3:2x", {}},
+      {"3:2@", {}},
+      {"3: 2", {}},
+      {"3:20000", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseStall(c.text), c.stall) << c.text;
+  const SimOptions got = ParseSimOptions({"--stall", "4:1", "--stall", "4:2@9", "t.txt"});
+  EXPECT_EQ(got.stalls, (std::vector<SimStall>{{4, 1, 5}, {4, 2, 9}}));
+  EXPECT_EQ(got.program_args, Args{"t.txt"});
+}
+
 TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
   for (const auto& [args, sends] : std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
                                                                       {{"./--help"}, true},
