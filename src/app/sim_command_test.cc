@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -43,6 +44,14 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, "corvane-sim: " + message + "\n" + kUsageLine);
   }
+}
+
+TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
+  const CommandResult got = Command({"--print-settings"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_EQ(got.out.rfind("CSCodePage=Win1250          default (a titles file in UTF-8", 0), 0u)
+      << got.out;
+  EXPECT_EQ(got.out.find("====="), std::string::npos);
 }
 
 TEST(SimCommandTest, WrongArgumentCountGivesTheProgramsUsageAndNoFiles) {
@@ -94,6 +103,21 @@ TEST(SimCommandTest, AStallNamesTheTitleItDamaged) {
             "corvane: track 1 \"A\", character 'A' (code 12): damaged by a 3.0 ms stall; the deck "
             "may have typed 'A' twice\n");
   EXPECT_NE(got.out.find(" MD) Disc\n  1) AA\n"), std::string::npos);
+}
+
+// Memory that no read may reach: the error must come where the DOS program met it, after the
+// sending line and its separator.
+TEST(SimCommandTest, ReadErrorOfTheTitlesFileComesAfterTheSendingLine) {
+  TempFolder folder;
+  std::filesystem::create_symlink("/proc/self/mem", folder.Path("titles.txt"));
+  const CommandResult result = Command({folder.Path("titles.txt")});
+  EXPECT_EQ(result.exit_code, 3);
+  const std::string sending =
+      "Sending data to MiniDisc (press <Esc> to exit)\n" + std::string(79, '-') + "\n";
+  // The program's console ends there; the report follows.
+  EXPECT_NE(result.out.find(sending + std::string(79, '=') + "\n"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.err.rfind("corvane: run-time error: ", 0), 0u) << result.err;
 }
 
 }  // namespace

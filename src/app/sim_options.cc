@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "driver/program.h"
+
 namespace corvane {
 namespace {
 
@@ -17,7 +19,7 @@ bool IsFileName(const std::string& arg) {
 
 /// What the program answers itself, without a titles file.
 bool IsProgramRequest(const std::string& arg) {
-  return arg == "--help" || arg == "-h" || arg == "--version";
+  return arg == "--help" || arg == "-h" || arg == "--version" || arg == kPrintSettingsOption;
 }
 
 constexpr double kLongestStallMs = 10000;
@@ -65,7 +67,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       ++k;
       break;
     }
-    if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg)) break;
+    // "-" is a file name: the titles on standard input.
+    if (arg.size() < 2 || arg[0] != '-' || IsProgramRequest(arg)) break;
     if (arg == "--stall") {
       if (!TakeStall(args, k, options)) return options;
       continue;
