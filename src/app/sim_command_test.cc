@@ -30,7 +30,7 @@ CommandResult Command(const std::vector<std::string>& args) {
 }
 
 const std::string kUsageLine =
-    "usage: corvane-sim [--vcd FILE] [--json FILE] [--stall CODE:MS[@TICK]]... "
+    "usage: corvane-sim [--vcd FILE] [--json FILE] [--tracks LIST] [--stall CODE:MS[@TICK]]... "
     "<SongTitlesFile>\n";
 
 TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {

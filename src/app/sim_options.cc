@@ -37,6 +37,19 @@ bool TakeStall(const std::vector<std::string>& args, size_t& k, SimOptions& opti
   return true;
 }
 
+/// --tracks LIST, the titles to send, as corvane takes it: false after setting the error when the
+/// list is missing or wrong.
+bool TakeTracks(const std::vector<std::string>& args, size_t& k, SimOptions& options) {
+  if (k + 1 >= args.size()) {
+    options.error = "option --tracks needs a list of tracks";
+    return false;
+  }
+  std::string error;
+  options.run.tracks = TrackList::Parse(args[++k], error);
+  if (!options.run.tracks) options.error = error;
+  return options.run.tracks.has_value();
+}
+
 }  // namespace
 
 std::optional<SimStall> ParseStall(const std::string& text) {
@@ -71,6 +84,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     if (arg.size() < 2 || arg[0] != '-' || IsProgramRequest(arg)) break;
     if (arg == "--stall") {
       if (!TakeStall(args, k, options)) return options;
+      continue;
+    }
+    if (arg == "--tracks") {
+      if (!TakeTracks(args, k, options)) return options;
       continue;
     }
     std::optional<std::string>* target = FileOption(options, arg);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_options.h"
+
 namespace corvane {
 
 /// --stall CODE:MS[@TICK]: the machine stalls for MS milliseconds (a decimal) when the CODE-th
@@ -20,6 +22,7 @@ struct SimStall {
 struct SimOptions {
   std::optional<std::string> vcd;   ///< --vcd FILE: the port's data register as a waveform
   std::optional<std::string> json;  ///< --json FILE: the report for scripts
+  RunOptions run;                   ///< --tracks LIST: what changes in the program's run
   std::vector<SimStall> stalls;     ///< every --stall, in order
   /// Everything after the options, handed to the program unchanged; the program itself checks
   /// that there is exactly one.
@@ -30,7 +33,8 @@ struct SimOptions {
 
 /// The usage line of corvane-sim's own options.
 inline constexpr const char* kSimUsage =
-    "usage: corvane-sim [--vcd FILE] [--json FILE] [--stall CODE:MS[@TICK]]... <SongTitlesFile>";
+    "usage: corvane-sim [--vcd FILE] [--json FILE] [--tracks LIST] [--stall CODE:MS[@TICK]]... "
+    "<SongTitlesFile>";
 
 /// Options come first and end at the first argument that does not begin with '-', after "--", or
 /// at one of the program's own requests (--help, -h, --version), which go to the program as they

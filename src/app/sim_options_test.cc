@@ -70,6 +70,16 @@ TEST(SimOptionsTest, StallsAreCodeMillisecondsAndAnOptionalTick) {
   EXPECT_EQ(got.program_args, Args{"t.txt"});
 }
 
+TEST(SimOptionsTest, TracksAreTakenAsCorvaneTakesThem) {
+  const SimOptions got = ParseSimOptions({"--tracks", "0,3-", "--vcd", "a.vcd", "t.txt"});
+  ASSERT_EQ(got.error, std::nullopt);
+  ASSERT_TRUE(got.run.tracks);
+  EXPECT_EQ(got.run.tracks->Text(), "0,3-");
+  EXPECT_EQ(got.program_args, Args{"t.txt"});
+  EXPECT_EQ(ParseSimOptions({"--tracks"}).error, "option --tracks needs a list of tracks");
+  EXPECT_NE(ParseSimOptions({"--tracks", "x", "t.txt"}).error, std::nullopt);
+}
+
 TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
   for (const auto& [args, sends] : std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
                                                                       {{"./--help"}, true},
