@@ -203,8 +203,8 @@ void PrintDetail(const char* name, const Figures& f, const Run& run) {
   std::printf(
       "%-9s presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d ticks=%zu p50=%.1fus "
       "p99=%.1fus p999=%.1fus max=%.0fus cpu=%.1f%%\n",
-      name, f.presses.c_str(), f.damaged, run.lost, run.resent, run.doubtful,
-      run.lateness.size(), f.p50, f.p99, f.p999, f.max, run.cpu);
+      name, f.presses.c_str(), f.damaged, run.lost, run.resent, run.doubtful, run.lateness.size(),
+      f.p50, f.p99, f.p999, f.max, run.cpu);
 }
 
 int Main(int argc, char** argv) {
