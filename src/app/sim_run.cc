@@ -43,7 +43,9 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   VirtualDeck deck;
   std::unique_ptr<VcdWriter> writer;
   if (vcd) writer = std::make_unique<VcdWriter>(*vcd, &deck);
-  sim.core().SetFallbackDevice(writer ? static_cast<PortDevice*>(writer.get()) : &deck);
+  PortDevice* input = writer ? static_cast<PortDevice*>(writer.get()) : &deck;
+  sim.core().SetFallbackDevice(input);
+  sim.SetInfraredReceiver(input);
   run.exit_code = RunCorvane(sim.dos(), sim.pc(), err);
   run.end = sim.now();
   if (writer) writer->Finish(run.end);

@@ -101,6 +101,11 @@ void Program::SetUp() {
   if (settings_.CSCodePage != Utf8) {
     BuildTranslitTable(table_, static_cast<CodePageId>(settings_.CSCodePage), PlainLetters);
   }
+  if (settings_.Transmitter != kParallelPortTransmitter) {
+    pulse_sender_ = OpenPulseSender(dos_, pc_, settings_);
+    output_ = std::make_unique<Output>(*pulse_sender_, tap_);
+    return;
+  }
   player_.emplace(pc_, settings_);
   sender_.emplace(dos_, settings_, *player_);
   output_ = std::make_unique<Output>(*sender_, tap_);

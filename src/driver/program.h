@@ -15,6 +15,7 @@
 #include "platform/text_file.h"
 #include "remote/code_output.h"
 #include "remote/code_player.h"
+#include "remote/pulse_sender.h"
 #include "remote/remote_sender.h"
 
 namespace corvane {
@@ -69,6 +70,7 @@ class Program {
   std::unique_ptr<Utf8Translit> utf8_;
   std::optional<CodePlayer> player_;
   std::optional<RemoteSender> sender_;
+  std::unique_ptr<PulseSender> pulse_sender_;
   std::unique_ptr<CodeOutput> output_;
   /// The track of the last title sent; -1 before the first.
   int16_t prev_track_ = -1;

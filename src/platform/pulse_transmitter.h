@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace corvane {
+
+/// An infrared transmitter that takes a whole code as pulse and space durations and does the
+/// timing itself, in the kernel or in the device, to the microsecond: the kernel's LIRC devices
+/// (USB transceivers, a GPIO or PWM pin's IR LED, serial IR) on the host, their twin in the
+/// simulation. It needs no tick of the program's timer.
+class PulseTransmitter {
+ public:
+  /// The carrier SIRC receivers are tuned to, in Hz.
+  static constexpr uint16_t kSircCarrier = 40000;
+
+  virtual ~PulseTransmitter() = default;
+
+  /// Sends `durations` in microseconds (pulse, space, ..., pulse; an odd count, at least one) and
+  /// returns when the device has sent them all. The next list begins no earlier than
+  /// `space_after` µs after this one's last pulse, so a receiver sees the code end even when no
+  /// wait comes between two codes. A signal never cuts a list short. Throws RunTimeError
+  /// (kTransmitterFailed) when the device refuses the list or sends only part of it.
+  virtual void Send(std::span<const uint32_t> durations, uint32_t space_after) = 0;
+};
+
+}  // namespace corvane
