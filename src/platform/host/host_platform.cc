@@ -2,6 +2,7 @@
 
 #include "platform/host/host_dos.h"
 #include "platform/host/host_pc.h"
+#include "platform/host/lirc_transmitter.h"
 #include "platform/host/parallel_ports.h"
 #include "platform/host/termination_signal.h"
 
@@ -29,6 +30,10 @@ HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
     options.port_device = ports_.get();
   }
   pc_->SetFallbackDevice(options.port_device);
+  pc_->SetTransmitterOpener(
+      [notices = options.notices](const std::string& device, uint16_t carrier_hz) {
+        return LircTransmitter::Open(device, carrier_hz, *notices);
+      });
 }
 
 HostPlatform::~HostPlatform() = default;

@@ -18,10 +18,10 @@ class HostPc;
 class ParallelPorts;
 
 /// The PC on Linux in real time, the twin of Simulation: the console and keyboard on
-/// descriptors, waits and timer ticks on CLOCK_MONOTONIC, and the parallel port found by the
-/// base address the program writes to. Whatever it takes (terminal settings, the signals, the
-/// tick thread, the parallel port) is put back when it ends, also when a ProgramStop or
-/// RunTimeError unwinds past it.
+/// descriptors, waits and timer ticks on CLOCK_MONOTONIC, the parallel port found by the
+/// base address the program writes to, and the kernel's infrared transmitters by their device.
+/// Whatever it takes (terminal settings, the signals, the tick thread, the parallel port) is put
+/// back when it ends, also when a ProgramStop or RunTimeError unwinds past it.
 class HostPlatform {
  public:
   struct Options {
