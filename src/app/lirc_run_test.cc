@@ -28,7 +28,7 @@ const std::string kTitles = "Disc\r\nOne AA\r\n123) Zz 9\r\n";
 
 std::vector<std::string> WarningTexts(const SimRun& run) {
   std::vector<std::string> texts;
-  for (const DeckWarning& w : run.deck_warnings) texts.push_back(w.text);
+  for (const deck::DeckWarning& w : run.deck_warnings) texts.push_back(w.text);
   return texts;
 }
 

@@ -2,7 +2,7 @@
 
 #include <bitset>
 
-namespace corvane {
+namespace corvane::deck {
 
 VcdWriter::VcdWriter(std::ostream& out, PortDevice* next) : out_(out), next_(next) {
   out_ << "$timescale 1 ns $end\n"
@@ -37,4 +37,4 @@ void VcdWriter::Stamp(MachineTime when) {
   out_ << '#' << ns << '\n';
 }
 
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -4,7 +4,7 @@
 
 #include "platform/pc/pc_core.h"
 
-namespace corvane {
+namespace corvane::deck {
 
 /// Writes the parallel port's data register over simulated time as a Value Change Dump for
 /// waveform viewers: one 8-bit variable `data`, timescale 1 ns, starting at 0x00 at time 0. Only
@@ -27,4 +27,4 @@ class VcdWriter final : public PortDevice {
   int64_t stamped_ns_ = 0;
 };
 
-}  // namespace corvane
+}  // namespace corvane::deck

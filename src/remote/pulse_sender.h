@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
-#include "driver/settings.h"
 #include "platform/dos.h"
-#include "platform/pc.h"
 #include "platform/pulse_transmitter.h"
 #include "remote/code_output.h"
 
@@ -20,7 +18,12 @@ namespace corvane {
 /// differs. Owns the transmitter, which is closed when the sender goes.
 class PulseSender final : public CodeOutput {
  public:
-  PulseSender(Dos& dos, const Settings& settings, std::unique_ptr<PulseTransmitter> transmitter);
+  /// `command_delay` (milliseconds, the CommandDelay setting) is read anew for every code, so it
+  /// must outlive the sender.
+  PulseSender(Dos& dos, const uint16_t& command_delay,
+              std::unique_ptr<PulseTransmitter> transmitter);
+  PulseSender(Dos& dos, const uint16_t&& command_delay,
+              std::unique_ptr<PulseTransmitter> transmitter) = delete;
 
   /// Returns when the transmitter has sent the code. Throws RunTimeError from building
   /// (kOutOfMemory) or sending (kTransmitterFailed).
@@ -28,17 +31,8 @@ class PulseSender final : public CodeOutput {
 
  private:
   Dos& dos_;
-  const Settings& settings_;
+  const uint16_t& command_delay_;
   std::unique_ptr<PulseTransmitter> transmitter_;
 };
-
-/// The device of a Transmitter setting that names an infrared transmitter: "lirc" stands for
-/// /dev/lirc0, anything else is the device's path.
-std::string InfraredDevice(const Settings& settings);
-
-/// The sender of a run whose Transmitter setting names an infrared transmitter, opened on `pc`
-/// with the IrCarrier setting. Throws RunTimeError (kNoTransmitter) before anything is sent when
-/// the device cannot be had.
-std::unique_ptr<PulseSender> OpenPulseSender(Dos& dos, Pc& pc, const Settings& settings);
 
 }  // namespace corvane

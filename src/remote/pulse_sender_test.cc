@@ -10,6 +10,7 @@
 #include "platform/sim/simulation.h"
 #include "remote/key_codes.h"
 #include "remote/pulse_list.h"
+#include "remote/transmitter.h"
 
 namespace corvane {
 namespace {
@@ -38,10 +39,10 @@ uint64_t Total(const std::vector<uint32_t>& durations) {
 
 struct Bench {
   Bench() { sim.SetInfraredReceiver(&light); }
-  std::unique_ptr<PulseSender> Open() { return OpenPulseSender(sim.dos(), sim.pc(), settings); }
+  std::unique_ptr<CodeOutput> Open() { return MakeTransmitter(sim.dos(), sim.pc(), settings); }
 
   Simulation sim;
-  Settings settings;
+  TransmitterSettings settings;
   LightRecorder light;
 };
 

@@ -41,9 +41,9 @@ std::string Scancode(std::string_view code) {
   return text;
 }
 
-class Codes final : public corvane::CodeOutput {
+class Codes final : public corvane::RunObserver {
  public:
-  void SendCode(std::string_view code) override { sent.emplace_back(code); }
+  void OnCode(const corvane::SentCode& code) override { sent.emplace_back(code.bits); }
   std::vector<std::string> sent;
 };
 
@@ -56,9 +56,10 @@ int main(int argc, char** argv) {
   }
   corvane::Simulation sim({argv[1]}, corvane::Simulation::Options{.log_ports = false});
   Codes codes;
-  const int status = corvane::RunCorvane(sim.dos(), sim.pc(), std::cerr, &codes);
+  const int status = corvane::RunCorvane(sim.dos(), sim.pc(), std::cerr, codes);
   for (const std::string& code : codes.sent) {
-    for (int i = 0; i < corvane::kFrameRepetitions; ++i) std::printf("%s\n", Scancode(code).c_str());
+    for (int i = 0; i < corvane::kFrameRepetitions; ++i)
+      std::printf("%s\n", Scancode(code).c_str());
   }
   std::printf("%zu\n", codes.sent.size());
   return status;
