@@ -111,5 +111,33 @@ TEST(LircRunTest, AnUnusableTransmitterStopsTheRunBeforeTheFirstCodeARefusedOneW
   }
 }
 
+TEST(LircRunTest, TheTransmitterOptionBeforeTheTitlesFileWinsOverTheSetting) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string transmitter;  // as the run used it; empty for the usage text
+  } const cases[] = {
+      {{"--transmitter", "/dev/lirc3", "titles.txt"}, "/dev/lirc3"},
+      {{"--transmitter=lirc", "titles.txt"}, "lirc"},
+      {{"--transmitter", "parport", "titles.txt"}, "parport"},
+      {{"titles.txt"}, "/dev/lirc0"},
+      {{"--transmitter", "lirc"}, ""},
+      {{"--transmitter", "lirc", "titles.txt", "more.txt"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::ostringstream err;
+    const SimRun run = RunOnVirtualDeck(
+        c.args, err, nullptr, test::TitlesAndSettings(kTitles, "Transmitter=/dev/lirc0\r\n"));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(err.str(), "");
+    if (c.transmitter.empty()) {
+      EXPECT_NE(run.console.find("Parameters: Corvane <SongTitlesFile>"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(run.settings.Transmitter, c.transmitter);
+    EXPECT_EQ(run.track_titles.at(123), "Zz 9");
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -71,6 +71,7 @@ Program::Program(Dos& dos, Pc& pc, RunObserver& observer)
 Program::~Program() = default;
 
 RunEnd::How Program::Run() {
+  TakeTransmitterOption();
   const Request request = WhatIsAsked();
   if (request == Request::kVersion) {
     WriteLine(dos_, kVersion);
@@ -93,11 +94,23 @@ RunEnd::How Program::Run() {
   return RunEnd::How::kDone;
 }
 
+void Program::TakeTransmitterOption() {
+  constexpr std::string_view kOption = "--transmitter";
+  const std::string arg = dos_.ParamStr(1);
+  if (arg == kOption && dos_.ParamCount() >= 2) {
+    transmitter_option_ = dos_.ParamStr(2);
+    first_arg_ = 3;
+  } else if (arg.starts_with(std::string(kOption) + "=")) {
+    transmitter_option_ = arg.substr(kOption.size() + 1);
+    first_arg_ = 2;
+  }
+}
+
 Program::Request Program::WhatIsAsked() const {
-  if (dos_.ParamCount() != 1) return Request::kUsage;
+  if (dos_.ParamCount() != first_arg_) return Request::kUsage;
   // Any other single argument is a file name; a file named like an option takes a path
   // ("./--help").
-  const std::string arg = dos_.ParamStr(1);
+  const std::string arg = dos_.ParamStr(first_arg_);
   if (arg == "--help" || arg == "-h") return Request::kUsage;
   if (arg == "--version") return Request::kVersion;
   return Request::kTitles;
@@ -118,6 +131,7 @@ void Program::WriteUsage() {
 
 void Program::SetUp() {
   ReadSettings(dos_, settings_);
+  if (transmitter_option_) settings_.Transmitter = *transmitter_option_;
   observer_.OnSettings(settings_);
   if (settings_.CSCodePage != Utf8) {
     BuildTranslitTable(table_, static_cast<CodePageId>(settings_.CSCodePage), PlainLetters);
@@ -127,7 +141,7 @@ void Program::SetUp() {
 }
 
 std::unique_ptr<TextFile> Program::OpenTitles() {
-  const std::string name = dos_.ParamStr(1);
+  const std::string name = dos_.ParamStr(first_arg_);
   std::unique_ptr<TextFile> titles = dos_.OpenText(name);
   if (!titles) {
     dos_.Write("Error - File \"");

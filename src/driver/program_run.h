@@ -39,6 +39,9 @@ class Program {
   /// What the command line asks for: titles to send, the usage text, or the version.
   enum class Request { kTitles, kUsage, kVersion };
   Request WhatIsAsked() const;
+  /// Takes `--transmitter DEVICE` (or `--transmitter=DEVICE`) from before the titles file: it
+  /// chooses the transmitter in place of the Transmitter setting.
+  void TakeTransmitterOption();
   void WriteBanner();
   void WriteUsage();
   void SetUp();
@@ -62,6 +65,9 @@ class Program {
   Pc& pc_;
   RunObserver& observer_;
   Settings settings_;
+  /// The argument that names the titles file, after the options.
+  int first_arg_ = 1;
+  std::optional<std::string> transmitter_option_;
   TranslitTable table_{};
   /// Set for a UTF-8 titles file; its lines then bypass the byte table.
   std::unique_ptr<Utf8Translit> utf8_;

@@ -22,6 +22,9 @@
 
 namespace {
 
+/// Longer than the gaps inside a code, shorter than the wait between two codes.
+constexpr uint32_t kTimeoutMicros = 100'000;
+
 int OpenIn(const char* device, uint32_t mode) {
   const int fd = open(device, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 || ioctl(fd, LIRC_SET_REC_MODE, &mode) != 0) {
@@ -78,6 +81,15 @@ int main(int argc, char** argv) {
   const int idle_ms = argc > 3 ? std::atoi(argv[3]) : 10000;
   const int scancodes = OpenIn(argv[1], LIRC_MODE_SCANCODE);
   const int raw = OpenIn(argv[1], LIRC_MODE_MODE2);
+  // Enabling a protocol sets the receiver's timeout to what its decoder needs, shorter than the
+  // 26.4 ms between the frames of one code; a longer one gives one timeout per transmission,
+  // after its last frame.
+  uint32_t timeout_us = kTimeoutMicros;
+  if (ioctl(raw, LIRC_SET_REC_TIMEOUT, &timeout_us) != 0) {
+    std::fprintf(stderr, "lirc_scancodes: cannot set the receive timeout: %s\n",
+                 std::strerror(errno));
+    return 2;
+  }
   std::fprintf(stderr, "ready\n");
   for (long seen = 0; seen < count;) {
     pollfd fds[] = {{scancodes, POLLIN, 0}, {raw, POLLIN, 0}};

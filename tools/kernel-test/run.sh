@@ -53,9 +53,11 @@ mkdir -p "$work"
 # under emulation; when it cannot be cut out of vmlinuz, the compressed image boots instead.
 kernel=$vmlinuz
 offset=$(LC_ALL=C grep -abo $'\xfd7zXZ' "$vmlinuz" | head -1 | cut -d: -f1) || true
-if [[ -n $offset ]] && tail -c +$((offset + 1)) "$vmlinuz" | xz -dc --single-stream >"$work/vmlinux" 2>/dev/null &&
-  [[ $(head -c 4 "$work/vmlinux" | od -An -c | tr -d ' ') == 177ELF ]]; then
-  kernel=$work/vmlinux
+if [[ -n $offset ]]; then
+  # xz stops reading at the end of its stream, so tail may see a broken pipe: only the result
+  # counts.
+  (tail -c +$((offset + 1)) "$vmlinuz" | xz -dc --single-stream >"$work/vmlinux") 2>/dev/null || true
+  [[ $(head -c 4 "$work/vmlinux" | od -An -c | tr -d ' ') == 177ELF ]] && kernel=$work/vmlinux
 fi
 
 # --- The initramfs.
@@ -107,6 +109,7 @@ cat >"$root/init" <<'INIT'
 mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
+chmod 1777 /tmp
 for m in rc-core rc-loopback ir-sony-decoder; do
   insmod /modules/$m.ko || echo "@@@ insmod $m failed"
 done
@@ -119,7 +122,7 @@ for t in /t/*; do
   cd "$t"
   /corvane/lirc_scancodes /dev/lirc0 "$(cat count)" 20000 >decoded 2>reader.err &
   reader=$!
-  until grep -q ready reader.err || ! kill -0 $reader 2>/dev/null; do sleep 0.05; done
+  until grep -qs ready reader.err || ! kill -0 $reader 2>/dev/null; do sleep 0.05; done
   /corvane/corvane --transmitter /dev/lirc0 titles.txt </dev/null >console 2>err
   echo $? >status
   wait $reader
