@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test bench demo deps clean install package check check-asan check-tsan check-fuzz
+.PHONY: all build test bench demo deps clean install package check check-asan check-tsan check-fuzz fuzz-merge
 
 all: build
 
@@ -76,3 +76,11 @@ check-fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
 	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# What fuzzing grew, minimised with -merge=1 into FUZZ_MERGE_DIR (one folder per target) for a
+# look or for picking new seeds by hand; the committed seeds stay as they are.
+FUZZ_MERGE_DIR ?= $(FUZZ_DIR)/fuzz-merged
+fuzz-merge: deps
+	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
+	fuzz/run-all.sh --merge $(FUZZ_DIR) $(FUZZ_MERGE_DIR)

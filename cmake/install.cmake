@@ -3,11 +3,7 @@
 # packs a .deb.
 include(GNUInstallDirs)
 
-foreach(program corvane corvane-sim)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+install(TARGETS corvane corvane-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Man pages: section from the file name's last suffix (corvane.1, corvane.ini.5).
 file(GLOB man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.[1-8])

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev
   libieee1284-3-dev libicu-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   man-db groff-base dpkg-dev

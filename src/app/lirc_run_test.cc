@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/sim_run.h"
-#include "app/sim_test_support.h"
 #include "remote/code_player.h"
+#include "testing/sim_disc.h"
 
 namespace corvane {
 namespace {

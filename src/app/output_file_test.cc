@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/sim_test_support.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {

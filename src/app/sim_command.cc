@@ -6,6 +6,7 @@
 #include "app/output_file.h"
 #include "app/sim_options.h"
 #include "app/sim_report.h"
+#include "platform/host/disk_files.h"
 
 namespace corvane {
 namespace {
@@ -57,7 +58,13 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     err << "corvane-sim: " << *options.error << "\n" << kSimUsage << "\n";
     return kSimUsageError;
   }
-  return Simulate(options, out, err, setup);
+  // corvane-sim titles from the real files it is given; a caller's setup adds its own.
+  DiskFiles disk;
+  const SimSetup on_disk = [&](Simulation& sim) {
+    sim.ReadFilesFrom(&disk);
+    if (setup) setup(sim);
+  };
+  return Simulate(options, out, err, on_disk);
 }
 
 }  // namespace corvane

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/program.h"
+#include "platform/host/disk_files.h"
 #include "platform/sim/simulation.h"
 #include "remote/frame_builder.h"
 
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: expected_scancodes TITLES_FILE\n");
     return 2;
   }
+  corvane::DiskFiles disk;
   corvane::Simulation sim({argv[1]}, corvane::Simulation::Options{.log_ports = false});
+  sim.ReadFilesFrom(&disk);
   Codes codes;
   const int status = corvane::RunCorvane(sim.dos(), sim.pc(), std::cerr, codes);
   for (const std::string& code : codes.sent) {
