@@ -28,7 +28,8 @@ CommandResult Command(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
-const std::string kUsageLine = "usage: corvane-sim [--vcd FILE] [--json FILE] <SongTitlesFile>\n";
+const std::string kUsageLine =
+    "usage: corvane-sim [--vcd FILE] [--json FILE] [--transmitter DEVICE] <SongTitlesFile>\n";
 
 TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
@@ -40,6 +41,19 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, "corvane-sim: " + message + "\n" + kUsageLine);
   }
+}
+
+TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeckSoonerByTheTrailingSpaces) {
+  const CommandResult port = Command({"titles.txt"});
+  const CommandResult infrared = Command({"--transmitter", "lirc", "titles.txt"});
+  EXPECT_EQ(infrared.exit_code, 0);
+  EXPECT_EQ(infrared.err, "");
+  const auto without_time = [](const std::string& out) {
+    const size_t time = out.find("Sending takes ");
+    return out.substr(0, time) + out.substr(out.find('\n', time));
+  };
+  EXPECT_EQ(without_time(infrared.out), without_time(port.out));
+  EXPECT_NE(infrared.out, port.out);
 }
 
 TEST(SimCommandTest, WrongArgumentCountGivesTheProgramsUsageAndNoFiles) {

@@ -18,6 +18,18 @@ bool IsProgramRequest(const std::string& arg) {
   return arg == "--help" || arg == "-h" || arg == "--version";
 }
 
+/// The program's own option before its titles file, `--transmitter DEVICE` or
+/// `--transmitter=DEVICE`: it and what follows go to the program as they are.
+bool IsProgramOption(const std::string& arg) {
+  return arg == "--transmitter" || arg.starts_with("--transmitter=");
+}
+
+/// The program's arguments after its own option.
+size_t FirstProgramOperand(const std::vector<std::string>& args) {
+  if (args.empty() || !IsProgramOption(args[0])) return 0;
+  return args[0] == "--transmitter" ? 2 : 1;
+}
+
 }  // namespace
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
@@ -29,7 +41,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       ++k;
       break;
     }
-    if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg)) break;
+    if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg) || IsProgramOption(arg)) break;
     std::optional<std::string>* target = FileOption(options, arg);
     if (!target) {
       options.error = "unknown option " + arg;
@@ -46,7 +58,9 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
 }
 
 bool SendsTitles(const SimOptions& options) {
-  return options.program_args.size() == 1 && !IsProgramRequest(options.program_args[0]);
+  const std::vector<std::string>& args = options.program_args;
+  const size_t first = FirstProgramOperand(args);
+  return args.size() == first + 1 && !IsProgramRequest(args[first]);
 }
 
 }  // namespace corvane

@@ -19,11 +19,11 @@ struct SimOptions {
 
 /// The usage line of corvane-sim's own options.
 inline constexpr const char* kSimUsage =
-    "usage: corvane-sim [--vcd FILE] [--json FILE] <SongTitlesFile>";
+    "usage: corvane-sim [--vcd FILE] [--json FILE] [--transmitter DEVICE] <SongTitlesFile>";
 
 /// Options come first and end at the first argument that does not begin with '-', after "--", or
-/// at one of the program's own requests (--help, -h, --version), which go to the program as they
-/// are; a later repetition of an option wins. An option's file name may not begin with "--", so a
+/// at one of the program's own requests (--help, -h, --version) or options (--transmitter
+/// DEVICE), which go to the program as they are; a later repetition of an option wins. An option's file name may not begin with "--", so a
 /// forgotten name is not taken from the next option.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 

@@ -27,6 +27,12 @@ TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
       {{"--json", "r.json", "--help"}, {}, "r.json", {"--help"}, {}},
       {{"-h"}, {}, {}, {"-h"}, {}},
       {{"--version", "--bogus"}, {}, {}, {"--version", "--bogus"}, {}},
+      {{"--vcd", "a.vcd", "--transmitter", "lirc", "t.txt"},
+       "a.vcd",
+       {},
+       {"--transmitter", "lirc", "t.txt"},
+       {}},
+      {{"--transmitter=/dev/lirc1", "t.txt"}, {}, {}, {"--transmitter=/dev/lirc1", "t.txt"}, {}},
       {{}, {}, {}, {}, {}},
       {{"--vcd"}, {}, {}, {}, "option --vcd needs a file name"},
       {{"--vcd", "--json", "r.json", "t.txt"}, {}, {}, {}, "option --vcd needs a file name"},
@@ -52,7 +58,10 @@ TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
                                                                       {{"a", "b"}, false},
                                                                       {{"--help"}, false},
                                                                       {{"-h"}, false},
-                                                                      {{"--version"}, false}}) {
+                                                                      {{"--version"}, false},
+                                                                      {{"--transmitter", "lirc", "t.txt"}, true},
+                                                                      {{"--transmitter=lirc", "t.txt"}, true},
+                                                                      {{"--transmitter", "t.txt"}, false}}) {
     EXPECT_EQ(SendsTitles(ParseSimOptions(args)), sends) << testing::PrintToString(args);
   }
 }
