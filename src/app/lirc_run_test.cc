@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,20 @@ TEST(LircRunTest, AnUnusableTransmitterStopsTheRunBeforeTheFirstCodeARefusedOneW
     EXPECT_EQ(run.console.find("Sending data") != std::string::npos, c.presses > 0);
     EXPECT_EQ(run.presses.size(), c.presses);
   }
+}
+
+TEST(LircRunTest, ATerminationWhileACodeIsSentEndsTheRunAfterTheWholeCode) {
+  std::ostringstream err;
+  // The first code, the stop, goes out from 65 ms on, for about 80 ms.
+  const SimRun run = RunOnVirtualDeck({"titles.txt"}, err, nullptr, [](Simulation& sim) {
+    test::TitlesAndSettings(kTitles, "Transmitter=lirc\r\n")(sim);
+    sim.ScriptTermination(Ms(100), SIGTERM);
+  });
+  EXPECT_EQ(run.exit_code, Dos::kSignalExitBase + SIGTERM);
+  EXPECT_EQ(err.str(), "");
+  ASSERT_EQ(run.presses.size(), 1u);
+  EXPECT_EQ(run.presses[0].frames, 3);
+  EXPECT_TRUE(run.deck_warnings.empty());
 }
 
 TEST(LircRunTest, TheTransmitterOptionBeforeTheTitlesFileWinsOverTheSetting) {

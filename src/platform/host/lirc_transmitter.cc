@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 
 #include "platform/host/monotonic_clock.h"
+#include "platform/host/timespec.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
@@ -74,6 +77,14 @@ bool Prepare(int fd, const std::string& device, uint32_t carrier_hz) {
   return true;
 }
 
+int64_t Total(std::span<const uint32_t> durations) {
+  return std::accumulate(durations.begin(), durations.end(), int64_t{0});
+}
+
+void SleepUntilNanoseconds(int64_t ns) {
+  MonotonicClock::SleepUntil(NsToTimespec(ns));
+}
+
 }  // namespace
 
 std::unique_ptr<LircTransmitter> LircTransmitter::Open(const std::string& device,
@@ -96,12 +107,14 @@ LircTransmitter::~LircTransmitter() {
 }
 
 void LircTransmitter::Send(std::span<const uint32_t> durations, uint32_t space_after) {
-  if (MonotonicClock::ReadNanoseconds() < ready_ns_) {
-    MonotonicClock::SleepUntil({static_cast<time_t>(ready_ns_ / 1'000'000'000),
-                                static_cast<long>(ready_ns_ % 1'000'000'000)});
-  }
+  if (MonotonicClock::ReadNanoseconds() < ready_ns_) SleepUntilNanoseconds(ready_ns_);
+  const int64_t start_ns = MonotonicClock::ReadNanoseconds();
   WriteList(fd_, device_, durations);
-  ready_ns_ = MonotonicClock::ReadNanoseconds() + int64_t{space_after} * 1000;
+  // The kernel's wait for the end of the transmission ends early when a signal comes; the list
+  // is still going out then, so its time is waited here.
+  const int64_t end_ns = start_ns + Total(durations) * 1000;
+  if (MonotonicClock::ReadNanoseconds() < end_ns) SleepUntilNanoseconds(end_ns);
+  ready_ns_ = std::max(MonotonicClock::ReadNanoseconds(), end_ns) + int64_t{space_after} * 1000;
 }
 
 void LircTransmitter::WriteList(int fd, const std::string& device,
