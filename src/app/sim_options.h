@@ -23,8 +23,8 @@ inline constexpr const char* kSimUsage =
 
 /// Options come first and end at the first argument that does not begin with '-', after "--", or
 /// at one of the program's own requests (--help, -h, --version) or options (--transmitter
-/// DEVICE), which go to the program as they are; a later repetition of an option wins. An option's file name may not begin with "--", so a
-/// forgotten name is not taken from the next option.
+/// DEVICE), which go to the program as they are; a later repetition of an option wins. An option's
+/// file name may not begin with "--", so a forgotten name is not taken from the next option.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 /// True when the program is given one titles file, and so sends titles there is a report on;

@@ -52,16 +52,17 @@ TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
 }
 
 TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
-  for (const auto& [args, sends] : std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
-                                                                      {{"./--help"}, true},
-                                                                      {{}, false},
-                                                                      {{"a", "b"}, false},
-                                                                      {{"--help"}, false},
-                                                                      {{"-h"}, false},
-                                                                      {{"--version"}, false},
-                                                                      {{"--transmitter", "lirc", "t.txt"}, true},
-                                                                      {{"--transmitter=lirc", "t.txt"}, true},
-                                                                      {{"--transmitter", "t.txt"}, false}}) {
+  for (const auto& [args, sends] :
+       std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
+                                          {{"./--help"}, true},
+                                          {{}, false},
+                                          {{"a", "b"}, false},
+                                          {{"--help"}, false},
+                                          {{"-h"}, false},
+                                          {{"--version"}, false},
+                                          {{"--transmitter", "lirc", "t.txt"}, true},
+                                          {{"--transmitter=lirc", "t.txt"}, true},
+                                          {{"--transmitter", "t.txt"}, false}}) {
     EXPECT_EQ(SendsTitles(ParseSimOptions(args)), sends) << testing::PrintToString(args);
   }
 }

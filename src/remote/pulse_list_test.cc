@@ -28,7 +28,7 @@ TEST(PulseListTest, SampleEdgesAreRoundedFromExactTimes) {
   EXPECT_EQ(SampleStartMicros(0), 0u);
   EXPECT_EQ(SampleStartMicros(1), 600u);
   EXPECT_EQ(SampleStartMicros(4), 2400u);
-  EXPECT_EQ(SampleStartMicros(44), 26403u);  // 26403.35
+  EXPECT_EQ(SampleStartMicros(44), 26403u);      // 26403.35
   EXPECT_EQ(SampleStartMicros(2439), 1463586u);  // 1463585.6
 }
 
@@ -42,7 +42,7 @@ TEST(PulseListTest, RunsBecomePulsesAndSpaces) {
       {"...", {}, 0},
       {"#", {600}, 0},
       {"####.#.##.", {2400, 600, 600, 601, 1200}, 600},  // edges at 3600.46 and 4200.53 µs
-      {"..#..", {600}, 1200},  // leading spaces are not sent
+      {"..#..", {600}, 1200},                            // leading spaces are not sent
       {"#.....#", {600, 3000, 601}, 0},
   };
   for (const Case& c : cases) {
@@ -65,7 +65,8 @@ TEST(PulseListTest, EveryCodeKeepsItsFrameShapeAndLength) {
     EXPECT_EQ(list.durations.front(), 2400u);
     EXPECT_NEAR(list.durations[2 * (code.size() + 1) - 1], 26403, 1);  // between two frames
     EXPECT_NEAR(list.trailing_space, 26403, 1);
-    const uint64_t sent = std::accumulate(list.durations.begin(), list.durations.end(), uint64_t{0});
+    const uint64_t sent =
+        std::accumulate(list.durations.begin(), list.durations.end(), uint64_t{0});
     EXPECT_EQ(sent + list.trailing_space, SampleStartMicros(sequence.count));
   }
 }
