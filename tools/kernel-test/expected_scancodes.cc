@@ -4,11 +4,12 @@
 // titles file), and writes every frame of every code it sends, in order, one line each, as
 // lirc_scancodes writes what the kernel decoded: "sony12:<address << 16 | command>" or
 // "sony20:<address << 16 | extended << 8 | command>", in hex. The last line is the number of
-// codes. Exit status: the program's.
+// codes. With CONSOLE_FILE, the program's console output goes there. Exit status: the program's.
 //
-//   expected_scancodes TITLES_FILE
+//   expected_scancodes TITLES_FILE [CONSOLE_FILE]
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -51,8 +52,8 @@ class Codes final : public corvane::RunObserver {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: expected_scancodes TITLES_FILE\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: expected_scancodes TITLES_FILE [CONSOLE_FILE]\n");
     return 2;
   }
   corvane::DiskFiles disk;
@@ -65,5 +66,6 @@ int main(int argc, char** argv) {
       std::printf("%s\n", Scancode(code).c_str());
   }
   std::printf("%zu\n", codes.sent.size());
+  if (argc == 3) std::ofstream(argv[2], std::ios::binary) << sim.console();
   return status;
 }

@@ -10,7 +10,7 @@
 # through /dev/lirc0 once with keyboard codes and once with the deck's character keys;
 # lirc_scancodes reads what the decoder made of it. On the host, expected_scancodes runs the
 # same program on the same files on the simulated platform and lists every frame it sends. The
-# two lists must be equal: in order, none missing, none extra. A missing device and one the user
+# two lists must be equal: in order, none missing, none extra; and so must the two consoles. A missing device and one the user
 # may not open must stop corvane before the first code with its documented status.
 #
 #   tools/kernel-test/run.sh BUILD_DIR
@@ -97,7 +97,8 @@ for case in "${cases[@]}"; do
   printf 'UseKeybRemoteCodes=%s\r\nCommandDelay=30\r\nSetNameModeDelay=0\r\nChangeTitleModeDelay=0\r\n' \
     "$keyb" >"$dir/Corvane.ini"
   printf '%s' "$titles" >"$dir/titles.txt"
-  (cd "$dir" && "$build/expected_scancodes" titles.txt) >"$work/$case.expected-run" ||
+  (cd "$dir" && "$build/expected_scancodes" titles.txt "$work/$case.expected-console") \
+    >"$work/$case.expected-run" ||
     fail "the simulated run of $case failed"
   tail -1 "$work/$case.expected-run" >"$dir/count"
   head -n -1 "$work/$case.expected-run" >"$work/$case.expected"
@@ -172,8 +173,14 @@ for case in "${cases[@]}"; do
     section "$case.reader.err" >&2
     failed=1
   fi
+  section "$case.console" >"$work/$case.console"
+  if ! diff -u "$work/$case.expected-console" "$work/$case.console" >"$work/$case.console-diff"; then
+    echo "kernel-test: $case: the console differs from the simulated run's (- simulated, + real):" >&2
+    cat "$work/$case.console-diff" >&2
+    failed=1
+  fi
   if diff -u "$work/$case.expected" "$work/$case.decoded" >"$work/$case.diff"; then
-    say "$case: the kernel decoded all $(wc -l <"$work/$case.expected") frames of the $(cat "$root/t/$case/count") codes sent, in order"
+    say "$case: the kernel decoded all $(wc -l <"$work/$case.expected") frames of the $(cat "$root/t/$case/count") codes sent, in order; the console is the simulated run's"
   else
     echo "kernel-test: $case: the decoded frames differ from those sent (- sent, + decoded):" >&2
     cat "$work/$case.diff" >&2
