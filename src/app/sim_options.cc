@@ -1,5 +1,7 @@
 #include "app/sim_options.h"
 
+#include "driver/program.h"
+
 namespace corvane {
 namespace {
 
@@ -15,7 +17,7 @@ bool IsFileName(const std::string& arg) {
 
 /// What the program answers itself, without a titles file.
 bool IsProgramRequest(const std::string& arg) {
-  return arg == "--help" || arg == "-h" || arg == "--version";
+  return arg == "--help" || arg == "-h" || arg == "--version" || arg == kPrintSettingsOption;
 }
 
 /// The program's own option before its titles file, `--transmitter DEVICE` or
@@ -41,7 +43,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       ++k;
       break;
     }
-    if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg) || IsProgramOption(arg)) break;
+    // "-" is a file name: the titles on standard input.
+    if (arg.size() < 2 || arg[0] != '-' || IsProgramRequest(arg) || IsProgramOption(arg)) break;
     std::optional<std::string>* target = FileOption(options, arg);
     if (!target) {
       options.error = "unknown option " + arg;

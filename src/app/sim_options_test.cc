@@ -38,7 +38,8 @@ TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
       {{"--vcd", "--json", "r.json", "t.txt"}, {}, {}, {}, "option --vcd needs a file name"},
       {{"--json", "", "t.txt"}, {}, {}, {}, "option --json needs a file name"},
       {{"--verbose", "t.txt"}, {}, {}, {}, "unknown option --verbose"},
-      {{"-", "t.txt"}, {}, {}, {}, "unknown option -"},
+      {{"-x", "t.txt"}, {}, {}, {}, "unknown option -x"},
+      {{"--json", "r.json", "-"}, {}, "r.json", {"-"}, {}},  // the titles on standard input
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

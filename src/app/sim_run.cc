@@ -44,7 +44,9 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   sim.core().SetFallbackDevice(input);
   sim.SetInfraredReceiver(input);
   RunNotes notes(run);
-  run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, notes);
+  TitlesNotesTaker titles_notes(run.titles_notes);
+  RunObservers observers{&notes, &titles_notes};
+  run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers);
   run.end = sim.now();
   if (writer) writer->Finish(run.end);
   deck.Finish(run.end);

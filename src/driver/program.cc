@@ -2,8 +2,11 @@
 
 #include <string_view>
 
+#include "charset/utf8_text.h"
+#include "driver/program.h"
 #include "driver/separator.h"
 #include "driver/settings_file.h"
+#include "driver/settings_report.h"
 #include "driver/text_spaces.h"
 #include "driver/track_selection.h"
 #include "entry/char_mode_entry.h"
@@ -29,6 +32,14 @@ constexpr std::string_view kUsage[] = {
     "  Empty lines and lines started with ; are comments (ignored)",
 };
 constexpr uint8_t kLastTrack = 255;
+/// How much of a titles file decides whether it is UTF-8: enough for any disc, and a huge file
+/// costs no more.
+constexpr size_t kUtf8Lookahead = 64 * 1024;
+
+bool LooksLikeUtf8(TextFile& titles) {
+  const std::string_view head = titles.Head(kUtf8Lookahead);
+  return ReadsAsUtf8(head, head.size() == kUtf8Lookahead);
+}
 
 void WriteLine(Dos& dos, std::string_view text) {
   dos.Write(text);
@@ -78,6 +89,10 @@ RunEnd::How Program::Run() {
     WriteLine(dos_, kVersion);
     return RunEnd::How::kVersion;
   }
+  if (request == Request::kSettings) {
+    PrintSettings();
+    return RunEnd::How::kSettings;
+  }
   WriteBanner();
   if (request == Request::kUsage) {
     WriteUsage();
@@ -86,9 +101,9 @@ RunEnd::How Program::Run() {
   SetUp();
   const std::unique_ptr<TextFile> titles = OpenTitles();
   if (!titles) return RunEnd::How::kTitlesNotFound;
-  ChooseEncoding(*titles);
   WriteLine(dos_, "Sending data to MiniDisc (press <Esc> to exit)");
   WriteSeparator(dos_);
+  ChooseEncoding(*titles);
   SendTitles(*titles);
   StopDeck();
   WriteSeparator(dos_);
@@ -107,6 +122,12 @@ void Program::TakeTransmitterOption() {
   }
 }
 
+void Program::ApplyTransmitterOption() {
+  if (!transmitter_option_) return;
+  settings_.Transmitter = *transmitter_option_;
+  settings_source_.options["TRANSMITTER"] = "--transmitter";
+}
+
 Program::Request Program::WhatIsAsked() const {
   if (dos_.ParamCount() != first_arg_) return Request::kUsage;
   // Any other single argument is a file name; a file named like an option takes a path
@@ -114,7 +135,15 @@ Program::Request Program::WhatIsAsked() const {
   const std::string arg = dos_.ParamStr(first_arg_);
   if (arg == "--help" || arg == "-h") return Request::kUsage;
   if (arg == "--version") return Request::kVersion;
+  if (arg == kPrintSettingsOption) return Request::kSettings;
   return Request::kTitles;
+}
+
+void Program::PrintSettings() {
+  ReadSettings(dos_, settings_, &settings_source_);
+  ApplyTransmitterOption();
+  for (const std::string& line : SettingsInForce(settings_, settings_source_))
+    WriteLine(dos_, line);
 }
 
 void Program::WriteBanner() {
@@ -131,12 +160,9 @@ void Program::WriteUsage() {
 }
 
 void Program::SetUp() {
-  ReadSettings(dos_, settings_);
-  if (transmitter_option_) settings_.Transmitter = *transmitter_option_;
+  ReadSettings(dos_, settings_, &settings_source_);
+  ApplyTransmitterOption();
   observer_.OnSettings(settings_);
-  if (settings_.CSCodePage != Utf8) {
-    BuildTranslitTable(table_, static_cast<CodePageId>(settings_.CSCodePage), PlainLetters);
-  }
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);
   output_ = std::make_unique<Output>(*transmitter_, observer_);
 }
@@ -154,11 +180,24 @@ std::unique_ptr<TextFile> Program::OpenTitles() {
 }
 
 void Program::ChooseEncoding(TextFile& titles) {
-  const bool marked = titles.SkipUtf8Mark();
-  if (!marked && settings_.CSCodePage != Utf8) return;
+  const TitlesEncoding encoding = EncodingOf(titles);
+  observer_.OnEncoding(encoding);
   std::string error;
-  utf8_ = Utf8Translit::Create(error);
-  if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
+  if (encoding.code_page == Utf8) {
+    utf8_ = Utf8Translit::Create(error);
+    if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
+  } else if (!BuildPlainText(plain_, encoding.code_page, error)) {
+    throw RunTimeError{Fault::kNoTransliterator, error};
+  }
+}
+
+TitlesEncoding Program::EncodingOf(TextFile& titles) {
+  using Why = TitlesEncoding::Why;
+  if (titles.SkipUtf8Mark()) return {Utf8, Why::kMark};
+  const auto code_page = static_cast<CodePageId>(settings_.CSCodePage);
+  if (settings_source_.lines.contains("CSCODEPAGE")) return {code_page, Why::kSetting};
+  if (LooksLikeUtf8(titles)) return {Utf8, Why::kFound};
+  return {code_page, Why::kDefault};
 }
 
 void Program::SendTitles(TextFile& titles) {
@@ -178,10 +217,11 @@ void Program::SendTitles(TextFile& titles) {
 std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
   std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
   ++lines_read_;
+  observer_.OnLine(lines_read_, line);
   if (utf8_) {
     line = utf8_->ToAscii(line);
   } else {
-    Transliterate(table_, line);
+    ToPlainText(plain_, line);
   }
   TitleLine title;
   if (!ParseTitleLine(line, title)) return std::nullopt;

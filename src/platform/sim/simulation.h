@@ -80,6 +80,9 @@ class Simulation {
   /// it the simulation has only the files in memory.
   void ReadFilesFrom(FileStore* files) { files_ = files; }
 
+  /// The environment variable `name` has `value` for the program; none is set otherwise.
+  void SetEnv(const std::string& name, std::string value) { env_[name] = std::move(value); }
+
   /// Everything written to the console.
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
@@ -132,6 +135,7 @@ class Simulation {
   int termination_pending_ = 0;
   std::map<std::string, std::pair<std::string, long>> memory_files_;
   FileStore* files_ = nullptr;
+  std::map<std::string, std::string> env_;
   std::vector<Transmission> transmissions_;
   PortDevice* infrared_receiver_ = nullptr;
   std::string transmitter_open_failure_;
