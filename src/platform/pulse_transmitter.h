@@ -12,9 +12,6 @@ namespace corvane {
 /// simulation. It needs no tick of the program's timer.
 class PulseTransmitter {
  public:
-  /// The carrier SIRC receivers are tuned to, in Hz.
-  static constexpr uint16_t kSircCarrier = 40000;
-
   virtual ~PulseTransmitter() = default;
 
   /// Sends `durations` in microseconds (pulse, space, ..., pulse; an odd count, at least one) and
