@@ -10,7 +10,8 @@
 # through /dev/lirc0 once with keyboard codes and once with the deck's character keys;
 # lirc_scancodes reads what the decoder made of it. On the host, expected_scancodes runs the
 # same program on the same files on the simulated platform and lists every frame it sends. The
-# two lists must be equal: in order, none missing, none extra; and so must the two consoles. A missing device and one the user
+# two lists must be equal: in order, none missing, none extra; and so must the two consoles. A
+# run ended by SIGTERM must end with status 143 after whole codes. A missing device and one the user
 # may not open must stop corvane before the first code with its documented status.
 #
 #   tools/kernel-test/run.sh BUILD_DIR
@@ -132,9 +133,23 @@ for t in /t/*; do
   for f in status reader.status reader.err err console decoded; do section "$name.$f" $f; done
 done
 
+# SIGTERM while the first code is sent (its first frame is decoded while corvane still waits in
+# the write): the run ends after that code, which goes out whole.
+cd /t/keyb
+/corvane/lirc_scancodes /dev/lirc0 1000 2000 >term.decoded 2>term.reader.err &
+reader=$!
+until grep -qs ready term.reader.err || ! kill -0 $reader 2>/dev/null; do sleep 0.05; done
+/corvane/corvane --transmitter /dev/lirc0 titles.txt </dev/null >term.console 2>term.err &
+run=$!
+until [ -s term.decoded ] || ! kill -0 $run 2>/dev/null; do sleep 0.05; done
+kill -TERM $run
+wait $run
+echo $? >term.status
+wait $reader
+for f in term.status term.err term.decoded; do section "$f" $f; done
+
 # The errors before the first code: a device that is not there, and one that only the group
 # video may open, tried by a user outside it.
-cd /t/keyb
 /corvane/corvane --transmitter /dev/lirc9 titles.txt </dev/null >missing.console 2>missing.err
 echo $? >missing.status
 chgrp video /dev/lirc0
@@ -187,6 +202,18 @@ for case in "${cases[@]}"; do
     failed=1
   fi
 done
+
+# The terminated run: status 143 and whole codes, the first ones of the run.
+section term.decoded >"$work/term.decoded"
+frames=$(wc -l <"$work/term.decoded")
+if [[ $(section term.status) == 143 && $frames -gt 0 && $((frames % 3)) -eq 0 ]] &&
+  head -n "$frames" "$work/keyb.expected" | diff -q - "$work/term.decoded" >/dev/null; then
+  say "terminated: SIGTERM during the first code ended the run with status 143; codes sent whole: $((frames / 3))"
+else
+  echo "kernel-test: terminated: status $(section term.status), $frames frames:" >&2
+  head -n "$frames" "$work/keyb.expected" | diff -u - "$work/term.decoded" >&2 || true
+  failed=1
+fi
 
 # The two errors before the first code: exit status 8, the device and the cause.
 expect_error() {
