@@ -2,9 +2,11 @@
 # corvane-sim's own code (the simulated run, its report and options) is a library of its own so
 # that the tests reach it too.
 find_package(nlohmann_json 3 REQUIRED)
+# The whole-or-nothing output file, which corvane-titles writes its file with too.
+add_library(corvane_output STATIC src/app/output_file.cc)
+target_include_directories(corvane_output PUBLIC ${PROJECT_SOURCE_DIR}/src)
 add_library(corvane_sim_app STATIC
   src/app/deck_charset.cc
-  src/app/output_file.cc
   src/app/printable.cc
   src/app/report_warnings.cc
   src/app/sim_command.cc
@@ -12,8 +14,8 @@ add_library(corvane_sim_app STATIC
   src/app/sim_report.cc
   src/app/sim_run.cc
   src/app/title_hints.cc)
-target_link_libraries(corvane_sim_app PUBLIC corvane_program corvane_sim corvane_deck corvane_disk
-                                             nlohmann_json::nlohmann_json)
+target_link_libraries(corvane_sim_app PUBLIC corvane_output corvane_program corvane_sim corvane_deck
+                                             corvane_disk nlohmann_json::nlohmann_json)
 
 add_executable(corvane src/app/corvane_main.cc)
 target_link_libraries(corvane PRIVATE corvane_program corvane_host)

@@ -1,9 +1,9 @@
-# Install rules and the Debian package: the two programs, their man pages (gzipped, as Debian
+# Install rules and the Debian package: the three programs, their man pages (gzipped, as Debian
 # wants them) and the examples. `cmake --install build` installs, `cpack` in the build folder
 # packs a .deb.
 include(GNUInstallDirs)
 
-install(TARGETS corvane corvane-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS corvane corvane-sim corvane-titles RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Man pages: section from the file name's last suffix (corvane.1, corvane.ini.5).
 file(GLOB man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.[1-8])
@@ -48,7 +48,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "and types them into a MiniDisc deck by playing the deck's remote-control key codes on\n"
     "the data lines of a PC parallel port wired to the deck's remote-control input.\n"
     "Titles may be written in DOS or Windows Czech and Slovak code pages or in UTF-8.\n"
-    "corvane-sim runs the same program on a simulated PC with a virtual deck.")
+    "corvane-sim runs the same program on a simulated PC with a virtual deck.\n"
+    "corvane-titles writes a titles file from a CUE sheet, a playlist, audio files' tags or a CSV.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -7,6 +7,8 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libbenchmark-dev
   libieee1284-3-dev libicu-dev nlohmann-json3-dev
+  libcue-dev libtag1-dev libcsv-dev
+  flac lame vorbis-tools opus-tools
   clang libclang-rt-14-dev
   man-db groff-base dpkg-dev
 )

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "titles/titles_command.h"
+
+int main(int argc, char** argv) {
+  try {
+    return corvane::titles::RunTitles(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                      std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "corvane-titles: out of memory\n";
+    return corvane::titles::kTitlesFailed;
+  }
+}
