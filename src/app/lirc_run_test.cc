@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Whole runs through an infrared transmitter against the same runs on the parallel port: the
-// deck ends up with the same titles from the same presses, and the schedule differs only by the
-// trailing spaces, which the infrared transmitter leaves to the wait after each code.
+// deck ends up with the same titles from the same presses, and every code takes the same time,
+// the trailing space that the transmitter waits after each list included.
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,8 +22,6 @@ using test::SimulateDisc;
 
 /// One unit of the frames: a sample on the parallel port.
 constexpr MachineTime kUnit = CodePlayer::SampleDivisor * kUnitsPerCycle;
-/// The spaces after a code's last mark: the one after the mark and the gap.
-constexpr MachineTime kTrailingSpace = 44 * kUnit;
 constexpr MachineTime kMicrosecond = kUnitsPerSecond / 1'000'000;
 
 const std::string kTitles = "Disc\r\nOne AA\r\n123) Zz 9\r\n";
@@ -46,26 +45,26 @@ void ExpectSameDeck(const SimRun& port, const SimRun& infrared) {
   }
 }
 
-TEST(LircRunTest, DeckEqualsTheParallelPortsAndEachCodeIsEarlierByTheTrailingSpaces) {
+TEST(LircRunTest, DeckAndScheduleEqualTheParallelPorts) {
+  // 30 ms of command delay and the trailing space still part equal codes; without the trailing
+  // space a deck would take them as one press.
   for (const char* keyb : {"1", "0"}) {
     SCOPED_TRACE(std::string("UseKeybRemoteCodes=") + keyb);
-    const std::string ini = std::string("UseKeybRemoteCodes=") + keyb + "\r\n";
+    const std::string ini = std::string("UseKeybRemoteCodes=") + keyb + "\r\nCommandDelay=30\r\n";
     const SimRun port = SimulateDisc(kTitles, ini);
     const SimRun infrared = SimulateDisc(kTitles, ini + "Transmitter=/dev/lirc0\r\n");
     ExpectSameDeck(port, infrared);
     EXPECT_EQ(infrared.track_titles.at(123), "Zz 9");
-    // The port's first mark comes one tick after the play starts; every code before has played
-    // its trailing spaces on the port, and not on the infrared transmitter. Edges are rounded to
-    // the microsecond, at most one per code.
+    // The port's first mark comes one tick after its play starts; the transmitter's first pulse
+    // at once. Each code then takes the same time on both, its trailing space included, to the
+    // microsecond that the pulse list rounds each edge to.
     const auto& presses = port.presses;
     for (size_t k = 0; k < presses.size(); ++k) {
       const MachineTime shift = presses[k].start - infrared.presses[k].start;
-      EXPECT_NEAR(shift, kUnit + static_cast<MachineTime>(k) * kTrailingSpace,
-                  static_cast<MachineTime>(k + 1) * kMicrosecond)
-          << "press " << k;
+      EXPECT_NEAR(shift, kUnit, static_cast<MachineTime>(k + 1) * kMicrosecond) << "press " << k;
     }
     const auto codes = static_cast<MachineTime>(presses.size());
-    EXPECT_NEAR(port.end - infrared.end, codes * kTrailingSpace, codes * kMicrosecond);
+    EXPECT_NEAR(port.end, infrared.end, codes * kMicrosecond);
   }
 }
 
@@ -126,30 +125,20 @@ TEST(LircRunTest, ATerminationWhileACodeIsSentEndsTheRunAfterTheWholeCode) {
   EXPECT_TRUE(run.deck_warnings.empty());
 }
 
-TEST(LircRunTest, TheTransmitterOptionBeforeTheTitlesFileWinsOverTheSetting) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string transmitter;  // as the run used it; empty for the usage text
-  } const cases[] = {
-      {{"--transmitter", "/dev/lirc3", "titles.txt"}, "/dev/lirc3"},
-      {{"--transmitter=lirc", "titles.txt"}, "lirc"},
-      {{"--transmitter", "parport", "titles.txt"}, "parport"},
-      {{"titles.txt"}, "/dev/lirc0"},
-      {{"--transmitter", "lirc"}, ""},
-      {{"--transmitter", "lirc", "titles.txt", "more.txt"}, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.front());
+TEST(LircRunTest, TheTransmitterOptionWinsOverTheSetting) {
+  for (const std::optional<std::string>& option :
+       {std::optional<std::string>{}, std::optional<std::string>{"/dev/lirc3"},
+        std::optional<std::string>{"parport"}}) {
+    SCOPED_TRACE(option.value_or("no option"));
+    RunOptions options;
+    options.transmitter = option;
     std::ostringstream err;
-    const SimRun run = RunOnVirtualDeck(
-        c.args, err, nullptr, test::TitlesAndSettings(kTitles, "Transmitter=/dev/lirc0\r\n"));
+    const SimRun run =
+        RunOnVirtualDeck({"titles.txt"}, err, nullptr,
+                         test::TitlesAndSettings(kTitles, "Transmitter=/dev/lirc0\r\n"), options);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(err.str(), "");
-    if (c.transmitter.empty()) {
-      EXPECT_NE(run.console.find("Parameters: Corvane <SongTitlesFile>"), std::string::npos);
-      continue;
-    }
-    EXPECT_EQ(run.settings.Transmitter, c.transmitter);
+    EXPECT_EQ(run.settings.Transmitter, option.value_or("/dev/lirc0"));
     EXPECT_EQ(run.track_titles.at(123), "Zz 9");
   }
 }

@@ -1,5 +1,6 @@
 #include "app/sim_command.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "app/sim_options.h"
 #include "app/sim_report.h"
 #include "platform/host/disk_files.h"
+#include "platform/program_exit.h"
 
 namespace corvane {
 namespace {
@@ -37,10 +39,10 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
       (!OpenOutput(options.vcd, vcd, err) || !OpenOutput(options.json, json, err))) {
     return kSimWriteError;
   }
-  const SimRun run =
-      RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr, setup);
+  const SimRun run = RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr,
+                                      setup, options.run);
   out << run.console;
-  if (!titles_given) return run.exit_code;
+  if (!titles_given || run.exit_code == kUsageExitCode) return run.exit_code;
   const SimReport report = BuildReport(run);
   out << RenderReport(report) << std::flush;
   if (json) json->stream() << ReportJson(report).dump(2) << "\n";
@@ -50,6 +52,12 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
 }
 
 }  // namespace
+
+void PassConfigFolder(Simulation& sim) {
+  for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+    if (const char* value = std::getenv(name)) sim.SetEnv(name, value);
+  }
+}
 
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const SimSetup& setup) {

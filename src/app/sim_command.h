@@ -17,6 +17,10 @@ inline constexpr int kSimUsageError = 2;
 /// gets no titles file (any argument count but one, --help, -h, --version) it only shows its
 /// usage text or version: nothing is reported and no file is written. An output file that cannot be
 /// made is told before the run, which then does not take place.
+/// The simulated run finds the settings where a real run would: the variables of this process
+/// that name the user's config folder are passed on.
+void PassConfigFolder(Simulation& sim);
+
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const SimSetup& setup = {});
 

@@ -30,7 +30,8 @@ CommandResult Command(const std::vector<std::string>& args) {
 }
 
 const std::string kUsageLine =
-    "usage: corvane-sim [--vcd FILE] [--json FILE] [--transmitter DEVICE] <SongTitlesFile>\n";
+    "usage: corvane-sim [--vcd FILE] [--json FILE] [--tracks LIST] [--transmitter DEVICE] "
+    "<SongTitlesFile>\n";
 
 TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
@@ -44,7 +45,7 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   }
 }
 
-TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeckSoonerByTheTrailingSpaces) {
+TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeck) {
   const CommandResult port = Command({"titles.txt"});
   const CommandResult infrared = Command({"--transmitter", "lirc", "titles.txt"});
   EXPECT_EQ(infrared.exit_code, 0);
@@ -54,7 +55,6 @@ TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeckSoonerByTheTrailingSpaces
     return out.substr(0, time) + out.substr(out.find('\n', time));
   };
   EXPECT_EQ(without_time(infrared.out), without_time(port.out));
-  EXPECT_NE(infrared.out, port.out);
 }
 
 TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {

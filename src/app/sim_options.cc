@@ -20,16 +20,33 @@ bool IsProgramRequest(const std::string& arg) {
   return arg == "--help" || arg == "-h" || arg == "--version" || arg == kPrintSettingsOption;
 }
 
-/// The program's own option before its titles file, `--transmitter DEVICE` or
-/// `--transmitter=DEVICE`: it and what follows go to the program as they are.
-bool IsProgramOption(const std::string& arg) {
-  return arg == "--transmitter" || arg.starts_with("--transmitter=");
+/// --tracks LIST, the titles to send, as corvane takes it: false after setting the error when the
+/// list is missing or wrong.
+bool TakeTracks(const std::vector<std::string>& args, size_t& k, SimOptions& options) {
+  if (k + 1 >= args.size()) {
+    options.error = "option --tracks needs a list of tracks";
+    return false;
+  }
+  std::string error;
+  options.run.tracks = TrackList::Parse(args[++k], error);
+  if (!options.run.tracks) options.error = error;
+  return options.run.tracks.has_value();
 }
 
-/// The program's arguments after its own option.
-size_t FirstProgramOperand(const std::vector<std::string>& args) {
-  if (args.empty() || !IsProgramOption(args[0])) return 0;
-  return args[0] == "--transmitter" ? 2 : 1;
+/// --transmitter DEVICE or --transmitter=DEVICE, as corvane takes it: false after setting the
+/// error when the device is missing.
+bool TakeTransmitter(const std::vector<std::string>& args, size_t& k, SimOptions& options) {
+  const std::string& arg = args[k];
+  if (arg != "--transmitter") {
+    options.run.transmitter = arg.substr(arg.find('=') + 1);
+  } else if (k + 1 < args.size()) {
+    options.run.transmitter = args[++k];
+  }
+  if (!options.run.transmitter || options.run.transmitter->empty()) {
+    options.error = "option --transmitter needs a device";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -44,7 +61,15 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       break;
     }
     // "-" is a file name: the titles on standard input.
-    if (arg.size() < 2 || arg[0] != '-' || IsProgramRequest(arg) || IsProgramOption(arg)) break;
+    if (arg.size() < 2 || arg[0] != '-' || IsProgramRequest(arg)) break;
+    if (arg == "--tracks") {
+      if (!TakeTracks(args, k, options)) return options;
+      continue;
+    }
+    if (arg == "--transmitter" || arg.starts_with("--transmitter=")) {
+      if (!TakeTransmitter(args, k, options)) return options;
+      continue;
+    }
     std::optional<std::string>* target = FileOption(options, arg);
     if (!target) {
       options.error = "unknown option " + arg;
@@ -61,9 +86,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
 }
 
 bool SendsTitles(const SimOptions& options) {
-  const std::vector<std::string>& args = options.program_args;
-  const size_t first = FirstProgramOperand(args);
-  return args.size() == first + 1 && !IsProgramRequest(args[first]);
+  return options.program_args.size() == 1 && !IsProgramRequest(options.program_args[0]);
 }
 
 }  // namespace corvane

@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_options.h"
+
 namespace corvane {
 
 /// The command line of corvane-sim: its own options, then the program's arguments.
 struct SimOptions {
   std::optional<std::string> vcd;   ///< --vcd FILE: the port's data register as a waveform
   std::optional<std::string> json;  ///< --json FILE: the report for scripts
+  /// --tracks LIST, --transmitter DEVICE: what changes in the program's run
+  RunOptions run;
   /// Everything after the options, handed to the program unchanged; the program itself checks
   /// that there is exactly one.
   std::vector<std::string> program_args;
@@ -19,7 +23,8 @@ struct SimOptions {
 
 /// The usage line of corvane-sim's own options.
 inline constexpr const char* kSimUsage =
-    "usage: corvane-sim [--vcd FILE] [--json FILE] [--transmitter DEVICE] <SongTitlesFile>";
+    "usage: corvane-sim [--vcd FILE] [--json FILE] [--tracks LIST] [--transmitter DEVICE] "
+    "<SongTitlesFile>";
 
 /// Options come first and end at the first argument that does not begin with '-', after "--", or
 /// at one of the program's own requests (--help, -h, --version) or options (--transmitter

@@ -27,12 +27,6 @@ TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
       {{"--json", "r.json", "--help"}, {}, "r.json", {"--help"}, {}},
       {{"-h"}, {}, {}, {"-h"}, {}},
       {{"--version", "--bogus"}, {}, {}, {"--version", "--bogus"}, {}},
-      {{"--vcd", "a.vcd", "--transmitter", "lirc", "t.txt"},
-       "a.vcd",
-       {},
-       {"--transmitter", "lirc", "t.txt"},
-       {}},
-      {{"--transmitter=/dev/lirc1", "t.txt"}, {}, {}, {"--transmitter=/dev/lirc1", "t.txt"}, {}},
       {{}, {}, {}, {}, {}},
       {{"--vcd"}, {}, {}, {}, "option --vcd needs a file name"},
       {{"--vcd", "--json", "r.json", "t.txt"}, {}, {}, {}, "option --vcd needs a file name"},
@@ -52,6 +46,38 @@ TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
   }
 }
 
+TEST(SimOptionsTest, TracksAreTakenAsCorvaneTakesThem) {
+  const SimOptions got = ParseSimOptions({"--tracks", "0,3-", "--vcd", "a.vcd", "t.txt"});
+  ASSERT_EQ(got.error, std::nullopt);
+  ASSERT_TRUE(got.run.tracks);
+  EXPECT_EQ(got.run.tracks->Text(), "0,3-");
+  EXPECT_EQ(got.program_args, Args{"t.txt"});
+  EXPECT_EQ(ParseSimOptions({"--tracks"}).error, "option --tracks needs a list of tracks");
+  EXPECT_NE(ParseSimOptions({"--tracks", "x", "t.txt"}).error, std::nullopt);
+}
+
+TEST(SimOptionsTest, TransmitterTakesADeviceForTheRun) {
+  struct Case {
+    Args args;
+    std::optional<std::string> transmitter;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {{"--vcd", "a.vcd", "--transmitter", "lirc", "t.txt"}, "lirc", {}},
+      {{"--transmitter=/dev/lirc1", "t.txt"}, "/dev/lirc1", {}},
+      {{"--transmitter"}, {}, "option --transmitter needs a device"},
+      {{"--transmitter=", "t.txt"}, {}, "option --transmitter needs a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const SimOptions got = ParseSimOptions(c.args);
+    EXPECT_EQ(got.error, c.error);
+    if (c.error) continue;
+    EXPECT_EQ(got.run.transmitter, c.transmitter);
+    EXPECT_EQ(got.program_args, Args{"t.txt"});
+  }
+}
+
 TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
   for (const auto& [args, sends] :
        std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
@@ -62,8 +88,7 @@ TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
                                           {{"-h"}, false},
                                           {{"--version"}, false},
                                           {{"--transmitter", "lirc", "t.txt"}, true},
-                                          {{"--transmitter=lirc", "t.txt"}, true},
-                                          {{"--transmitter", "t.txt"}, false}}) {
+                                          {{"--transmitter=lirc", "t.txt"}, true}}) {
     EXPECT_EQ(SendsTitles(ParseSimOptions(args)), sends) << testing::PrintToString(args);
   }
 }

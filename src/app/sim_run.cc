@@ -13,14 +13,16 @@ namespace {
 /// when it read none) and the titles it typed.
 class RunNotes final : public RunObserver {
  public:
-  explicit RunNotes(SimRun& run) : run_(run) {}
+  RunNotes(SimRun& run, const Simulation& sim) : run_(run), sim_(sim) {}
   void OnSettings(const Settings& settings) override { run_.settings = settings; }
   void OnTitleEnd(const RunTitle& title) override {
     run_.typed_titles[title.track] = std::string(title.text);
+    run_.sent_titles.push_back({title.track, sim_.now()});
   }
 
  private:
   SimRun& run_;
+  const Simulation& sim_;
 };
 
 void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
@@ -33,7 +35,7 @@ void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
 }  // namespace
 
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, std::ostream* vcd,
-                        const SimSetup& setup) {
+                        const SimSetup& setup, const RunOptions& options) {
   SimRun run;
   Simulation sim(args, Simulation::Options{.log_ports = false});
   if (setup) setup(sim);
@@ -43,10 +45,10 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   PortDevice* input = writer ? static_cast<PortDevice*>(writer.get()) : &deck;
   sim.core().SetFallbackDevice(input);
   sim.SetInfraredReceiver(input);
-  RunNotes notes(run);
+  RunNotes notes(run, sim);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};
-  run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers);
+  run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers, options);
   run.end = sim.now();
   if (writer) writer->Finish(run.end);
   deck.Finish(run.end);

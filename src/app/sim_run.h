@@ -10,6 +10,7 @@
 #include "app/title_hints.h"
 #include "deck/deck_log.h"
 #include "deck/press_grouper.h"
+#include "driver/run_options.h"
 #include "driver/settings.h"
 #include "platform/pc/machine_time.h"
 #include "platform/sim/simulation.h"
@@ -32,6 +33,13 @@ struct SimRun {
   TitlesNotes titles_notes;
   /// Simulated time from the start of the run to its end.
   MachineTime end = 0;
+  /// Every title the program sent, in the order sent: its track and the simulated time at which
+  /// its last code and wait were done. The schedule of a real run of the same files.
+  struct SentTitle {
+    int track;
+    MachineTime end;
+  };
+  std::vector<SentTitle> sent_titles;
   std::optional<std::string> disc_title;
   std::map<int, std::string> track_titles;
   std::vector<deck::KeyPress> presses;
@@ -46,8 +54,9 @@ using SimSetup = std::function<void(Simulation&)>;
 /// with no key pressed and the virtual deck on whatever port the program writes to, and in front
 /// of the infrared transmitter when the settings choose one. A run-time
 /// error goes to `err` as corvane writes it. With `vcd` set, the data register's value over time
-/// is written there as a Value Change Dump.
+/// is written there as a Value Change Dump. `options` change the run as corvane's options do.
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
-                        std::ostream* vcd = nullptr, const SimSetup& setup = {});
+                        std::ostream* vcd = nullptr, const SimSetup& setup = {},
+                        const RunOptions& options = {});
 
 }  // namespace corvane

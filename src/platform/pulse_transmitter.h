@@ -15,10 +15,11 @@ class PulseTransmitter {
   virtual ~PulseTransmitter() = default;
 
   /// Sends `durations` in microseconds (pulse, space, ..., pulse; an odd count, at least one) and
-  /// returns when the device has sent them all. The next list begins no earlier than
-  /// `space_after` µs after this one's last pulse, so a receiver sees the code end even when no
-  /// wait comes between two codes. A signal never cuts a list short. Throws RunTimeError
-  /// (kTransmitterFailed) when the device refuses the list or sends only part of it.
+  /// returns when the device has sent them all and `space_after` µs have passed since the last
+  /// pulse: a write cannot end on a space, so the code's trailing space is waited here, and the
+  /// receiver sees the same space between two codes as from the parallel port. A signal never
+  /// cuts a list or its space short. Throws RunTimeError (kTransmitterFailed) when the device
+  /// refuses the list or sends only part of it.
   virtual void Send(std::span<const uint32_t> durations, uint32_t space_after) = 0;
 };
 

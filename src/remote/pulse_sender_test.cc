@@ -53,13 +53,16 @@ TEST(PulseSenderTest, EachCodeIsOneListAfterTheCommandDelayAndTakesItsTime) {
   const auto sender = b.Open();
   sender->SendCode(StopCode);
   sender->SendCode(StopCode);
-  const std::vector<uint32_t> stop = ToPulseList(BuildSampleSequence(StopCode)).durations;
+  const PulseList list = ToPulseList(BuildSampleSequence(StopCode));
+  const std::vector<uint32_t>& stop = list.durations;
   const MachineTime length = Micros(Total(stop));
-  const MachineTime second = 2 * Ms(65) + length;
+  // Each code takes its list's time and then its trailing space, as on the parallel port.
+  const MachineTime space = Micros(list.trailing_space);
+  const MachineTime second = Ms(65) + length + space + Ms(65);
   EXPECT_EQ(b.sim.transmissions(),
             (std::vector<Transmission>{{Ms(65), "/dev/lirc0", 38000, stop},
                                        {second, "/dev/lirc0", 38000, stop}}));
-  EXPECT_EQ(b.sim.now(), second + length);
+  EXPECT_EQ(b.sim.now(), second + length + space);
   // The light: on at each pulse, off at its end, and off at the end of the list.
   ASSERT_EQ(b.light.levels.size(), 2 * (stop.size() + 1));
   EXPECT_EQ(b.light.levels[0], (LightRecorder::Level{Ms(65), 0xFF}));
@@ -68,7 +71,7 @@ TEST(PulseSenderTest, EachCodeIsOneListAfterTheCommandDelayAndTakesItsTime) {
   EXPECT_EQ(b.light.levels.back(), (LightRecorder::Level{second + length, 0x00}));
 }
 
-TEST(PulseSenderTest, WithoutCommandDelayTheNextCodeWaitsForTheTrailingSpace) {
+TEST(PulseSenderTest, WithoutCommandDelayTheTrailingSpaceStillSeparatesTwoCodes) {
   Bench b;
   b.settings.Transmitter = "/dev/lirc2";
   b.settings.CommandDelay = 0;

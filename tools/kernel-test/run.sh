@@ -150,11 +150,11 @@ for f in term.status term.err term.decoded; do section "$f" $f; done
 
 # The errors before the first code: a device that is not there, and one that only the group
 # video may open, tried by a user outside it.
-/corvane/corvane --transmitter /dev/lirc9 titles.txt </dev/null >missing.console 2>missing.err
+/corvane/corvane --quiet --transmitter /dev/lirc9 titles.txt </dev/null >missing.console 2>missing.err
 echo $? >missing.status
 chgrp video /dev/lirc0
 chmod 660 /dev/lirc0
-su deck -c '/corvane/corvane --transmitter /dev/lirc0 titles.txt </dev/null >/tmp/denied.console 2>/tmp/denied.err; echo $? >/tmp/denied.status'
+su deck -c '/corvane/corvane --quiet --transmitter /dev/lirc0 titles.txt </dev/null >/tmp/denied.console 2>/tmp/denied.err; echo $? >/tmp/denied.status'
 for f in missing.status missing.err; do section "$f" $f; done
 for f in denied.status denied.err; do section "$f" /tmp/$f; done
 echo "@@@ done"

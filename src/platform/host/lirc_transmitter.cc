@@ -107,14 +107,13 @@ LircTransmitter::~LircTransmitter() {
 }
 
 void LircTransmitter::Send(std::span<const uint32_t> durations, uint32_t space_after) {
-  if (MonotonicClock::ReadNanoseconds() < ready_ns_) SleepUntilNanoseconds(ready_ns_);
   const int64_t start_ns = MonotonicClock::ReadNanoseconds();
   WriteList(fd_, device_, durations);
   // The kernel's wait for the end of the transmission ends early when a signal comes; the list
-  // is still going out then, so its time is waited here.
-  const int64_t end_ns = start_ns + Total(durations) * 1000;
-  if (MonotonicClock::ReadNanoseconds() < end_ns) SleepUntilNanoseconds(end_ns);
-  ready_ns_ = std::max(MonotonicClock::ReadNanoseconds(), end_ns) + int64_t{space_after} * 1000;
+  // is still going out then, so its time is waited here, and then the trailing space.
+  const int64_t end_ns =
+      std::max(start_ns + Total(durations) * 1000, MonotonicClock::ReadNanoseconds());
+  SleepUntilNanoseconds(end_ns + int64_t{space_after} * 1000);
 }
 
 void LircTransmitter::WriteList(int fd, const std::string& device,

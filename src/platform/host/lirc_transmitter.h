@@ -27,7 +27,7 @@ class LircTransmitter final : public PulseTransmitter {
   LircTransmitter(const LircTransmitter&) = delete;
   LircTransmitter& operator=(const LircTransmitter&) = delete;
 
-  /// Writes the list whole, after the space the previous one asked for; a write that a signal
+  /// Writes the list whole and waits its time and then the space after it; a write that a signal
   /// interrupts before anything was sent is made again. Throws RunTimeError (kTransmitterFailed)
   /// when the device refuses the list or sends only part of it.
   void Send(std::span<const uint32_t> durations, uint32_t space_after) override;
@@ -41,8 +41,6 @@ class LircTransmitter final : public PulseTransmitter {
 
   int fd_;
   std::string device_;
-  /// CLOCK_MONOTONIC nanoseconds before which the next list may not begin.
-  int64_t ready_ns_ = 0;
 };
 
 }  // namespace corvane

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <algorithm>
-
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
 
@@ -27,7 +25,6 @@ class Simulation::SimTransmitter final : public PulseTransmitter {
       throw RunTimeError{Fault::kTransmitterFailed,
                          "the infrared transmitter " + device_ + " refused a code"};
     }
-    sim_.AdvanceTo(std::max(sim_.now_, sim_.infrared_ready_));
     const MachineTime start = sim_.now_;
     uint64_t offset = 0;
     for (size_t i = 0; i < durations.size(); ++i) {
@@ -40,8 +37,7 @@ class Simulation::SimTransmitter final : public PulseTransmitter {
       sim_.transmissions_.push_back(
           {start, device_, carrier_, {durations.begin(), durations.end()}});
     }
-    sim_.AdvanceTo(end);
-    sim_.infrared_ready_ = end + Micros(space_after);
+    sim_.AdvanceTo(end + Micros(space_after));
   }
 
  private:

@@ -141,8 +141,6 @@ class Simulation {
   std::string transmitter_open_failure_;
   size_t sent_lists_ = 0;
   size_t refuse_from_ = SIZE_MAX;
-  /// The earliest time the next pulse list may begin: the last one's end and its space after.
-  MachineTime infrared_ready_ = 0;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<SimPc> pc_;
   std::unique_ptr<SimDos> dos_;

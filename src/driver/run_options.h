@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "driver/track_list.h"
+
+namespace corvane {
+
+/// What the command line's options change in the program's run. The defaults are the run the DOS
+/// program makes: every title of the file, in the file's order.
+struct RunOptions {
+  /// --tracks: only the titles of these tracks are sent, each exactly as a whole run sends it, and
+  /// then the closing stop; the console shows only them. An item that selects no title of the
+  /// file is a usage error, found before the first code.
+  std::optional<TrackList> tracks;
+  /// --transmitter DEVICE: how the codes reach the deck, in place of the Transmitter setting
+  /// ("parport", "lirc" or a LIRC device's path).
+  std::optional<std::string> transmitter = std::nullopt;
+};
+
+}  // namespace corvane
