@@ -71,7 +71,13 @@ void HintNoPlainForm(const TitlesNotes::Title& title, const std::string& line,
 
 /// The cure for a prefix that belongs to the title: a number of the line's own before it.
 std::string Renumbered(int previous_track, const std::string& line) {
-  return "\"" + std::to_string(previous_track + 1) + ") " + Printable(line) + "\"";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string here.
+  std::string renumbered = "\"";
+  renumbered += std::to_string(previous_track + 1);
+  renumbered += ") ";
+  renumbered += Printable(line);
+  renumbered += '"';
+  return renumbered;
 }
 
 void HintPrefix(const TitlesNotes::Title& title, const std::string& line, int previous_track,
