@@ -30,7 +30,8 @@ CommandResult Command(const std::vector<std::string>& args) {
 }
 
 const std::string kUsageLine =
-    "usage: corvane-sim [--vcd FILE] [--json FILE] [--tracks LIST] [--stall CODE:MS[@TICK]]... "
+    "usage: corvane-sim [--vcd FILE] [--json FILE] [--tracks LIST] [--transmitter DEVICE] "
+    "[--stall CODE:MS[@TICK]]... "
     "<SongTitlesFile>\n";
 
 TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
@@ -44,6 +45,18 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, "corvane-sim: " + message + "\n" + kUsageLine);
   }
+}
+
+TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeck) {
+  const CommandResult port = Command({"titles.txt"});
+  const CommandResult infrared = Command({"--transmitter", "lirc", "titles.txt"});
+  EXPECT_EQ(infrared.exit_code, 0);
+  EXPECT_EQ(infrared.err, "");
+  const auto without_time = [](const std::string& out) {
+    const size_t time = out.find("Sending takes ");
+    return out.substr(0, time) + out.substr(out.find('\n', time));
+  };
+  EXPECT_EQ(without_time(infrared.out), without_time(port.out));
 }
 
 TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {

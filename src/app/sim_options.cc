@@ -50,6 +50,22 @@ bool TakeTracks(const std::vector<std::string>& args, size_t& k, SimOptions& opt
   return options.run.tracks.has_value();
 }
 
+/// --transmitter DEVICE or --transmitter=DEVICE, as corvane takes it: false after setting the
+/// error when the device is missing.
+bool TakeTransmitter(const std::vector<std::string>& args, size_t& k, SimOptions& options) {
+  const std::string& arg = args[k];
+  if (arg != "--transmitter") {
+    options.run.transmitter = arg.substr(arg.find('=') + 1);
+  } else if (k + 1 < args.size()) {
+    options.run.transmitter = args[++k];
+  }
+  if (!options.run.transmitter || options.run.transmitter->empty()) {
+    options.error = "option --transmitter needs a device";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<SimStall> ParseStall(const std::string& text) {
@@ -88,6 +104,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     }
     if (arg == "--tracks") {
       if (!TakeTracks(args, k, options)) return options;
+      continue;
+    }
+    if (arg == "--transmitter" || arg.starts_with("--transmitter=")) {
+      if (!TakeTransmitter(args, k, options)) return options;
       continue;
     }
     std::optional<std::string>* target = FileOption(options, arg);

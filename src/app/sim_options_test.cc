@@ -80,14 +80,39 @@ TEST(SimOptionsTest, TracksAreTakenAsCorvaneTakesThem) {
   EXPECT_NE(ParseSimOptions({"--tracks", "x", "t.txt"}).error, std::nullopt);
 }
 
+TEST(SimOptionsTest, TransmitterTakesADeviceForTheRun) {
+  struct Case {
+    Args args;
+    std::optional<std::string> transmitter;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {{"--vcd", "a.vcd", "--transmitter", "lirc", "t.txt"}, "lirc", {}},
+      {{"--transmitter=/dev/lirc1", "t.txt"}, "/dev/lirc1", {}},
+      {{"--transmitter"}, {}, "option --transmitter needs a device"},
+      {{"--transmitter=", "t.txt"}, {}, "option --transmitter needs a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const SimOptions got = ParseSimOptions(c.args);
+    EXPECT_EQ(got.error, c.error);
+    if (c.error) continue;
+    EXPECT_EQ(got.run.transmitter, c.transmitter);
+    EXPECT_EQ(got.program_args, Args{"t.txt"});
+  }
+}
+
 TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
-  for (const auto& [args, sends] : std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
-                                                                      {{"./--help"}, true},
-                                                                      {{}, false},
-                                                                      {{"a", "b"}, false},
-                                                                      {{"--help"}, false},
-                                                                      {{"-h"}, false},
-                                                                      {{"--version"}, false}}) {
+  for (const auto& [args, sends] :
+       std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
+                                          {{"./--help"}, true},
+                                          {{}, false},
+                                          {{"a", "b"}, false},
+                                          {{"--help"}, false},
+                                          {{"-h"}, false},
+                                          {{"--version"}, false},
+                                          {{"--transmitter", "lirc", "t.txt"}, true},
+                                          {{"--transmitter=lirc", "t.txt"}, true}}) {
     EXPECT_EQ(SendsTitles(ParseSimOptions(args)), sends) << testing::PrintToString(args);
   }
 }

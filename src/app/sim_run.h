@@ -54,7 +54,8 @@ struct SimRun {
 using SimSetup = std::function<void(Simulation&)>;
 
 /// Runs the program exactly as corvane does with `args`, on simulated time without port logging,
-/// with no key pressed and the virtual deck on whatever port the program writes to. A run-time
+/// with no key pressed and the virtual deck on whatever port the program writes to, and in front
+/// of the infrared transmitter when the settings choose one. A run-time
 /// error goes to `err` as corvane writes it. With `vcd` set, the data register's value over time
 /// is written there as a Value Change Dump. `options` change the run as corvane's options do.
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,

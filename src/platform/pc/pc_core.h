@@ -49,6 +49,9 @@ class PcCore : public Pc {
   void PokeScreen(uint16_t offset, uint8_t value) override;
   std::vector<LineChange> TakeLineChanges() override;
   // Halt and IoDelay belong to the platform.
+  /// Opens through the platform's opener; without one there is no transmitter to have.
+  std::unique_ptr<PulseTransmitter> OpenTransmitter(const std::string& device,
+                                                    uint16_t carrier_hz) override;
 
   /// A tick of the interval timer: IRQ 0 is raised and delivered when it may be.
   void RaiseTimerIrq();
@@ -59,6 +62,10 @@ class PcCore : public Pc {
   void SetFallbackDevice(PortDevice* fallback);
   /// Sees every port write, system ports included, before it takes effect.
   void SetObserver(PortDevice* observer);
+  /// How the platform opens its infrared transmitters (Pc::OpenTransmitter).
+  using TransmitterOpener = std::function<std::unique_ptr<PulseTransmitter>(
+      const std::string& device, uint16_t carrier_hz)>;
+  void SetTransmitterOpener(TransmitterOpener opener);
 
   /// Handlers run to completion so far.
   uint64_t handled_interrupts() const;
@@ -128,6 +135,7 @@ class PcCore : public Pc {
   PortDevice* observer_ = nullptr;
   /// While set, a handler wakes the waiters only once this is 0.
   const std::atomic<uint16_t>* zero_watch_ = nullptr;
+  TransmitterOpener transmitter_opener_;
   bool interrupts_enabled_ = true;
   bool in_handler_ = false;
   std::thread::id handler_thread_;
