@@ -23,63 +23,79 @@
 
 namespace {
 
-/// The settings by their key names, as the reference reads them.
-using Values = std::map<std::string, int>;
+/// The settings by their key names, as the reference reads them: numbers in decimal, words as
+/// the program keeps them.
+using Values = std::map<std::string, std::string>;
 
-/// A value of a setting as the reference reads it; nullopt for a value that is an error.
-using Parse = std::function<std::optional<int>(const std::string& value)>;
+/// A value of a setting as the reference reads it, from the line upper-cased and as written;
+/// nullopt for a value that is an error.
+using Parse =
+    std::function<std::optional<std::string>(const std::string& upper, const std::string& written)>;
 
 /// A whole number from `low` to `high`, except the values `refused`.
 Parse Number(int low, int high, std::set<int> refused = {}) {
-  return [=](const std::string& value) -> std::optional<int> {
+  return [=](const std::string& value, const std::string&) -> std::optional<std::string> {
     const corvane::NumberResult n = corvane::TextToNumber(value);
     if (n.error || n.value < low || n.value > high || refused.count(n.value) != 0) {
       return std::nullopt;
     }
-    return static_cast<int>(n.value);
+    return std::to_string(n.value);
   };
 }
 
 /// One of `words`, in any case, as its number.
 Parse Word(std::map<std::string, int> words) {
-  return [=](const std::string& value) -> std::optional<int> {
+  return [=](const std::string& value, const std::string&) -> std::optional<std::string> {
     for (const auto& [word, number] : words) {
-      if (corvane::UpCase(word) == value) return number;
+      if (corvane::UpCase(word) == value) return std::to_string(number);
     }
     return std::nullopt;
   };
+}
+
+/// The Transmitter value: the two words in any case, or anything with a '/' as written.
+std::optional<std::string> TransmitterValue(const std::string& upper, const std::string& written) {
+  for (const std::string word : {"parport", "lirc"}) {
+    if (upper == corvane::UpCase(word)) return word;
+  }
+  if (written.find('/') == std::string::npos) return std::nullopt;
+  return written;
 }
 
 /// Every setting the program takes: its key, its default, the values it accepts and where the
 /// program keeps it. A new setting is one more row.
 struct Key {
   std::string name;
-  int default_value;
+  std::string default_value;
   Parse parse;
-  std::function<int(const corvane::Settings&)> field;
+  std::function<std::string(const corvane::Settings&)> field;
 };
+
+/// A number field of the settings (or of a part they are made of), in decimal.
+template <typename Owner, typename Field>
+std::function<std::string(const corvane::Settings&)> Decimal(Field Owner::*field) {
+  return [field](const corvane::Settings& s) { return std::to_string(+(s.*field)); };
+}
 
 const std::vector<Key>& Keys() {
   using corvane::Settings;
+  const Parse delay = Number(0, 65535);
   static const std::vector<Key> keys = {
-      {"CSCodePage", 1,
+      {"CSCodePage", "1",
        Word({{"Latin2", 0}, {"Win1250", 1}, {"Kamenicky", 2}, {"UTF8", 4}, {"UTF-8", 4}}),
-       [](const Settings& s) { return int{s.CSCodePage}; }},
+       Decimal(&Settings::CSCodePage)},
       // The PC's own ports (interrupt controller, timer) are no parallel port.
-      {"PortLPT", 888, Number(0, 65535, {0x20, 0x40, 0x43}),
-       [](const Settings& s) { return int{s.PortLPT}; }},
-      {"UseKeybRemoteCodes", 1, Number(0, 1),
-       [](const Settings& s) { return s.UseKeybRemoteCodes ? 1 : 0; }},
-      {"CommandDelay", 65, Number(0, 65535), [](const Settings& s) { return int{s.CommandDelay}; }},
-      {"StopDelay", 0, Number(0, 65535), [](const Settings& s) { return int{s.StopDelay}; }},
-      {"SelectTrackDelay", 0, Number(0, 65535),
-       [](const Settings& s) { return int{s.SelectTrackDelay}; }},
-      {"SetNameModeDelay", 250, Number(0, 65535),
-       [](const Settings& s) { return int{s.SetNameModeDelay}; }},
-      {"ReSetNameModeDelay", 0, Number(0, 65535),
-       [](const Settings& s) { return int{s.ReSetNameModeDelay}; }},
-      {"ChangeTitleModeDelay", 860, Number(0, 65535),
-       [](const Settings& s) { return int{s.ChangeTitleModeDelay}; }},
+      {"PortLPT", "888", Number(0, 65535, {0x20, 0x40, 0x43}), Decimal(&Settings::PortLPT)},
+      {"UseKeybRemoteCodes", "1", Number(0, 1), Decimal(&Settings::UseKeybRemoteCodes)},
+      {"CommandDelay", "65", delay, Decimal(&Settings::CommandDelay)},
+      {"StopDelay", "0", delay, Decimal(&Settings::StopDelay)},
+      {"SelectTrackDelay", "0", delay, Decimal(&Settings::SelectTrackDelay)},
+      {"SetNameModeDelay", "250", delay, Decimal(&Settings::SetNameModeDelay)},
+      {"ReSetNameModeDelay", "0", delay, Decimal(&Settings::ReSetNameModeDelay)},
+      {"ChangeTitleModeDelay", "860", delay, Decimal(&Settings::ChangeTitleModeDelay)},
+      {"IrCarrier", "40000", Number(0, 65535), Decimal(&Settings::IrCarrier)},
+      {"Transmitter", "parport", TransmitterValue,
+       [](const Settings& s) { return std::string(s.Transmitter); }},
   };
   return keys;
 }
@@ -96,15 +112,16 @@ Values ValuesOf(const corvane::Settings& s) {
   return values;
 }
 
-/// One setting line, trimmed and upper-cased; false for a line that is an error.
-bool ApplyLine(const std::string& line, Values& values) {
+/// One setting line, trimmed, and the same upper-cased; false for a line that is an error.
+bool ApplyLine(const std::string& written, const std::string& line, Values& values) {
   const size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
   const std::string name = reference::Trim(line.substr(0, eq));
   const std::string value = reference::Trim(line.substr(eq + 1));
   for (const Key& key : Keys()) {
     if (corvane::UpCase(key.name) != name) continue;
-    const std::optional<int> parsed = key.parse(value);
+    const std::optional<std::string> parsed =
+        key.parse(value, reference::Trim(written.substr(eq + 1)));
     if (parsed) values[key.name] = *parsed;
     return parsed.has_value();
   }
@@ -116,9 +133,10 @@ std::string ReferenceRead(const std::string& bytes, Values& values) {
   std::string console;
   const std::vector<std::string> lines = reference::Lines(bytes);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string line = corvane::UpCase(reference::Trim(lines[i]));
+    const std::string written = reference::Trim(lines[i]);
+    const std::string line = corvane::UpCase(written);
     if (line.empty() || line[0] == ';') continue;
-    if (!ApplyLine(line, values)) {
+    if (!ApplyLine(written, line, values)) {
       console += "Error in ini file - on line: " + std::to_string(i + 1) + "\n";
     }
   }

@@ -12,6 +12,9 @@ packages=(
   clang libclang-rt-14-dev
   man-db groff-base dpkg-dev
 )
+# `install-deps.sh kernel-test`: what the kernel test's virtual machine needs (make check-kernel);
+# qemu without its recommends, which would pull in some 170 packages.
+[[ "${1:-}" == kernel-test ]] && packages=(qemu-system-x86 busybox-static linux-image-amd64 xz-utils)
 
 missing=()
 for p in "${packages[@]}"; do

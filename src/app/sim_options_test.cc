@@ -46,6 +46,30 @@ TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
   }
 }
 
+TEST(SimOptionsTest, StallsAreCodeMillisecondsAndAnOptionalTick) {
+  struct Case {
+    std::string text;
+    std::optional<SimStall> stall;
+  };
+  const Case cases[] = {
+      {"57:3.2", SimStall{57, 3.2, 5}},
+      {"1:0.6@7", SimStall{1, 0.6, 7}},
+      {"0:3", {}},
+      {"3:0", {}},
+      {"3:-1", {}},
+      {"3", {}},
+      {"3:2@0", {}},
+      {"3:2x", {}},
+      {"3:2@", {}},
+      {"3: 2", {}},
+      {"3:20000", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseStall(c.text), c.stall) << c.text;
+  const SimOptions got = ParseSimOptions({"--stall", "4:1", "--stall", "4:2@9", "t.txt"});
+  EXPECT_EQ(got.stalls, (std::vector<SimStall>{{4, 1, 5}, {4, 2, 9}}));
+  EXPECT_EQ(got.program_args, Args{"t.txt"});
+}
+
 TEST(SimOptionsTest, TracksAreTakenAsCorvaneTakesThem) {
   const SimOptions got = ParseSimOptions({"--tracks", "0,3-", "--vcd", "a.vcd", "t.txt"});
   ASSERT_EQ(got.error, std::nullopt);
@@ -56,14 +80,39 @@ TEST(SimOptionsTest, TracksAreTakenAsCorvaneTakesThem) {
   EXPECT_NE(ParseSimOptions({"--tracks", "x", "t.txt"}).error, std::nullopt);
 }
 
+TEST(SimOptionsTest, TransmitterTakesADeviceForTheRun) {
+  struct Case {
+    Args args;
+    std::optional<std::string> transmitter;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {{"--vcd", "a.vcd", "--transmitter", "lirc", "t.txt"}, "lirc", {}},
+      {{"--transmitter=/dev/lirc1", "t.txt"}, "/dev/lirc1", {}},
+      {{"--transmitter"}, {}, "option --transmitter needs a device"},
+      {{"--transmitter=", "t.txt"}, {}, "option --transmitter needs a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const SimOptions got = ParseSimOptions(c.args);
+    EXPECT_EQ(got.error, c.error);
+    if (c.error) continue;
+    EXPECT_EQ(got.run.transmitter, c.transmitter);
+    EXPECT_EQ(got.program_args, Args{"t.txt"});
+  }
+}
+
 TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
-  for (const auto& [args, sends] : std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
-                                                                      {{"./--help"}, true},
-                                                                      {{}, false},
-                                                                      {{"a", "b"}, false},
-                                                                      {{"--help"}, false},
-                                                                      {{"-h"}, false},
-                                                                      {{"--version"}, false}}) {
+  for (const auto& [args, sends] :
+       std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
+                                          {{"./--help"}, true},
+                                          {{}, false},
+                                          {{"a", "b"}, false},
+                                          {{"--help"}, false},
+                                          {{"-h"}, false},
+                                          {{"--version"}, false},
+                                          {{"--transmitter", "lirc", "t.txt"}, true},
+                                          {{"--transmitter=lirc", "t.txt"}, true}}) {
     EXPECT_EQ(SendsTitles(ParseSimOptions(args)), sends) << testing::PrintToString(args);
   }
 }

@@ -19,6 +19,7 @@ class RunNotes final : public RunObserver {
     run_.typed_titles[title.track] = std::string(title.text);
     run_.sent_titles.push_back({title.track, sim_.now()});
   }
+  void OnRunEnd(const RunEnd& end) override { run_.titles_to_check = end.titles_to_check; }
 
  private:
   SimRun& run_;
@@ -42,7 +43,9 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   deck::VirtualDeck deck;
   std::unique_ptr<deck::VcdWriter> writer;
   if (vcd) writer = std::make_unique<deck::VcdWriter>(*vcd, &deck);
-  sim.core().SetFallbackDevice(writer ? static_cast<PortDevice*>(writer.get()) : &deck);
+  PortDevice* input = writer ? static_cast<PortDevice*>(writer.get()) : &deck;
+  sim.core().SetFallbackDevice(input);
+  sim.SetInfraredReceiver(input);
   RunNotes notes(run, sim);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};

@@ -10,6 +10,7 @@
 #include "app/title_hints.h"
 #include "deck/deck_log.h"
 #include "deck/press_grouper.h"
+#include "driver/run_observer.h"
 #include "driver/run_options.h"
 #include "driver/settings.h"
 #include "platform/pc/machine_time.h"
@@ -44,6 +45,8 @@ struct SimRun {
   std::map<int, std::string> track_titles;
   std::vector<deck::KeyPress> presses;
   std::vector<deck::DeckWarning> deck_warnings;
+  /// The titles the line may have left wrong on the deck, as the run ended with them.
+  std::vector<TitleToCheck> titles_to_check;
 };
 
 /// Gives a simulation the files it needs beside the disk (tests and benchmarks keep them in
@@ -51,7 +54,8 @@ struct SimRun {
 using SimSetup = std::function<void(Simulation&)>;
 
 /// Runs the program exactly as corvane does with `args`, on simulated time without port logging,
-/// with no key pressed and the virtual deck on whatever port the program writes to. A run-time
+/// with no key pressed and the virtual deck on whatever port the program writes to, and in front
+/// of the infrared transmitter when the settings choose one. A run-time
 /// error goes to `err` as corvane writes it. With `vcd` set, the data register's value over time
 /// is written there as a Value Change Dump. `options` change the run as corvane's options do.
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -23,6 +24,17 @@ struct PortWrite {
   friend bool operator==(const PortWrite&, const PortWrite&) = default;
 };
 
+/// One pulse list as the simulated infrared transmitter sent it: when its first pulse began, the
+/// device and carrier it was opened with, and the durations in microseconds.
+struct Transmission {
+  MachineTime start;
+  std::string device;
+  uint16_t carrier;
+  std::vector<uint32_t> durations;
+
+  friend bool operator==(const Transmission&, const Transmission&) = default;
+};
+
 /// A simulated PC: a clock that moves only when the program waits or halts, the timer's ticks at
 /// their exact times, every port write recorded with its time, the console captured, keys and
 /// Ctrl-Break scripted at chosen times, files read from memory (or through a FileStore given).
@@ -30,7 +42,8 @@ struct PortWrite {
 class Simulation {
  public:
   struct Options {
-    /// Record every port write in port_log(); corvane-sim turns it off for speed.
+    /// Record every port write in port_log() and every pulse list in transmissions();
+    /// corvane-sim turns it off for speed.
     bool log_ports = true;
   };
 
@@ -58,6 +71,15 @@ class Simulation {
   void ScriptTermination(MachineTime at, int signal_number);
   /// The interval timer stops ticking from `at` on (a failed timer, for the player's bound).
   void StopTimerAt(MachineTime at);
+  /// The machine stalls for `length` from `at`, as a virtual machine's host stalls it: a tick due
+  /// meanwhile is handled when the stall ends, and the ticks between merge into it, as they do
+  /// on the host's tick thread.
+  void ScriptStall(MachineTime at, MachineTime length);
+  /// The same at a code: the `sample`-th tick handled in the `code`-th play of the run (1 for the
+  /// first of each; a play is the timer at a period below 5 ms, from its setting to the next)
+  /// comes `length` late. The handler of that tick writes the play's sample `sample`, counting from
+  /// 1, whatever stalls came before it.
+  void ScriptStallInPlay(int code, int sample, MachineTime length);
 
   /// A file that exists only in memory; opening `name` reads it instead of the disk. With
   /// `fail_after` set, a read from that offset on fails.
@@ -74,6 +96,17 @@ class Simulation {
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
   void AttachDevice(uint16_t port, PortDevice* device);
+  /// The simulated infrared transmitters: any device name opens one. Each pulse list takes its
+  /// exact time on the clock and goes to `receiver` as levels, 0xFF from the start of each pulse
+  /// and 0x00 from its end, written to kInfraredPort, as the port's levels go to its devices.
+  static constexpr uint16_t kInfraredPort = 0xFFFF;
+  void SetInfraredReceiver(PortDevice* receiver);
+  const std::vector<Transmission>& transmissions() const { return transmissions_; }
+  /// Opening a transmitter fails from now on, for `cause` ("no such file or directory").
+  void FailTransmitterOpen(std::string cause);
+  /// The transmitter refuses every pulse list from the `index`-th of the run on (counted from 0).
+  void RefuseTransmissionsFrom(size_t index);
+
   /// Milliseconds waited through Dos::Delay, one entry per wait, with the time it began.
   struct Wait {
     MachineTime start;
@@ -85,17 +118,36 @@ class Simulation {
   class SimDos;
   class SimPc;
   class Recorder;
+  class SimTransmitter;
   friend class SimDos;
   friend class SimPc;
+  friend class SimTransmitter;
+
+  std::unique_ptr<PulseTransmitter> OpenTransmitter(const std::string& device, uint16_t carrier);
 
   void MoveScriptedEvents();
   /// `end`, or the earlier time at which a scripted termination or Ctrl-Break cuts a wait short.
   MachineTime WaitEnd(MachineTime end) const;
   bool Halt(std::chrono::milliseconds limit);
+  /// Handles the tick due at `tick`, late when a stall covers it.
+  void DeliverTick(MachineTime tick);
+  /// Gives the stalls scripted for a play that just began their time.
+  void FollowPlays();
+
+  struct Stall {
+    int play;  ///< 0: `at` is a time; otherwise the play and its tick `at`
+    MachineTime at;
+    MachineTime length;
+  };
 
   Options options_;
   MachineTime now_ = 0;
   MachineTime timer_stop_ = -1;
+  std::vector<Stall> stalls_;
+  int plays_ = 0;
+  bool in_play_ = false;
+  int play_ticks_ = 0;
+  uint64_t timer_generation_ = 0;
   std::string console_;
   std::vector<PortWrite> port_log_;
   std::vector<Wait> waits_;
@@ -108,6 +160,11 @@ class Simulation {
   std::map<std::string, std::pair<std::string, long>> memory_files_;
   FileStore* files_ = nullptr;
   std::map<std::string, std::string> env_;
+  std::vector<Transmission> transmissions_;
+  PortDevice* infrared_receiver_ = nullptr;
+  std::string transmitter_open_failure_;
+  size_t sent_lists_ = 0;
+  size_t refuse_from_ = SIZE_MAX;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<SimPc> pc_;
   std::unique_ptr<SimDos> dos_;
