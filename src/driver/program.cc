@@ -5,6 +5,7 @@
 #include "driver/separator.h"
 #include "driver/settings_file.h"
 #include "driver/track_selection.h"
+#include "driver/version.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
 #include "platform/program_exit.h"
@@ -15,7 +16,6 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view kBanner = "                                 Corvane v 2.0";
-constexpr std::string_view kVersion = "Corvane 2.0";
 constexpr std::string_view kUsage[] = {
     "Parameters: Corvane <SongTitlesFile>",
     "  Structure of SongTitlesFile:",
@@ -54,7 +54,7 @@ Program::Program(Dos& dos, Pc& pc, CodeOutput* tap) : dos_(dos), pc_(pc), tap_(t
 void Program::Run() {
   const Request request = WhatIsAsked();
   if (request == Request::kVersion) {
-    WriteLine(dos_, kVersion);
+    dos_.Write(VersionText("corvane"));
     return;
   }
   WriteBanner();
