@@ -2,20 +2,25 @@
 
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/output_file.h"
 #include "app/sim_options.h"
 #include "app/sim_report.h"
+#include "driver/program.h"
+#include "driver/version.h"
 
 namespace corvane {
 namespace {
 
-/// Opens the temporary file of an output that was asked for (none when it was not); false after
-/// a message when it cannot be made.
-bool OpenOutput(const std::optional<std::string>& path, std::unique_ptr<OutputFile>& file,
-                std::ostream& err) {
+constexpr const char* kUsage = "Usage: corvane-sim [OPTION]... <SongTitlesFile>";
+
+/// Opens an output that was asked for (none when it was not); false after a message when it
+/// cannot be written.
+bool OpenOutput(const std::optional<std::string>& path, std::ostream& out,
+                std::unique_ptr<OutputFile>& file, std::ostream& err) {
   if (!path) return true;
-  file = std::make_unique<OutputFile>();
+  file = std::make_unique<OutputFile>(out);
   if (file->Open(*path)) return true;
   err << "corvane-sim: " << file->error() << "\n";
   return false;
@@ -27,25 +32,49 @@ bool CommitOutput(OutputFile* file, std::ostream& err) {
   return false;
 }
 
+/// Whether the program will open its titles file: tried on a simulation of its own, with the
+/// same files and the same call the program makes.
+bool TitlesFileOpens(const std::string& name, const SimSetup& setup) {
+  Simulation aside({}, Simulation::Options{.log_ports = false});
+  if (setup) setup(aside);
+  return aside.dos().OpenText(name) != nullptr;
+}
+
+/// corvane-sim's own options, then the program's usage text as the program writes it.
+void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
+  out << kUsage << "\n"
+      << "Runs corvane on a simulated PC with a virtual MiniDisc deck on the parallel port and\n"
+         "tells what the deck will show, how long sending takes and what will go wrong.\n\n"
+         "Options:\n";
+  WriteSimOptionHelp(out);
+  out << "A FILE of '-' is standard output; the console and the report then go to standard\n"
+         "error.\n\nThe program's usage:\n";
+  out << RunOnVirtualDeck({"--help"}, err, nullptr, setup).console;
+}
+
 int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
              const SimSetup& setup) {
-  const bool titles_given = SendsTitles(options);
   std::unique_ptr<OutputFile> vcd;
   std::unique_ptr<OutputFile> json;
+  const bool titles_given = SendsTitles(options);
   if (titles_given &&
-      (!OpenOutput(options.vcd, vcd, err) || !OpenOutput(options.json, json, err))) {
-    return kSimWriteError;
+      (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err))) {
+    return kSimFileError;
   }
+  std::ostream& console =
+      (vcd && vcd->is_standard_output()) || (json && json->is_standard_output()) ? err : out;
+  const bool titles_open = titles_given && TitlesFileOpens(options.program_args[0], setup);
   const SimRun run =
       RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr, setup);
-  out << run.console;
+  console << run.console;
   if (!titles_given) return run.exit_code;
+  if (!titles_open) return kSimFileError;
   const SimReport report = BuildReport(run);
-  out << RenderReport(report) << std::flush;
+  console << RenderReport(report) << std::flush;
   if (json) json->stream() << ReportJson(report).dump(2) << "\n";
   const bool vcd_written = CommitOutput(vcd.get(), err);
   const bool json_written = CommitOutput(json.get(), err);
-  return vcd_written && json_written ? run.exit_code : kSimWriteError;
+  return vcd_written && json_written ? run.exit_code : kSimFileError;
 }
 
 }  // namespace
@@ -54,8 +83,17 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                   const SimSetup& setup) {
   const SimOptions options = ParseSimOptions(args);
   if (options.error) {
-    err << "corvane-sim: " << *options.error << "\n" << kSimUsage << "\n";
+    err << "corvane-sim: " << *options.error << "\n"
+        << kUsage << "\nTry 'corvane-sim --help' for more information.\n";
     return kSimUsageError;
+  }
+  if (options.help) {
+    WriteHelp(out, err, setup);
+    return 0;
+  }
+  if (options.version) {
+    out << VersionText("corvane-sim");
+    return 0;
   }
   return Simulate(options, out, err, setup);
 }

@@ -1,52 +1,153 @@
 #include "app/sim_options.h"
 
+#include <getopt.h>
+
+#include <iomanip>
+#include <string_view>
+
 namespace corvane {
 namespace {
 
-std::optional<std::string>* FileOption(SimOptions& options, const std::string& arg) {
-  if (arg == "--vcd") return &options.vcd;
-  if (arg == "--json") return &options.json;
+/// One option of corvane-sim. An option is added here and nowhere else: the parser and the help
+/// text are both built from this table.
+struct OptionSpec {
+  const char* name;
+  char short_name;    ///< 0 for a long option only
+  const char* value;  ///< the value's name in the help ("FILE"); nullptr when it takes none
+  const char* help;
+  void (*apply)(SimOptions& options, const char* value);
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"vcd", 0, "FILE",
+     "write the port's data lines and the deck's input over simulated time as a Value Change Dump",
+     [](SimOptions& o, const char* v) { o.vcd = v; }},
+    {"json", 0, "FILE", "write the report as JSON",
+     [](SimOptions& o, const char* v) { o.json = v; }},
+    {"help", 'h', nullptr, "show this help and the program's usage, then exit",
+     [](SimOptions& o, const char*) { o.help = true; }},
+    {"version", 0, nullptr, "show the version and the licence, then exit",
+     [](SimOptions& o, const char*) { o.version = true; }},
+};
+constexpr int kCount = static_cast<int>(std::size(kOptions));
+/// getopt_long's code of the option at `index`: above every character, so never a short option.
+constexpr int kLongCode = 0x100;
+
+std::vector<option> LongOptions() {
+  std::vector<option> table;
+  for (int k = 0; k < kCount; ++k) {
+    const OptionSpec& spec = kOptions[k];
+    table.push_back(
+        {spec.name, spec.value ? required_argument : no_argument, nullptr, kLongCode + k});
+  }
+  table.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
+
+/// "+": stop at the first operand; ":": tell a missing value apart from an unknown option.
+std::string ShortOptions() {
+  std::string text = "+:";
+  for (const OptionSpec& spec : kOptions) {
+    if (!spec.short_name) continue;
+    text += spec.short_name;
+    if (spec.value) text += ':';
+  }
+  return text;
+}
+
+const OptionSpec* Find(int code) {
+  if (code >= kLongCode && code < kLongCode + kCount) return &kOptions[code - kLongCode];
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.short_name && spec.short_name == code) return &spec;
+  }
   return nullptr;
 }
 
-bool IsFileName(const std::string& arg) {
-  return !arg.empty() && arg.rfind("--", 0) != 0;
+/// The option as it was typed, without any "=value".
+std::string Typed(const char* arg) {
+  const std::string_view text(arg);
+  return std::string(text.substr(0, text.find('=')));
 }
 
-/// What the program answers itself, without a titles file.
-bool IsProgramRequest(const std::string& arg) {
-  return arg == "--help" || arg == "-h" || arg == "--version";
+/// getopt_long's report of a bad option, in its own words.
+std::string BadOption(int code, const char* arg) {
+  if (code == ':') return "option '" + Typed(arg) + "' requires an argument";
+  if (Find(optopt) && std::string_view(arg).starts_with("--")) {
+    return "option '" + Typed(arg) + "' doesn't allow an argument";
+  }
+  if (optopt > 0 && optopt < kLongCode)
+    return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+  return "unrecognized option '" + Typed(arg) + "'";
+}
+
+/// A value that is empty, or that was the next argument and looks like an option, is a
+/// forgotten file name.
+bool ForgottenValue(const char* value, const char* next_arg) {
+  const std::string_view text(value);
+  return text.empty() || (value == next_arg && text.size() > 1 && text[0] == '-');
+}
+
+std::optional<std::string> CheckOperands(const SimOptions& options) {
+  if (options.help || options.version) return std::nullopt;
+  if (options.json == kStandardOutput && options.vcd == kStandardOutput) {
+    return "only one of --vcd and --json can be standard output";
+  }
+  if (options.program_args.empty()) return "missing titles file";
+  if (options.program_args.size() > 1) return "extra operand '" + options.program_args[1] + "'";
+  return std::nullopt;
 }
 
 }  // namespace
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
+  std::vector<std::string> words{"corvane-sim"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+  const std::vector<option> long_options = LongOptions();
+  const std::string short_options = ShortOptions();
+
   SimOptions options;
-  size_t k = 0;
-  for (; k < args.size(); ++k) {
-    const std::string& arg = args[k];
-    if (arg == "--") {
-      ++k;
-      break;
-    }
-    if (arg.empty() || arg[0] != '-' || IsProgramRequest(arg)) break;
-    std::optional<std::string>* target = FileOption(options, arg);
-    if (!target) {
-      options.error = "unknown option " + arg;
+  optind = 0;  // a fresh scan, as a new process starts with
+  opterr = 0;  // the messages are ours
+  for (;;) {
+    const int code =
+        getopt_long(argc, argv.data(), short_options.c_str(), long_options.data(), nullptr);
+    if (code == -1) break;
+    const char* typed = argv[optind - 1];
+    const OptionSpec* spec = Find(code);
+    if (!spec) {
+      options.error = BadOption(code, typed);
       return options;
     }
-    if (k + 1 >= args.size() || !IsFileName(args[k + 1])) {
-      options.error = "option " + arg + " needs a file name";
+    if (spec->value && ForgottenValue(optarg, typed)) {
+      const bool separate = optarg == typed;
+      options.error =
+          "option '" + Typed(separate ? argv[optind - 2] : typed) + "' requires a file name";
       return options;
     }
-    *target = args[++k];
+    spec->apply(options, optarg);
   }
-  options.program_args.assign(args.begin() + static_cast<long>(k), args.end());
+  options.program_args.assign(words.begin() + optind, words.end());
+  options.error = CheckOperands(options);
   return options;
 }
 
+void WriteSimOptionHelp(std::ostream& out) {
+  for (const OptionSpec& spec : kOptions) {
+    std::string names = spec.short_name ? std::string("-") + spec.short_name + ", " : "    ";
+    names += std::string("--") + spec.name;
+    if (spec.value) names += std::string(" ") + spec.value;
+    out << "  " << std::left << std::setw(16) << names << "  " << spec.help << "\n";
+  }
+}
+
 bool SendsTitles(const SimOptions& options) {
-  return options.program_args.size() == 1 && !IsProgramRequest(options.program_args[0]);
+  if (options.help || options.version || options.program_args.size() != 1) return false;
+  const std::string& arg = options.program_args[0];
+  return arg != "--help" && arg != "-h" && arg != "--version";
 }
 
 }  // namespace corvane

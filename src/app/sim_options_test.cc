@@ -11,49 +11,69 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
+TEST(SimOptionsTest, OptionsComeFirstInEitherFormAndTheTitlesFileGoesToTheProgram) {
   struct Case {
     Args args;
     std::optional<std::string> vcd, json;
     Args program_args;
-    std::optional<std::string> error;
   };
   const Case cases[] = {
-      {{"titles.txt"}, {}, {}, {"titles.txt"}, {}},
-      {{"--vcd", "a.vcd", "--json", "r.json", "t.txt"}, "a.vcd", "r.json", {"t.txt"}, {}},
-      {{"--json", "1.json", "--json", "2.json", "t.txt"}, {}, "2.json", {"t.txt"}, {}},
-      {{"t.txt", "--json", "r.json"}, {}, {}, {"t.txt", "--json", "r.json"}, {}},
-      {{"--", "--odd name"}, {}, {}, {"--odd name"}, {}},
-      {{"--json", "r.json", "--help"}, {}, "r.json", {"--help"}, {}},
-      {{"-h"}, {}, {}, {"-h"}, {}},
-      {{"--version", "--bogus"}, {}, {}, {"--version", "--bogus"}, {}},
-      {{}, {}, {}, {}, {}},
-      {{"--vcd"}, {}, {}, {}, "option --vcd needs a file name"},
-      {{"--vcd", "--json", "r.json", "t.txt"}, {}, {}, {}, "option --vcd needs a file name"},
-      {{"--json", "", "t.txt"}, {}, {}, {}, "option --json needs a file name"},
-      {{"--verbose", "t.txt"}, {}, {}, {}, "unknown option --verbose"},
-      {{"-", "t.txt"}, {}, {}, {}, "unknown option -"},
+      {{"titles.txt"}, {}, {}, {"titles.txt"}},
+      {{"--vcd", "a.vcd", "--json", "r.json", "t.txt"}, "a.vcd", "r.json", {"t.txt"}},
+      {{"--vcd=a.vcd", "--json=-", "t.txt"}, "a.vcd", "-", {"t.txt"}},
+      {{"--js", "r.json", "t.txt"}, {}, "r.json", {"t.txt"}},
+      {{"--json", "1.json", "--json", "2.json", "t.txt"}, {}, "2.json", {"t.txt"}},
+      {{"--vcd", "-", "t.txt"}, "-", {}, {"t.txt"}},
+      {{"--vcd=--odd.vcd", "t.txt"}, "--odd.vcd", {}, {"t.txt"}},
+      {{"--", "--odd name"}, {}, {}, {"--odd name"}},
+      {{"-", "--help"}, {}, {}, {"-", "--help"}},  // stopped at the first operand: two of them
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const SimOptions got = ParseSimOptions(c.args);
-    EXPECT_EQ(got.error, c.error);
-    if (c.error) continue;
+    if (c.program_args.size() == 1) {
+      EXPECT_EQ(got.error, std::nullopt);
+    }
     EXPECT_EQ(got.vcd, c.vcd);
     EXPECT_EQ(got.json, c.json);
     EXPECT_EQ(got.program_args, c.program_args);
   }
 }
 
-TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
+TEST(SimOptionsTest, UsageErrorsAreToldInGetoptsWords) {
+  const std::pair<Args, std::string> cases[] = {
+      {{"--vcd"}, "option '--vcd' requires an argument"},
+      {{"--vcd", "--json", "r.json", "t.txt"}, "option '--vcd' requires a file name"},
+      {{"--json", "", "t.txt"}, "option '--json' requires a file name"},
+      {{"--json=", "t.txt"}, "option '--json' requires a file name"},
+      {{"--verbose", "t.txt"}, "unrecognized option '--verbose'"},
+      {{"--verbose=3", "t.txt"}, "unrecognized option '--verbose'"},
+      {{"-x", "t.txt"}, "invalid option -- 'x'"},
+      {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+      {{}, "missing titles file"},
+      {{"--json", "r.json"}, "missing titles file"},
+      {{"a.txt", "b.txt"}, "extra operand 'b.txt'"},
+      {{"--vcd", "-", "--json", "-", "t.txt"},
+       "only one of --vcd and --json can be standard output"},
+  };
+  for (const auto& [args, error] : cases) {
+    EXPECT_EQ(ParseSimOptions(args).error, error) << testing::PrintToString(args);
+  }
+}
+
+TEST(SimOptionsTest, HelpAndVersionNeedNoTitlesFileAndOnlyATitlesFileIsSent) {
+  EXPECT_TRUE(ParseSimOptions({"--help"}).help);
+  EXPECT_TRUE(ParseSimOptions({"-h"}).help);
+  EXPECT_TRUE(ParseSimOptions({"--vers"}).version);
   for (const auto& [args, sends] : std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
                                                                       {{"./--help"}, true},
-                                                                      {{}, false},
-                                                                      {{"a", "b"}, false},
                                                                       {{"--help"}, false},
-                                                                      {{"-h"}, false},
+                                                                      {{"--", "-h"}, false},
+                                                                      {{"--", "--version"}, false},
                                                                       {{"--version"}, false}}) {
-    EXPECT_EQ(SendsTitles(ParseSimOptions(args)), sends) << testing::PrintToString(args);
+    const SimOptions got = ParseSimOptions(args);
+    EXPECT_EQ(got.error, std::nullopt);
+    EXPECT_EQ(SendsTitles(got), sends) << testing::PrintToString(args);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/sim_run.h"
 
+#include <ctime>
 #include <memory>
 
 #include "deck/vcd_writer.h"
@@ -25,6 +26,16 @@ Settings ReadSettingsAside(const SimSetup& setup) {
   return settings;
 }
 
+/// The header of a waveform written now: the date in UTC and this program's version.
+VcdWriter::Header HeaderNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char date[64];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return {date, "corvane-sim " CORVANE_VERSION};
+}
+
 void CollectDeck(const VirtualDeck& deck, SimRun& run) {
   run.disc_title = deck.disc_title();
   run.track_titles = deck.track_titles();
@@ -42,7 +53,7 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   if (setup) setup(sim);
   VirtualDeck deck;
   std::unique_ptr<VcdWriter> writer;
-  if (vcd) writer = std::make_unique<VcdWriter>(*vcd, &deck);
+  if (vcd) writer = std::make_unique<VcdWriter>(*vcd, HeaderNow(), &deck);
   sim.core().SetFallbackDevice(writer ? static_cast<PortDevice*>(writer.get()) : &deck);
   run.exit_code = RunCorvane(sim.dos(), sim.pc(), err);
   run.end = sim.now();

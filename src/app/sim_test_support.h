@@ -43,9 +43,11 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  int Entries() const {
+  int Entries() const { return Entries(dir_); }
+  /// The number of entries in `folder`.
+  static int Entries(const std::filesystem::path& folder) {
     using std::filesystem::directory_iterator;
-    return static_cast<int>(std::distance(directory_iterator(dir_), directory_iterator()));
+    return static_cast<int>(std::distance(directory_iterator(folder), directory_iterator()));
   }
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
