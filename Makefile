@@ -1,18 +1,27 @@
 # Thin wrapper around CMake. `make` builds the release binaries, `make test` builds and runs every
 # test, `make check` runs them again under the sanitizers and fuzzes, `make demo` shows what the
-# example titles would do to a deck. Each target first installs the Debian packages the project
-# needs, when they are missing.
+# example titles would do to a deck. Each target first installs the Debian packages it needs, when
+# they are missing: the programs' own for make, demo, install and package; GoogleTest and Google
+# Benchmark in addition for test and bench; clang for check (tools/install-deps.sh).
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test bench demo deps clean install package check check-asan check-tsan check-fuzz
+# The recursive makes of CMake's build would otherwise tell every folder they enter and leave.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all build test bench demo deps deps-test deps-check clean install uninstall package \
+	check check-asan check-tsan check-fuzz
 
 all: build
 
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh build
+deps-test:
+	@tools/install-deps.sh build test
+deps-check:
+	@tools/install-deps.sh build test check
 
 $(BUILD_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -20,7 +29,10 @@ $(BUILD_DIR)/CMakeCache.txt: | deps
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
+# The same build folder with the tests turned on (they stay on for later builds there).
+test: deps-test $(BUILD_DIR)/CMakeCache.txt
+	cmake -S . -B $(BUILD_DIR) -DCORVANE_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # `make install` installs into PREFIX (DESTDIR is honoured for staged installs); `make package`
@@ -28,22 +40,32 @@ test: build
 PREFIX ?= /usr/local
 
 install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+
+# Removes what `make install` installed, as listed in the build folder's install_manifest.txt
+# (the same PREFIX and DESTDIR as for the install).
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || \
+		{ echo "nothing to uninstall: no $(BUILD_DIR)/install_manifest.txt" >&2; exit 1; }
+	xargs -d '\n' rm -f -- < $(BUILD_DIR)/install_manifest.txt
+	-@rmdir "$(DESTDIR)$(PREFIX)/share/doc/corvane/examples" "$(DESTDIR)$(PREFIX)/share/doc/corvane" \
+		2>/dev/null
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # The main job on the example files, on simulated time: what the deck would end up with, how long
 # sending takes and what would go wrong, without a deck or a parallel port.
-demo: build
-	cd examples && $(abspath $(BUILD_DIR))/corvane-sim titles.txt
+demo: deps $(BUILD_DIR)/CMakeCache.txt
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target corvane-sim
+	@cd examples && $(abspath $(BUILD_DIR))/corvane-sim titles.txt
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
 
 # Timing fidelity on this machine: an idle and a loaded run of the timing benchmark.
-bench: build
-	cmake --build $(BUILD_DIR) --target bench
+bench: deps-test $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target bench
 
 # --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, the host
 # platform's tests under ThreadSanitizer, then every fuzz target for FUZZ_SECONDS. Each has a build
@@ -53,7 +75,7 @@ TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 25
 SANITIZER_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" $(CMAKE_FLAGS)
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCORVANE_TESTS=ON $(CMAKE_FLAGS)
 CHECKS = check-asan check-tsan check-fuzz
 $(CHECKS): export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:\
 	check_initialization_order=1:strict_init_order=1
@@ -62,17 +84,17 @@ $(CHECKS): export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
 
 check: $(CHECKS)
 
-check-asan: deps
+check-asan: deps-check
 	cmake -S . -B $(ASAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=address,undefined
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
-check-tsan: deps
+check-tsan: deps-check
 	cmake -S . -B $(TSAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=thread
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target corvane_host_tests
 	$(TSAN_DIR)/corvane_host_tests
 
-check-fuzz: deps
+check-fuzz: deps-check
 	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
 	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS)

@@ -17,9 +17,10 @@ if(bench_src AND TARGET corvane_host AND TARGET corvane_program AND TARGET corva
     COMMENT "Timing benchmark, idle and with every core loaded")
 endif()
 
-# bench/sim_bench: a full disc through corvane-sim, on simulated time (build/sim_bench).
-find_package(benchmark REQUIRED)
-if(TARGET corvane_app)
+# bench/sim_bench: a full disc through corvane-sim, on simulated time (build/sim_bench), built
+# where Google Benchmark is installed (`make test` installs it).
+find_package(benchmark QUIET)
+if(benchmark_FOUND AND TARGET corvane_app)
   add_executable(sim_bench bench/sim_bench.cc)
   target_link_libraries(sim_bench PRIVATE corvane_app benchmark::benchmark)
 endif()

@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Corvane need, when they are missing.
-# As root it runs apt-get itself; otherwise it prints the apt-get line to run and fails.
+# Installs the Debian packages that a make target needs, when they are missing, tier by tier:
+#   build    the programs and their package: make, make demo, make install, make package
+#   test     the tests and the benchmarks: make test, make bench
+#   check    the sanitizer and fuzz builds, with clang: make check
+#   package  the package test: tools/test-package.sh
+# Usage: tools/install-deps.sh [TIER]...   (no tier: build). As root it runs apt-get itself;
+# otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libieee1284-3-dev libicu-dev nlohmann-json3-dev
-  clang libclang-rt-14-dev
-  man-db groff-base dpkg-dev
+declare -A tiers=(
+  [build]="cmake g++ make pkg-config libieee1284-3-dev libicu-dev nlohmann-json3-dev dpkg-dev"
+  [test]="libgtest-dev libgmock-dev libbenchmark-dev"
+  [check]="clang libclang-rt-dev"
+  [package]="lintian mandoc man-db groff-base"
 )
+
+packages=()
+for tier in "${@:-build}"; do
+  if [[ -z ${tiers[$tier]+set} ]]; then
+    echo "install-deps.sh: unknown tier '$tier' (build, test, check, package)" >&2
+    exit 2
+  fi
+  read -r -a names <<<"${tiers[$tier]}"
+  packages+=("${names[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: MIT
+# The test executables, built with -DCORVANE_TESTS=ON (GoogleTest). ctest runs them.
+find_package(GTest REQUIRED)
+enable_testing()
+include(GoogleTest)
+
+corvane_tests(unit_tests platform platform/pc platform/sim remote entry driver charset deck app)
+add_executable(corvane_tests ${unit_tests})
+target_link_libraries(corvane_tests PRIVATE corvane_sim GTest::gtest_main GTest::gmock)
+foreach(lib corvane_program corvane_deck corvane_app)
+  if(TARGET ${lib})
+    target_link_libraries(corvane_tests PRIVATE ${lib})
+  endif()
+endforeach()
+gtest_discover_tests(corvane_tests DISCOVERY_TIMEOUT 60)
+
+corvane_tests(host_tests platform/host)
+if(host_tests AND TARGET corvane_host)
+  add_executable(corvane_host_tests ${host_tests})
+  target_link_libraries(corvane_host_tests PRIVATE corvane_host corvane_sim GTest::gtest_main GTest::gmock)
+  foreach(lib corvane_program corvane_deck corvane_app)
+    if(TARGET ${lib})
+      target_link_libraries(corvane_host_tests PRIVATE ${lib})
+    endif()
+  endforeach()
+  # Real-time tests share the machine's cores: run them one at a time.
+  gtest_discover_tests(corvane_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE)
+endif()
+
