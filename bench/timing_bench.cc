@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -16,9 +17,8 @@
 #include "naive_player.h"
 #include "platform/host/host_platform.h"
 #include "recording_port.h"
-#include "remote/code_player.h"
 #include "remote/key_codes.h"
-#include "remote/remote_sender.h"
+#include "remote/transmitter.h"
 #include "waveform_score.h"
 
 namespace corvane::bench {
@@ -103,12 +103,12 @@ Run PlayOnHost(const std::vector<std::string>& codes, const CpuLoad& load) {
     };
     run.lateness.reserve(codes.size() * 400);
     HostPlatform host({}, options);
-    Settings settings;
+    TransmitterSettings settings;
     settings.CommandDelay = kDelayMs;
-    CodePlayer player(host.pc(), settings);
-    RemoteSender sender(host.dos(), settings, player);
+    const std::unique_ptr<CodeOutput> transmitter =
+        MakeTransmitter(host.dos(), host.pc(), settings);
     int64_t cpu = OwnCpuNs(load), wall = MonotonicNs();
-    for (const std::string& code : codes) sender.SendCode(code);
+    for (const std::string& code : codes) transmitter->SendCode(code);
     run.cpu = Share(OwnCpuNs(load) - cpu, MonotonicNs() - wall);
     cpu = OwnCpuNs(load);
     wall = MonotonicNs();

@@ -17,16 +17,16 @@ unsigned BitsValue(const std::string& bits, size_t count) {
 }
 
 /// The key a deck should hear for `bits`: 12 bits carry a command, 20 a keyboard character.
-DeckKey ExpectedKey(const std::string& bits) {
-  if (bits.size() == 12) return DeckKey::Command(static_cast<uint8_t>(BitsValue(bits, 7)));
-  return DeckKey::Keyboard(static_cast<uint8_t>(BitsValue(bits, 8)));
+deck::DeckKey ExpectedKey(const std::string& bits) {
+  if (bits.size() == 12) return deck::DeckKey::Command(static_cast<uint8_t>(BitsValue(bits, 7)));
+  return deck::DeckKey::Keyboard(static_cast<uint8_t>(BitsValue(bits, 8)));
 }
 
 }  // namespace
 
 WaveformScore ScoreWaveform(const std::vector<StampedWrite>& writes,
                             const std::vector<std::string>& codes) {
-  VirtualDeck deck;
+  deck::VirtualDeck deck;
   const int64_t origin = writes.empty() ? 0 : writes.front().ns;
   for (const StampedWrite& w : writes) deck.Write(kPort, w.value, FromNanoseconds(w.ns - origin));
   const int64_t end = writes.empty() ? 0 : writes.back().ns - origin + 1'000'000'000;
@@ -36,7 +36,7 @@ WaveformScore ScoreWaveform(const std::vector<StampedWrite>& writes,
   score.frames_sent = static_cast<int>(codes.size()) * 3;
   score.frames_damaged = deck.damaged_frames();
   size_t next = 0;
-  for (const KeyPress& press : deck.presses()) {
+  for (const deck::KeyPress& press : deck.presses()) {
     for (size_t k = next; k < codes.size() && k < next + kResyncWindow; ++k) {
       if (ExpectedKey(codes[k]) == press.key) {
         ++score.presses_recognised;

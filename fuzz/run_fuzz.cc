@@ -74,14 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim.AddFile(std::string(corvane::kSettingsFileName), ini);
   sim.AddFile("titles.txt", titles);
   if (press_esc) sim.ScriptKey(esc_at, corvane::Dos::kEsc);
-  corvane::VirtualDeck deck;
+  corvane::deck::VirtualDeck deck;
   const uint16_t deck_port = corvane::Settings{}.PortLPT;
   sim.AttachDevice(deck_port, &deck);
   const corvane::InterruptVector vector8 = sim.pc().GetVector(8);
   const uint32_t divisor = sim.core().timer_state().divisor;
 
   std::ostringstream err;
-  const int exit_code = corvane::RunCorvane(sim.dos(), sim.pc(), err);
+  corvane::RunObserver no_observer;
+  const int exit_code = corvane::RunCorvane(sim.dos(), sim.pc(), err, no_observer);
   deck.Finish(sim.now());
 
   FUZZ_CHECK(exit_code == 0 || exit_code == static_cast<int>(corvane::Fault::kRangeError));

@@ -13,7 +13,8 @@ namespace {
 /// the timer, the interrupt vector and the port are put back before the process exits.
 int RunOnHost(std::vector<std::string> args) {
   corvane::HostPlatform platform(std::move(args));
-  return corvane::RunCorvane(platform.dos(), platform.pc(), std::cerr);
+  corvane::RunObserver no_observer;
+  return corvane::RunCorvane(platform.dos(), platform.pc(), std::cerr, no_observer);
 }
 
 }  // namespace

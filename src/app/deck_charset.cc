@@ -16,8 +16,9 @@ bool TypedByKeyboardCode(uint8_t c) {
 std::array<bool, 256> CharsOfDeckKeys() {
   std::array<bool, 256> typed{};
   for (int command = 0; command < 128; ++command) {
-    for (EntryMode mode : {EntryMode::kUpper, EntryMode::kLower, EntryMode::kNumber}) {
-      if (std::optional<char> ch = CharOfKey(static_cast<uint8_t>(command), mode)) {
+    for (deck::EntryMode mode :
+         {deck::EntryMode::kUpper, deck::EntryMode::kLower, deck::EntryMode::kNumber}) {
+      if (std::optional<char> ch = deck::CharOfKey(static_cast<uint8_t>(command), mode)) {
         typed[static_cast<uint8_t>(*ch)] = true;
       }
     }

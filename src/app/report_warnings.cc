@@ -5,7 +5,6 @@
 
 #include "app/deck_charset.h"
 #include "app/title_cells.h"
-#include "app/typed_titles.h"
 
 namespace corvane {
 namespace {
@@ -73,7 +72,7 @@ void WarnStored(int item, const std::string& expected, const std::optional<std::
 
 void WarnTitles(const SimRun& run, std::vector<std::string>& warnings) {
   const bool keyboard_codes = run.settings.UseKeybRemoteCodes;
-  for (const auto& [item, title] : TypedTitles(run.console)) {
+  for (const auto& [item, title] : run.typed_titles) {
     WarnReplaced(item, title, keyboard_codes, warnings);
     std::optional<std::string> stored = run.disc_title;
     if (item != 0) {
@@ -84,11 +83,11 @@ void WarnTitles(const SimRun& run, std::vector<std::string>& warnings) {
   }
 }
 
-void WarnMerged(const SimRun& run, DeckLog& log) {
-  for (const KeyPress& press : run.presses) {
+void WarnMerged(const SimRun& run, deck::DeckLog& log) {
+  for (const deck::KeyPress& press : run.presses) {
     if (press.frames <= kFramesPerCode) continue;
     const int codes = (press.frames + kFramesPerCode - 1) / kFramesPerCode;
-    log.Warn(press.start, std::to_string(codes) + " equal codes of " + KeyName(press.key) +
+    log.Warn(press.start, std::to_string(codes) + " equal codes of " + deck::KeyName(press.key) +
                               " merged into one press: a CommandDelay of " +
                               std::to_string(run.settings.CommandDelay) +
                               " ms leaves no pause between them");
@@ -111,13 +110,13 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& from) 
 std::vector<std::string> ReportWarnings(const SimRun& run) {
   std::vector<std::string> warnings;
   WarnTitles(run, warnings);
-  DeckLog merged;
+  deck::DeckLog merged;
   WarnMerged(run, merged);
   Append(warnings, merged.texts());
   WarnCells(run, warnings);
-  DeckLog deck;
-  for (const DeckWarning& w : run.deck_warnings) deck.Warn(w.time, w.text);
-  for (const std::string& text : deck.texts()) warnings.push_back(Printable(text));
+  deck::DeckLog deck_log;
+  for (const deck::DeckWarning& w : run.deck_warnings) deck_log.Warn(w.time, w.text);
+  for (const std::string& text : deck_log.texts()) warnings.push_back(Printable(text));
   return warnings;
 }
 

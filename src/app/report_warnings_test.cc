@@ -71,7 +71,7 @@ TEST(ReportWarningsTest, TitlesBeyondTheDiscsCellsAreWarned) {
 
 TEST(ReportWarningsTest, TitleTheDeckNeverStoredIsWarned) {
   SimRun run;
-  run.console = "Sending data to MiniDisc (press <Esc> to exit)\n-----\n MD) Disc\n  4) Four\n";
+  run.typed_titles = {{0, "Disc"}, {4, "Four"}};
   run.disc_title = "Disc";
   EXPECT_EQ(ReportWarnings(run), (Texts{"track 4: the deck stores no title, not \"Four\""}));
 }

@@ -23,12 +23,16 @@ struct SimRun {
   std::string console;
   /// The settings as the program read them, for judging what it sent.
   Settings settings;
+  /// The titles the program typed, each once its every code was sent: the text after the
+  /// code-page transliteration and before any character the deck lacks is replaced. Key 0 is
+  /// the disc; a track typed twice keeps its last title, as the deck does.
+  std::map<int, std::string> typed_titles;
   /// Simulated time from the start of the run to its end.
   MachineTime end = 0;
   std::optional<std::string> disc_title;
   std::map<int, std::string> track_titles;
-  std::vector<KeyPress> presses;
-  std::vector<DeckWarning> deck_warnings;
+  std::vector<deck::KeyPress> presses;
+  std::vector<deck::DeckWarning> deck_warnings;
 };
 
 /// Gives a simulation the files it needs beside the disk (tests and benchmarks keep them in

@@ -64,7 +64,8 @@ TEST(SimRunTest, ConsoleIsTheProgramsOwnAndTheDeckSitsAtThePortOfTheSettings) {
   Simulation plain({"titles.txt"});
   TitlesAndSettings(titles, ini)(plain);
   std::ostringstream err;
-  ASSERT_EQ(RunCorvane(plain.dos(), plain.pc(), err), 0);
+  RunObserver no_observer;
+  ASSERT_EQ(RunCorvane(plain.dos(), plain.pc(), err, no_observer), 0);
 
   const SimRun run = SimulateDisc(titles, ini);
   EXPECT_EQ(run.console, plain.console());
@@ -117,7 +118,7 @@ TEST(SimRunTest, VcdPlaysBackIntoTheSameTitlesAndItsInputWireFollowsTheRegister)
   std::ostringstream vcd;
   const SimRun run = SimulateDisc("My Disc\r\n12) Song\r\n", "CommandDelay=30\r\n", &vcd);
   const VcdChanges changes = ReadVcd(vcd.str());
-  VirtualDeck replay;
+  deck::VirtualDeck replay;
   for (const PortWrite& w : changes.data) replay.Write(w.port, w.value, w.time);
   replay.Finish(run.end);
   EXPECT_EQ(replay.disc_title(), "My Disc");

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace corvane {
+namespace corvane::deck {
 namespace {
 
 /// One character key of the deck: its upper-case letter, its digit or its symbol (0: none).
@@ -49,4 +49,4 @@ std::optional<char> CharOfKey(uint8_t command, EntryMode mode) {
   return std::nullopt;
 }
 
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace corvane {
+namespace corvane::deck {
 
 /// The deck's own command numbers (address 15).
 namespace deck_command {
@@ -30,4 +30,4 @@ enum class EntryMode { kUpper, kLower, kNumber };
 /// the punctuation marks and the space in either letter mode, digits in the number mode.
 std::optional<char> CharOfKey(uint8_t command, EntryMode mode);
 
-}  // namespace corvane
+}  // namespace corvane::deck

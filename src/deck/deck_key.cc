@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace corvane {
+namespace corvane::deck {
 
 std::string KeyName(DeckKey key) {
   char text[32];
@@ -16,4 +16,4 @@ std::string KeyName(DeckKey key) {
   return text;
 }
 
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace corvane {
+namespace corvane::deck {
 
 /// What one SIRC frame tells the deck: a command of its own address (12-bit frames) or a
 /// character of a keyboard code (20-bit frames).
@@ -21,4 +21,4 @@ struct DeckKey {
 /// "command 40" or "keyboard 'A'" (a byte outside 0x20..0x7E as hex): for warnings and tests.
 std::string KeyName(DeckKey key);
 
-}  // namespace corvane
+}  // namespace corvane::deck

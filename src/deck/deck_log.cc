@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace corvane {
+namespace corvane::deck {
 
 std::vector<std::string> DeckLog::texts() const {
   std::vector<std::string> result;
@@ -16,4 +16,4 @@ std::vector<std::string> DeckLog::texts() const {
   return result;
 }
 
-}  // namespace corvane
+}  // namespace corvane::deck

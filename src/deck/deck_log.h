@@ -5,7 +5,7 @@
 
 #include "platform/pc/machine_time.h"
 
-namespace corvane {
+namespace corvane::deck {
 
 /// What a real deck would have done differently, noted with the time it happened.
 struct DeckWarning {
@@ -27,4 +27,4 @@ class DeckLog {
   std::vector<DeckWarning> warnings_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::deck

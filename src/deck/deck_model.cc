@@ -1,6 +1,6 @@
 #include "deck/deck_model.h"
 
-namespace corvane {
+namespace corvane::deck {
 namespace {
 
 /// The characters that the deck's name entry takes as keyboard codes.
@@ -178,4 +178,4 @@ std::string DeckModel::ItemName(int item) const {
   return item == 0 ? "the disc" : "track " + std::to_string(item);
 }
 
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -8,7 +8,7 @@
 #include "deck/deck_log.h"
 #include "deck/key_press.h"
 
-namespace corvane {
+namespace corvane::deck {
 
 /// The deck's titling behaviour, press by press, for a blank disc of 255 tracks. Stop makes the
 /// disc the current item; a track key (or the tens key once or twice and then two or three digit
@@ -66,4 +66,4 @@ class DeckModel final : public PressSink {
   std::string typed_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane {
+namespace corvane::deck {
 namespace {
 
 constexpr uint8_t kStop = 40, kAfterTrack = 41, kName = 60, kTens = 10, kTitleMode = 54,
@@ -160,4 +160,4 @@ TEST(DeckModelTest, NameEntryLeftOpenOrStoppedKeepsNoTitle) {
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -2,7 +2,7 @@
 
 #include "deck/sirc_timing.h"
 
-namespace corvane {
+namespace corvane::deck {
 namespace {
 
 constexpr int kFramesPerPress = 3;
@@ -38,4 +38,4 @@ bool PressGrouper::Continues(const ReceivedFrame& frame) const {
          WithinTolerance(frame.start - pending_.end, kRepeatGapUnits);
 }
 
-}  // namespace corvane
+}  // namespace corvane::deck

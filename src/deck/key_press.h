@@ -4,7 +4,7 @@
 #include "deck/deck_log.h"
 #include "deck/sirc_receiver.h"
 
-namespace corvane {
+namespace corvane::deck {
 
 /// One press of a deck key: the repetitions of its frame that followed each other within the
 /// repeat gap. A remote sends three frames per press.
@@ -46,4 +46,4 @@ class PressGrouper final : public FrameSink {
   KeyPress pending_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -6,7 +6,7 @@
 
 #include "deck/sirc_timing.h"
 
-namespace corvane {
+namespace corvane::deck {
 namespace {
 
 struct PressLog final : PressSink {
@@ -94,4 +94,4 @@ TEST(PressGrouperTest, RejectedFramesBecomeWarnings) {
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::deck

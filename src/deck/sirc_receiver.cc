@@ -5,7 +5,7 @@
 
 #include "deck/sirc_timing.h"
 
-namespace corvane {
+namespace corvane::deck {
 namespace {
 
 constexpr size_t kCommandFrameBits = 12;
@@ -119,4 +119,4 @@ void SircReceiver::Foreign(MachineTime t, const std::string& reason) {
   sink_.OnRejected(t, "ignored " + reason);
 }
 
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -5,7 +5,7 @@
 #include "deck/deck_key.h"
 #include "platform/pc/machine_time.h"
 
-namespace corvane {
+namespace corvane::deck {
 
 /// One well-formed frame: its key, when its start mark began and when its last mark ended.
 struct ReceivedFrame {
@@ -66,4 +66,4 @@ class SircReceiver {
   int foreign_ = 0;
 };
 
-}  // namespace corvane
+}  // namespace corvane::deck

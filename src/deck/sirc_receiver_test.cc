@@ -6,7 +6,7 @@
 
 #include "deck/test_waveform.h"
 
-namespace corvane {
+namespace corvane::deck {
 namespace {
 
 using test::Waveform;
@@ -146,4 +146,4 @@ TEST(SircReceiverTest, LineLeftAtMarkIsADamagedFrame) {
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::deck

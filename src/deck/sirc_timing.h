@@ -2,7 +2,7 @@
 
 #include "platform/pc/machine_time.h"
 
-namespace corvane {
+namespace corvane::deck {
 
 /// One SIRC unit as the deck measures it: 716 cycles of the timer's input clock, 600.08 µs.
 inline constexpr MachineTime kSircUnit = 716 * kUnitsPerCycle;
@@ -23,4 +23,4 @@ constexpr bool WithinTolerance(MachineTime length, int units) {
   return 4 * length >= 3 * nominal && 4 * length <= 5 * nominal;
 }
 
-}  // namespace corvane
+}  // namespace corvane::deck

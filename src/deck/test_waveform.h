@@ -10,7 +10,7 @@
 #include "platform/pc/pc_core.h"
 #include "platform/sim/simulation.h"
 
-namespace corvane::test {
+namespace corvane::deck::test {
 
 /// A level held for a number of units (fractions allowed, for stretched pieces).
 struct Piece {
@@ -90,4 +90,4 @@ class Waveform {
   std::vector<PortWrite> writes_;
 };
 
-}  // namespace corvane::test
+}  // namespace corvane::deck::test

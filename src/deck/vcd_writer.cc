@@ -2,7 +2,7 @@
 
 #include <bitset>
 
-namespace corvane {
+namespace corvane::deck {
 namespace {
 
 /// The `ir` level for a data register value: low while any line is high.
@@ -52,4 +52,4 @@ void VcdWriter::Stamp(MachineTime when) {
   out_ << '#' << us << '\n';
 }
 
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -5,7 +5,7 @@
 
 #include "platform/pc/pc_core.h"
 
-namespace corvane {
+namespace corvane::deck {
 
 /// Writes the parallel port over simulated time as a Value Change Dump for waveform viewers, with
 /// two variables, from time 0 at a timescale of 1 us (times rounded down; a logic analyser's
@@ -40,4 +40,4 @@ class VcdWriter final : public PortDevice {
   int64_t stamped_us_ = 0;
 };
 
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -1,6 +1,6 @@
 #include "deck/virtual_deck.h"
 
-namespace corvane {
+namespace corvane::deck {
 
 void VirtualDeck::Write(uint16_t, uint8_t value, MachineTime when) {
   if ((value != 0) != (level_ != 0)) last_activity_ = when;
@@ -19,4 +19,4 @@ void VirtualDeck::OnPress(const KeyPress& press) {
   model_.OnPress(press);
 }
 
-}  // namespace corvane
+}  // namespace corvane::deck

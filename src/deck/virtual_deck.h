@@ -11,7 +11,7 @@
 #include "deck/sirc_receiver.h"
 #include "platform/pc/pc_core.h"
 
-namespace corvane {
+namespace corvane::deck {
 
 /// A MiniDisc deck on the parallel port's data register: any non-zero value is a mark at its
 /// remote-control input. It hears the codes through its own SIRC receiver and titles a blank disc
@@ -47,4 +47,4 @@ class VirtualDeck final : public PortDevice, private PressSink {
   MachineTime last_activity_ = -1;
 };
 
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -10,7 +10,7 @@
 #include "deck/vcd_writer.h"
 #include "platform/sim/simulation.h"
 
-namespace corvane {
+namespace corvane::deck {
 namespace {
 
 using test::Waveform;
@@ -136,4 +136,4 @@ TEST(VcdWriterTest, InputWireChangesOnlyWhenTheLinesGoFromAllLowToAnyHigh) {
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::deck

@@ -1,4 +1,4 @@
-#include "driver/program.h"
+#include "driver/program_run.h"
 
 #include <string_view>
 
@@ -10,6 +10,7 @@
 #include "entry/keyb_code_entry.h"
 #include "platform/program_exit.h"
 #include "remote/key_codes.h"
+#include "remote/transmitter.h"
 
 namespace corvane {
 
@@ -35,42 +36,61 @@ void WriteLine(Dos& dos, std::string_view text) {
 
 }  // namespace
 
-/// The sender, and after each code the tap, when there is one.
-class Program::Output final : public CodeOutput {
+/// The transmitter as the program sends through it: after each code the observer is told, with
+/// the title and the character the code belongs to, which the title entry names as it goes.
+class Program::Output final : public CodeOutput, public CharacterListener {
  public:
-  Output(CodeOutput& sender, CodeOutput* tap) : sender_(sender), tap_(tap) {}
+  Output(CodeOutput& transmitter, RunObserver& observer)
+      : transmitter_(transmitter), observer_(observer) {}
+
   void SendCode(std::string_view code) override {
-    sender_.SendCode(code);
-    if (tap_) tap_->SendCode(code);
+    transmitter_.SendCode(code);
+    observer_.OnCode({code, title_, character_});
+  }
+  void OnCharacter(size_t index) override {
+    character_ = index;
+    observer_.OnCharacter(*title_, index);
+  }
+
+  /// The codes from here on belong to `title` (none while it is nullptr), to no character.
+  void Belong(const RunTitle* title) {
+    title_ = title;
+    character_.reset();
   }
 
  private:
-  CodeOutput& sender_;
-  CodeOutput* tap_;
+  CodeOutput& transmitter_;
+  RunObserver& observer_;
+  const RunTitle* title_ = nullptr;
+  std::optional<size_t> character_;
 };
 
-Program::Program(Dos& dos, Pc& pc, CodeOutput* tap) : dos_(dos), pc_(pc), tap_(tap) {}
+Program::Program(Dos& dos, Pc& pc, RunObserver& observer)
+    : dos_(dos), pc_(pc), observer_(observer) {}
 
-void Program::Run() {
+Program::~Program() = default;
+
+RunEnd::How Program::Run() {
   const Request request = WhatIsAsked();
   if (request == Request::kVersion) {
     dos_.Write(VersionText("corvane"));
-    return;
+    return RunEnd::How::kVersion;
   }
   WriteBanner();
   if (request == Request::kUsage) {
     WriteUsage();
-    return;
+    return RunEnd::How::kUsage;
   }
   SetUp();
   const std::unique_ptr<TextFile> titles = OpenTitles();
-  if (!titles) return;
+  if (!titles) return RunEnd::How::kTitlesNotFound;
   ChooseEncoding(*titles);
   WriteLine(dos_, "Sending data to MiniDisc (press <Esc> to exit)");
   WriteSeparator(dos_);
   SendTitles(*titles);
   StopDeck();
   WriteSeparator(dos_);
+  return RunEnd::How::kDone;
 }
 
 Program::Request Program::WhatIsAsked() const {
@@ -98,12 +118,12 @@ void Program::WriteUsage() {
 
 void Program::SetUp() {
   ReadSettings(dos_, settings_);
+  observer_.OnSettings(settings_);
   if (settings_.CSCodePage != Utf8) {
     BuildTranslitTable(table_, static_cast<CodePageId>(settings_.CSCodePage), PlainLetters);
   }
-  player_.emplace(pc_, settings_);
-  sender_.emplace(dos_, settings_, *player_);
-  output_ = std::make_unique<Output>(*sender_, tap_);
+  transmitter_ = MakeTransmitter(dos_, pc_, settings_);
+  output_ = std::make_unique<Output>(*transmitter_, observer_);
 }
 
 std::unique_ptr<TextFile> Program::OpenTitles() {
@@ -142,6 +162,7 @@ void Program::SendTitles(TextFile& titles) {
 
 std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
   std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
+  ++lines_read_;
   if (utf8_) {
     line = utf8_->ToAscii(line);
   } else {
@@ -149,6 +170,7 @@ std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
   }
   TitleLine title;
   if (!ParseTitleLine(line, title)) return std::nullopt;
+  ++titles_read_;
   return title;
 }
 
@@ -160,6 +182,9 @@ bool Program::Number(TitleLine& title) {
 }
 
 void Program::SendTitle(const TitleLine& title) {
+  const RunTitle run_title{title.Track, title.Title, lines_read_, titles_read_};
+  observer_.OnTitleStart(run_title);
+  output_->Belong(&run_title);
   WritePrefix(title.Track);
   StopDeck();
   if (title.Track > 0) {
@@ -169,14 +194,21 @@ void Program::SendTitle(const TitleLine& title) {
   }
   output_->SendCode(NameModeCode);
   dos_.Delay(settings_.SetNameModeDelay);
-  if (settings_.UseKeybRemoteCodes) {
-    EnterTitleByKeybCodes(dos_, *output_, title.Title);
-  } else {
-    EnterTitleByCharModes(dos_, *output_, settings_, title.Title);
-  }
+  TypeTitle(title.Title);
+  output_->Belong(&run_title);  // the closing name-entry code belongs to no character
   output_->SendCode(NameModeCode);
   dos_.Delay(settings_.ReSetNameModeDelay);
   dos_.WriteLn();
+  output_->Belong(nullptr);
+  observer_.OnTitleEnd(run_title);
+}
+
+void Program::TypeTitle(std::string_view text) {
+  if (settings_.UseKeybRemoteCodes) {
+    EnterTitleByKeybCodes(dos_, *output_, text, output_.get());
+  } else {
+    EnterTitleByCharModes(dos_, *output_, settings_.ChangeTitleModeDelay, text, output_.get());
+  }
 }
 
 void Program::WritePrefix(uint8_t track) {

@@ -19,10 +19,12 @@ namespace {
 
 using Codes = std::vector<std::string>;
 
-/// Notes every code the program sends, with the time its play ended.
-class CodeRecorder final : public CodeOutput {
+/// Notes every code the program sends (as its observer) or a title entry sends (as its output),
+/// with the time its play ended.
+class CodeRecorder final : public RunObserver, public CodeOutput {
  public:
   explicit CodeRecorder(Simulation& sim) : sim_(sim) {}
+  void OnCode(const SentCode& code) override { SendCode(code.bits); }
   void SendCode(std::string_view code) override {
     codes.emplace_back(code);
     ends.push_back(sim_.now());
@@ -59,7 +61,7 @@ RunResult RunProgram(const RunSetup& setup) {
   CodeRecorder recorder(sim);
   std::ostringstream err;
   RunResult result;
-  result.exit_code = RunCorvane(sim.dos(), sim.pc(), err, &recorder);
+  result.exit_code = RunCorvane(sim.dos(), sim.pc(), err, recorder);
   result.console = sim.console();
   result.err = err.str();
   result.codes = recorder.codes;
@@ -258,7 +260,7 @@ TEST(ProgramTest, CharacterModeEntryWhenKeyboardCodesAreOff) {
   CodeRecorder entry(scratch);
   Settings settings;
   settings.UseKeybRemoteCodes = false;
-  EnterTitleByCharModes(scratch.dos(), entry, settings, "Ab 1");
+  EnterTitleByCharModes(scratch.dos(), entry, settings.ChangeTitleModeDelay, "Ab 1");
   ASSERT_NE(entry.codes, ExpectedKeybCodes("Ab 1"));
 
   const RunResult run = RunProgram({"1) Ab 1\r\n", "UseKeybRemoteCodes=0\r\n"});
@@ -357,10 +359,11 @@ TEST(ProgramTest, DeckEndsWithEveryTitleInBothEntryMethods) {
     sim.AddFile("titles.txt",
                 "Best Of\r\nIntro\r\nSong 2\r\n30) Thirty\r\nNext One\r\n100. Live at 9\r\n");
     sim.AddFile("Corvane.ini", ini);
-    VirtualDeck deck;
+    deck::VirtualDeck deck;
     sim.AttachDevice(Settings{}.PortLPT, &deck);
     std::ostringstream err;
-    ASSERT_EQ(RunCorvane(sim.dos(), sim.pc(), err), 0);
+    RunObserver no_observer;
+    ASSERT_EQ(RunCorvane(sim.dos(), sim.pc(), err, no_observer), 0);
     deck.Finish(sim.now());
     EXPECT_EQ(deck.disc_title(), "Best Of");
     EXPECT_EQ(deck.track_titles(), tracks);
@@ -374,7 +377,8 @@ TEST(ProgramTest, ReadErrorInTheTitlesFileIsARunTimeError) {
   sim.AddFile("titles.txt", "Disc\r\nOne\r\n", 6);
   sim.AddFile("Corvane.ini", "");
   std::ostringstream err;
-  EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err), static_cast<int>(Fault::kReadError));
+  RunObserver no_observer;
+  EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err, no_observer), static_cast<int>(Fault::kReadError));
   EXPECT_EQ(err.str().rfind("corvane: run-time error: ", 0), 0u) << err.str();
   EXPECT_EQ(sim.console(), Banner() + Sending() + " MD) Disc\n");
 }

@@ -1,31 +1,47 @@
 #include <new>
 
 #include "driver/program.h"
+#include "driver/program_run.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
 
 namespace {
 
-int ReportRunTimeError(std::ostream& err, const RunTimeError& error) {
+RunEnd ReportRunTimeError(std::ostream& err, const RunTimeError& error) {
   err << "corvane: run-time error: " << error.message << "\n";
-  return error.exit_code();
+  return {RunEnd::How::kRunTimeError, error.exit_code(), 0, error.message};
 }
 
-}  // namespace
+/// The platform stops with 0 only for an Esc in a title, with its break code for Ctrl-Break and
+/// with the signal's code for a termination (a lost console counts as SIGPIPE).
+RunEnd EndOfStop(int exit_code) {
+  if (exit_code == 0) return {RunEnd::How::kEsc, 0, 0, {}};
+  if (exit_code == Dos::kBreakExitCode) return {RunEnd::How::kBreak, exit_code, 0, {}};
+  return {RunEnd::How::kSignal, exit_code, exit_code - Dos::kSignalExitBase, {}};
+}
 
-int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, CodeOutput* tap) {
+/// The run, with the program's state released (and so the timer and the port put back) before
+/// it returns.
+RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer) {
   try {
-    Program program(dos, pc, tap);
-    program.Run();
-    return 0;
+    Program program(dos, pc, observer);
+    return {program.Run(), 0, 0, {}};
   } catch (const ProgramStop& stop) {
-    return stop.exit_code;
+    return EndOfStop(stop.exit_code);
   } catch (const RunTimeError& error) {
     return ReportRunTimeError(err, error);
   } catch (const std::bad_alloc&) {
     return ReportRunTimeError(err, {Fault::kOutOfMemory, "out of memory"});
   }
+}
+
+}  // namespace
+
+int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer) {
+  const RunEnd end = RunProgram(dos, pc, err, observer);
+  observer.OnRunEnd(end);
+  return end.exit_code;
 }
 
 }  // namespace corvane

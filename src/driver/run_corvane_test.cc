@@ -39,7 +39,8 @@ RunOutcome RunOn(const std::string& titles) {
   sim.AddFile("titles.txt", titles);
   sim.AddFile("Corvane.ini", kQuickIni);
   std::ostringstream err;
-  const int code = RunCorvane(sim.dos(), sim.pc(), err);
+  RunObserver no_observer;
+  const int code = RunCorvane(sim.dos(), sim.pc(), err, no_observer);
   return {code, sim.console()};
 }
 
@@ -105,7 +106,8 @@ class TitlesOnDiskTest : public ::testing::Test {
   static RunOutcome RunWith(const std::string& argument) {
     Simulation sim({argument}, {.log_ports = false});
     std::ostringstream err;
-    const int code = RunCorvane(sim.dos(), sim.pc(), err);
+    RunObserver no_observer;
+    const int code = RunCorvane(sim.dos(), sim.pc(), err, no_observer);
     return {code, sim.console()};
   }
 

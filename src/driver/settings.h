@@ -3,16 +3,16 @@
 #include <cstdint>
 
 #include "charset/code_page.h"
+#include "remote/transmitter_settings.h"
 
 namespace corvane {
 
 /// The settings of one run, with their defaults; "Corvane.ini" only overrides. The field names
-/// are the keys of the settings file. Delays are in milliseconds, 0 meaning no wait.
-struct Settings {
+/// are the keys of the settings file. Delays are in milliseconds, 0 meaning no wait. The
+/// transmitter's own (PortLPT, CommandDelay) sit in the base, below the parts that read them.
+struct Settings : TransmitterSettings {
   uint8_t CSCodePage = Win1250;         ///< code page of the song-titles file
-  uint16_t PortLPT = 0x378;             ///< I/O address of the parallel port's data register
   bool UseKeybRemoteCodes = true;       ///< keyboard codes (true) or the deck's character keys
-  uint16_t CommandDelay = 65;           ///< before every code
   uint16_t StopDelay = 0;               ///< after each StopCode
   uint16_t SelectTrackDelay = 0;        ///< after the track-number keys, before AfterTrackCode
   uint16_t SetNameModeDelay = 250;      ///< after the NameModeCode that opens the name entry

@@ -50,11 +50,13 @@ class ModeSwitcher {
 
 }  // namespace
 
-void EnterTitleByCharModes(Dos& dos, CodeOutput& out, const Settings& settings,
-                           std::string_view title) {
-  ModeSwitcher switcher(dos, out, settings.ChangeTitleModeDelay);
+void EnterTitleByCharModes(Dos& dos, CodeOutput& out, uint16_t mode_delay, std::string_view title,
+                           CharacterListener* listener) {
+  ModeSwitcher switcher(dos, out, mode_delay);
   DeckState state;
-  for (char ch : title) {
+  for (size_t index = 0; index < title.size(); ++index) {
+    const char ch = title[index];
+    if (listener) listener->OnCharacter(index);
     EchoAndPollKeyboard(dos, ch);
     CodeText code = DeckChars.CodeOf(ch);
     CharMode mode = DeckChars.ModeOf(ch);

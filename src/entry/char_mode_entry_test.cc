@@ -30,18 +30,14 @@ const std::string kX = "000100111110";  // 'X', 'x'
 const std::string kSpace = "001100111110";
 const std::string kQuestion = "011001011110";
 
-Settings CharModeSettings(uint16_t command_delay) {
-  Settings settings;
-  settings.UseKeybRemoteCodes = false;
-  settings.CommandDelay = command_delay;
-  return settings;
-}
+/// The wait after each mode code: the ChangeTitleModeDelay setting's default.
+constexpr uint16_t kModeDelay = 860;
 
 /// The codes and mode waits of typing `title` (no command delay, so only mode waits show).
 Codes TraceOf(std::string_view title, std::string* console = nullptr) {
   Simulation sim;
   RecordingOutput out(sim, 0);
-  EnterTitleByCharModes(sim.dos(), out, CharModeSettings(0), title);
+  EnterTitleByCharModes(sim.dos(), out, kModeDelay, title);
   if (console) *console = sim.console();
   return Trace(sim, out);
 }
@@ -116,16 +112,15 @@ TEST(EnterTitleByCharModesTest, UpperCaseAndPunctuationNeedNoModeCode) {
 TEST(EnterTitleByCharModesTest, EveryTitleStartsAgainFromUpperCase) {
   Simulation sim;
   RecordingOutput out(sim, 0);
-  const Settings settings = CharModeSettings(0);
-  EnterTitleByCharModes(sim.dos(), out, settings, "b1");
-  EnterTitleByCharModes(sim.dos(), out, settings, "A");
+  EnterTitleByCharModes(sim.dos(), out, kModeDelay, "b1");
+  EnterTitleByCharModes(sim.dos(), out, kModeDelay, "A");
   EXPECT_EQ(Trace(sim, out), (Codes{T, W, kB, N, W, k1, kA}));
 }
 
 TEST(EnterTitleByCharModesTest, CommandDelayBeforeEveryCodeModeWaitAfterEveryModeCode) {
   Simulation sim;
   RecordingOutput out(sim, 65);
-  EnterTitleByCharModes(sim.dos(), out, CharModeSettings(65), "a1");
+  EnterTitleByCharModes(sim.dos(), out, kModeDelay, "a1");
 
   std::vector<std::pair<MachineTime, uint16_t>> expected;
   MachineTime t = 0;
@@ -156,7 +151,6 @@ bool StopsWithZero(const std::function<void()>& enter) {
 }
 
 TEST(EnterTitleByCharModesTest, EscDuringACodeOrAModeWaitStopsBeforeTheNextCharactersCodes) {
-  const Settings settings = CharModeSettings(65);
   // "a1": TitleModeCode plays from 65 ms, its wait follows, then 'a' plays.
   const MachineTime mode_code_end = Ms(65) + PlayingTime(T);
   const MachineTime a_start = mode_code_end + Ms(860) + Ms(65);
@@ -164,7 +158,7 @@ TEST(EnterTitleByCharModesTest, EscDuringACodeOrAModeWaitStopsBeforeTheNextChara
     Simulation sim;
     RecordingOutput out(sim, 65);
     sim.ScriptKey(esc_at, Dos::kEsc);
-    EXPECT_TRUE(StopsWithZero([&] { EnterTitleByCharModes(sim.dos(), out, settings, "a1"); }))
+    EXPECT_TRUE(StopsWithZero([&] { EnterTitleByCharModes(sim.dos(), out, kModeDelay, "a1"); }))
         << esc_at;
     EXPECT_EQ(sim.console(), "a1");
     EXPECT_EQ(out.codes(), (Codes{T, kA}));
@@ -173,13 +167,12 @@ TEST(EnterTitleByCharModesTest, EscDuringACodeOrAModeWaitStopsBeforeTheNextChara
 }
 
 TEST(TitleEntryEscTest, EscAfterTheLastCharacterStopsAtTheFirstCharacterOfTheNextTitle) {
-  const Settings settings = CharModeSettings(0);
   using Entry = std::function<void(Simulation&, CodeOutput&, std::string_view)>;
   const Entry by_keyb = [](Simulation& sim, CodeOutput& out, std::string_view title) {
     EnterTitleByKeybCodes(sim.dos(), out, title);
   };
   const Entry by_modes = [&](Simulation& sim, CodeOutput& out, std::string_view title) {
-    EnterTitleByCharModes(sim.dos(), out, settings, title);
+    EnterTitleByCharModes(sim.dos(), out, kModeDelay, title);
   };
   for (const auto& order : {std::pair{by_keyb, by_modes}, std::pair{by_modes, by_keyb}}) {
     const Entry& first = order.first;

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/dos.h"
 
 namespace corvane {
+
+/// Told by either title entry of each character it comes to, before the character's echo, so
+/// that a caller knows which character the codes that follow belong to.
+class CharacterListener {
+ public:
+  virtual ~CharacterListener() = default;
+  /// `index` is the character's place in the title being typed.
+  virtual void OnCharacter(size_t index) = 0;
+};
 
 /// The step both title entries take before any code of a title character: `ch` is written to the
 /// console unchanged, then every waiting key is read. An Esc among them stops the program at

@@ -29,8 +29,11 @@ CodeText KeybCode(char ch) {
   return code;
 }
 
-void EnterTitleByKeybCodes(Dos& dos, CodeOutput& out, std::string_view title) {
-  for (char ch : title) {
+void EnterTitleByKeybCodes(Dos& dos, CodeOutput& out, std::string_view title,
+                           CharacterListener* listener) {
+  for (size_t index = 0; index < title.size(); ++index) {
+    const char ch = title[index];
+    if (listener) listener->OnCharacter(index);
     EchoAndPollKeyboard(dos, ch);
     out.SendCode(KeybCode(ch).view());
   }

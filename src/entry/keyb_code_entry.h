@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "entry/character_echo.h"
 #include "entry/code_text.h"
 #include "platform/dos.h"
 #include "remote/code_output.h"
@@ -20,6 +21,8 @@ CodeText KeybCode(char ch);
 /// character (unchanged) before its code. Returns when the last code has been played; an Esc
 /// found waiting before a character stops the program instead (see EchoAndPollKeyboard). No
 /// waits of its own: characters are spaced by the command delay and the codes' playing time.
-void EnterTitleByKeybCodes(Dos& dos, CodeOutput& out, std::string_view title);
+/// `listener`, when set, is told of each character before its echo.
+void EnterTitleByKeybCodes(Dos& dos, CodeOutput& out, std::string_view title,
+                           CharacterListener* listener = nullptr);
 
 }  // namespace corvane

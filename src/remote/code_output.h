@@ -5,8 +5,8 @@
 namespace corvane {
 
 /// Where the program's key codes go. SendCode waits the command delay, plays the code and returns
-/// when it has been sent completely; codes never overlap. The program's one implementation is
-/// RemoteSender; tests put a recorder in front of it.
+/// when it has been sent completely; codes never overlap. The program sends through the
+/// transmitter that MakeTransmitter builds; tests put a recorder in its place.
 class CodeOutput {
  public:
   virtual ~CodeOutput() = default;

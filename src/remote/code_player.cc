@@ -40,12 +40,12 @@ class CodePlayer::TimerTakeover {
   InterruptVector held_;
 };
 
-CodePlayer::CodePlayer(Pc& pc, const Settings& settings) : pc_(pc), settings_(settings) {}
+CodePlayer::CodePlayer(Pc& pc, const uint16_t& port) : pc_(pc), port_address_(port) {}
 
 void CodePlayer::PlaySamples(const uint8_t* samples, uint16_t count) {
   if (count == 0) return;
   remaining_.store(0, std::memory_order_release);
-  port_ = settings_.PortLPT;
+  port_ = port_address_;
   TimerTakeover takeover(*this);
   position_ = samples;
   remaining_.store(count, std::memory_order_release);  // this store starts the output

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdint>
 
-#include "driver/settings.h"
 #include "platform/pc.h"
 
 namespace corvane {
@@ -26,11 +25,14 @@ class CodePlayer {
   /// A play that sees no tick handled for this long gives up: the timer stopped.
   static constexpr std::chrono::milliseconds kTickTimeout{1000};
 
-  CodePlayer(Pc& pc, const Settings& settings);
+  /// `port` is the I/O address of the port's data register (the PortLPT setting): it is read
+  /// anew for every play, so it must outlive the player.
+  CodePlayer(Pc& pc, const uint16_t& port);
+  CodePlayer(Pc& pc, const uint16_t&& port) = delete;
   CodePlayer(const CodePlayer&) = delete;
   CodePlayer& operator=(const CodePlayer&) = delete;
 
-  /// Writes `count` samples to the port at `PortLPT` (read anew for every play), sample k at the
+  /// Writes `count` samples to the port at `port` (read anew for every play), sample k at the
   /// k-th tick after the play starts. Returns once the last one is out, with the timer back at
   /// the standard rate and vector 8 back as it was found. A count of 0 touches nothing. When the
   /// ticks stop, throws RunTimeError (kTimerStopped) after putting back the timer and vector 8
@@ -49,7 +51,8 @@ class CodePlayer {
   void WaitForEnd();
 
   Pc& pc_;
-  const Settings& settings_;
+  const uint16_t& port_address_;
+  /// The port of the play in progress.
   uint16_t port_ = 0;
   const uint8_t* position_ = nullptr;
   /// Stored by the foreground only while 0 (release, after position_), by the handler only while

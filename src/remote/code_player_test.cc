@@ -9,6 +9,7 @@
 #include "remote/frame_builder.h"
 #include "remote/key_codes.h"
 #include "remote/sample_test_support.h"
+#include "remote/transmitter_settings.h"
 
 namespace corvane {
 namespace {
@@ -49,8 +50,8 @@ Log CompletePlay(MachineTime start, uint16_t port, const std::vector<uint8_t>& s
 
 struct Bench {
   Simulation sim;
-  Settings settings;
-  CodePlayer player{sim.pc(), settings};
+  TransmitterSettings settings;
+  CodePlayer player{sim.pc(), settings.PortLPT};
 
   void Play(const std::vector<uint8_t>& samples) {
     player.PlaySamples(samples.data(), static_cast<uint16_t>(samples.size()));

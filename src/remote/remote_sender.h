@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
-#include "driver/settings.h"
 #include "platform/dos.h"
 #include "remote/code_output.h"
 #include "remote/code_player.h"
@@ -13,7 +13,10 @@ namespace corvane {
 /// the command delay is waited (every code alike, a repeated one too), then the code is played.
 class RemoteSender final : public CodeOutput {
  public:
-  RemoteSender(Dos& dos, const Settings& settings, CodePlayer& player);
+  /// `command_delay` (milliseconds, the CommandDelay setting) is read anew for every code, so it
+  /// must outlive the sender.
+  RemoteSender(Dos& dos, const uint16_t& command_delay, CodePlayer& player);
+  RemoteSender(Dos& dos, const uint16_t&& command_delay, CodePlayer& player) = delete;
 
   /// Returns when the code has been played completely. Throws RunTimeError from building
   /// (kOutOfMemory) or playing (kTimerStopped).
@@ -21,7 +24,7 @@ class RemoteSender final : public CodeOutput {
 
  private:
   Dos& dos_;
-  const Settings& settings_;
+  const uint16_t& command_delay_;
   CodePlayer& player_;
 };
 

@@ -10,6 +10,7 @@
 #include "remote/frame_builder.h"
 #include "remote/key_codes.h"
 #include "remote/sample_test_support.h"
+#include "remote/transmitter_settings.h"
 
 namespace corvane {
 namespace {
@@ -18,9 +19,9 @@ using namespace sample_testing;
 
 struct Bench {
   Simulation sim;
-  Settings settings;
-  CodePlayer player{sim.pc(), settings};
-  RemoteSender sender{sim.dos(), settings, player};
+  TransmitterSettings settings;
+  CodePlayer player{sim.pc(), settings.PortLPT};
+  RemoteSender sender{sim.dos(), settings.CommandDelay, player};
 
   /// When each wait began.
   std::vector<MachineTime> WaitStarts() const {

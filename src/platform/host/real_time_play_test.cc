@@ -6,7 +6,6 @@
 #include <mutex>
 #include <vector>
 
-#include "driver/settings.h"
 #include "platform/host/host_platform.h"
 #include "platform/host/test_options.h"
 #include "remote/code_player.h"
@@ -39,9 +38,8 @@ TEST(RealTimePlayTest, StopCodeReachesThePortWholeAndInOrder) {
   HostPlatform::Options options = Quiet();
   options.port_device = &port;
   HostPlatform host({}, options);
-  Settings settings;
-  settings.PortLPT = RecordingPort::kPort;
-  CodePlayer player(host.pc(), settings);
+  const uint16_t port_address = RecordingPort::kPort;
+  CodePlayer player(host.pc(), port_address);
   const SampleSequence sequence = BuildSampleSequence(StopCode);
   ASSERT_EQ(sequence.count, 234);
 

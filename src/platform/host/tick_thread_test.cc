@@ -29,8 +29,8 @@ TEST(TickThreadTest, EachPlayIsRecordedWithTheBitsItPutOnTheLines) {
     options.notices = &notices;
     options.on_play = [&](const PlayRecord& record) { records.push_back(record); };
     HostPlatform host({}, options);
-    Settings settings;
-    CodePlayer player(host.pc(), settings);
+    const uint16_t port_address = 0x378;
+    CodePlayer player(host.pc(), port_address);
     for (const char* code : {"000101011110", "10000010101110000110"}) {
       const SampleSequence samples = BuildSampleSequence(code);
       player.PlaySamples(samples.data(), samples.count);

@@ -69,7 +69,8 @@ TEST(WholeRunTest, RealTimeConsoleEqualsTheSimulatedOne) {
   int host_exit;
   {
     HostPlatform host({"titles.txt"}, options);
-    host_exit = RunCorvane(host.dos(), host.pc(), host_err);
+    RunObserver no_observer;
+    host_exit = RunCorvane(host.dos(), host.pc(), host_err, no_observer);
   }
   ::close(pipe_fds[1]);
   const std::string host_console = ReadAll(pipe_fds[0]);
@@ -77,7 +78,8 @@ TEST(WholeRunTest, RealTimeConsoleEqualsTheSimulatedOne) {
 
   Simulation sim({"titles.txt"});
   std::ostringstream sim_err;
-  const int sim_exit = RunCorvane(sim.dos(), sim.pc(), sim_err);
+  RunObserver no_observer;
+  const int sim_exit = RunCorvane(sim.dos(), sim.pc(), sim_err, no_observer);
 
   EXPECT_EQ(host_exit, 0);
   EXPECT_EQ(sim_exit, 0);

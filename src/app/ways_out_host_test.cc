@@ -91,7 +91,8 @@ struct WayOut {
     options.port_device = &device;
     options.timer_ticks = way.timer_ticks;
     HostPlatform host({way.argument}, options);
-    code = RunCorvane(host.dos(), host.pc(), std::cerr);
+    RunObserver no_observer;
+    code = RunCorvane(host.dos(), host.pc(), std::cerr, no_observer);
   }
   const int last = device.last;
   if (write(fds.report_write, &last, sizeof last) != sizeof last) _exit(103);

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "charset/translit.h"
+#include "charset/utf8_translit.h"
+#include "driver/run_observer.h"
+#include "driver/settings.h"
+#include "driver/titles_file.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "platform/text_file.h"
+#include "remote/code_output.h"
+
+namespace corvane {
+
+/// The state of one run, private to the driver (callers use RunCorvane): the settings, the
+/// transliteration table and the transmitter, built in this order as the run goes on and
+/// released when the object goes.
+class Program {
+ public:
+  Program(Dos& dos, Pc& pc, RunObserver& observer);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  /// Start-up to end. Returns at the program's normal ends (kDone, kUsage, kVersion,
+  /// kTitlesNotFound); Dos::Stop (Esc, Ctrl-Break, a signal) and RunTimeError leave by
+  /// exception, with every code sent so far played completely.
+  RunEnd::How Run();
+
+ private:
+  class Output;
+
+  /// What the command line asks for: titles to send, the usage text, or the version.
+  enum class Request { kTitles, kUsage, kVersion };
+  Request WhatIsAsked() const;
+  void WriteBanner();
+  void WriteUsage();
+  void SetUp();
+  /// The titles file named on the command line, or nullptr after the open-failure message.
+  std::unique_ptr<TextFile> OpenTitles();
+  /// A file that begins with the UTF-8 byte-order mark, or any file when the setting says UTF-8,
+  /// is read as UTF-8: the mark is taken and the transliterator built.
+  void ChooseEncoding(TextFile& titles);
+  void SendTitles(TextFile& titles);
+  /// The cleaned and parsed line; nullopt for an empty line or a comment. Counts the lines and
+  /// the title lines read.
+  std::optional<TitleLine> ReadTitleLine(TextFile& titles);
+  /// Gives an unnumbered title the track after the previous one; false when there is none.
+  bool Number(TitleLine& title);
+  void SendTitle(const TitleLine& title);
+  void TypeTitle(std::string_view text);
+  void WritePrefix(uint8_t track);
+  void StopDeck();
+
+  Dos& dos_;
+  Pc& pc_;
+  RunObserver& observer_;
+  Settings settings_;
+  TranslitTable table_{};
+  /// Set for a UTF-8 titles file; its lines then bypass the byte table.
+  std::unique_ptr<Utf8Translit> utf8_;
+  std::unique_ptr<CodeOutput> transmitter_;
+  /// The transmitter as the program sends through it, telling the observer of every code.
+  std::unique_ptr<Output> output_;
+  /// The track of the last title sent; -1 before the first.
+  int16_t prev_track_ = -1;
+  /// Lines and title lines of the titles file read so far.
+  int lines_read_ = 0;
+  int titles_read_ = 0;
+};
+
+}  // namespace corvane

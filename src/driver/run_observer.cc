@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#include "driver/run_observer.h"
+
+namespace corvane {
+
+void RunObservers::OnSettings(const Settings& settings) {
+  for (RunObserver* observer : observers_) observer->OnSettings(settings);
+}
+
+void RunObservers::OnTitleStart(const RunTitle& title) {
+  for (RunObserver* observer : observers_) observer->OnTitleStart(title);
+}
+
+void RunObservers::OnCharacter(const RunTitle& title, size_t index) {
+  for (RunObserver* observer : observers_) observer->OnCharacter(title, index);
+}
+
+void RunObservers::OnCode(const SentCode& code) {
+  for (RunObserver* observer : observers_) observer->OnCode(code);
+}
+
+void RunObservers::OnTitleEnd(const RunTitle& title) {
+  for (RunObserver* observer : observers_) observer->OnTitleEnd(title);
+}
+
+void RunObservers::OnRunEnd(const RunEnd& end) {
+  for (RunObserver* observer : observers_) observer->OnRunEnd(end);
+}
+
+}  // namespace corvane

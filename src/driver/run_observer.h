@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/settings.h"
+
+namespace corvane {
+
+/// A title as the program sends it. The text is valid until the title has ended.
+struct RunTitle {
+  /// The track the title goes to; 0 is the disc title.
+  uint8_t track = 0;
+  /// What is typed: the title after the code-page transliteration, exactly as the console
+  /// echoes it (before any character the deck lacks is replaced).
+  std::string_view text;
+  /// The title's line in the titles file, 1 for the first line.
+  int line = 0;
+  /// Its place among the title lines read so far (empty lines and comments are not counted, a
+  /// title skipped for want of a track is): 1 for the first.
+  int number = 0;
+};
+
+/// One code, told once it has been sent completely.
+struct SentCode {
+  /// The code's bits, '0' and '1', in the order sent.
+  std::string_view bits;
+  /// The title the code belongs to (its stop, track keys, name-entry codes and characters);
+  /// nullptr for the closing stop after the last title.
+  const RunTitle* title = nullptr;
+  /// The character of the title's text the code types or prepares (a mode code in character-mode
+  /// entry belongs to the character that needs it); none for the other codes of a title.
+  std::optional<size_t> character;
+};
+
+/// How a run ended.
+struct RunEnd {
+  enum class How {
+    kDone,            ///< every title sent and the closing stop
+    kUsage,           ///< the usage text (no titles file, or --help / -h)
+    kVersion,         ///< the version (--version)
+    kTitlesNotFound,  ///< the titles file could not be opened
+    kEsc,             ///< Esc during a title
+    kBreak,           ///< Ctrl-Break (Ctrl-C)
+    kSignal,          ///< a termination signal; a console that can no longer be written ends as
+                      ///< SIGPIPE would
+    kRunTimeError,    ///< the platform failed; the message went to stderr
+  };
+  How how = How::kDone;
+  int exit_code = 0;
+  /// kSignal: the signal's number.
+  int signal = 0;
+  /// kRunTimeError: the message, as written after "corvane: run-time error: ".
+  std::string message;
+};
+
+/// The program's one window for callers: told what a run does, in the order it does it. Every
+/// event has an empty default, so an observer takes only what it needs, and this base is the
+/// observer of a caller that watches nothing. Events come on the program's thread, inside the
+/// run: an observer must be quick (a code is never cut by one, but the next one waits) and must
+/// not throw, or the run ends as if the platform had failed.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+
+  /// The settings as read from the settings file, before the titles file is opened. Not told
+  /// for a usage or version run, nor when the settings file cannot be read.
+  virtual void OnSettings(const Settings& /*settings*/) {}
+  /// A title, before its console prefix and its first code.
+  virtual void OnTitleStart(const RunTitle& /*title*/) {}
+  /// The character `title.text[index]`, before its echo. An Esc found at the key check after
+  /// the echo ends the run before any code of it.
+  virtual void OnCharacter(const RunTitle& /*title*/, size_t /*index*/) {}
+  /// A code, after it has been played completely.
+  virtual void OnCode(const SentCode& /*code*/) {}
+  /// A title whose every code was sent and whose console line has ended.
+  virtual void OnTitleEnd(const RunTitle& /*title*/) {}
+  /// Once at every end, after the platform has put back what the run took (timer, port) and
+  /// after a run-time error was written to stderr.
+  virtual void OnRunEnd(const RunEnd& /*end*/) {}
+};
+
+/// Several observers as one: each event goes to every one of them, in the order they were
+/// added. The observers must outlive it.
+class RunObservers final : public RunObserver {
+ public:
+  RunObservers() = default;
+  RunObservers(std::initializer_list<RunObserver*> observers) : observers_(observers) {}
+
+  void Add(RunObserver& observer) { observers_.push_back(&observer); }
+
+  void OnSettings(const Settings& settings) override;
+  void OnTitleStart(const RunTitle& title) override;
+  void OnCharacter(const RunTitle& title, size_t index) override;
+  void OnCode(const SentCode& code) override;
+  void OnTitleEnd(const RunTitle& title) override;
+  void OnRunEnd(const RunEnd& end) override;
+
+ private:
+  std::vector<RunObserver*> observers_;
+};
+
+}  // namespace corvane

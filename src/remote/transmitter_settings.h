@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+namespace corvane {
+
+/// The settings the transmitter reads, with their defaults; the run's settings record holds
+/// them among the others, under the same names (the keys of the settings file). The transmitter
+/// keeps a reference to the record and reads each field anew where it needs it.
+struct TransmitterSettings {
+  uint16_t PortLPT = 0x378;    ///< I/O address of the parallel port's data register
+  uint16_t CommandDelay = 65;  ///< milliseconds before every code, 0 meaning no wait
+
+  friend bool operator==(const TransmitterSettings&, const TransmitterSettings&) = default;
+};
+
+}  // namespace corvane
