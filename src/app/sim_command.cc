@@ -2,12 +2,10 @@
 
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "app/output_file.h"
 #include "app/sim_options.h"
 #include "app/sim_report.h"
-#include "driver/program.h"
 #include "driver/version.h"
 
 namespace corvane {
@@ -32,14 +30,6 @@ bool CommitOutput(OutputFile* file, std::ostream& err) {
   return false;
 }
 
-/// Whether the program will open its titles file: tried on a simulation of its own, with the
-/// same files and the same call the program makes.
-bool TitlesFileOpens(const std::string& name, const SimSetup& setup) {
-  Simulation aside({}, Simulation::Options{.log_ports = false});
-  if (setup) setup(aside);
-  return aside.dos().OpenText(name) != nullptr;
-}
-
 /// corvane-sim's own options, then the program's usage text as the program writes it.
 void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
   out << kUsage << "\n"
@@ -49,7 +39,7 @@ void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
   WriteSimOptionHelp(out);
   out << "A FILE of '-' is standard output; the console and the report then go to standard\n"
          "error.\n\nThe program's usage:\n";
-  out << RunOnVirtualDeck({"--help"}, err, nullptr, setup).console;
+  RunOnVirtualDeck({"--help"}, err, nullptr, setup, &out);
 }
 
 int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
@@ -63,12 +53,10 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
   }
   std::ostream& console =
       (vcd && vcd->is_standard_output()) || (json && json->is_standard_output()) ? err : out;
-  const bool titles_open = titles_given && TitlesFileOpens(options.program_args[0], setup);
   const SimRun run =
-      RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr, setup);
-  console << run.console;
+      RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr, setup, &console);
   if (!titles_given) return run.exit_code;
-  if (!titles_open) return kSimFileError;
+  if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
   console << RenderReport(report) << std::flush;
   if (json) json->stream() << ReportJson(report).dump(2) << "\n";

@@ -19,6 +19,7 @@ class RunNotes final : public RunObserver {
   void OnTitleEnd(const RunTitle& title) override {
     run_.typed_titles[title.track] = std::string(title.text);
   }
+  void OnRunEnd(const RunEnd& end) override { run_.how = end.how; }
 
  private:
   SimRun& run_;
@@ -34,21 +35,41 @@ deck::VcdWriter::Header HeaderNow() {
   return {date, "corvane-sim " CORVANE_VERSION};
 }
 
+/// Keeps of the deck's presses only the merged ones the report warns of.
+class PressNotes final : public deck::PressSink {
+ public:
+  explicit PressNotes(SimRun& run) : run_(run) {}
+  void OnPress(const deck::KeyPress& press) override {
+    if (press.frames <= kFramesPerCode) return;
+    if (run_.merged_presses.size() < kKeptPresses) {
+      run_.merged_presses.push_back(press);
+    } else {
+      ++run_.warnings_dropped;
+    }
+  }
+
+ private:
+  SimRun& run_;
+};
+
 void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
   run.disc_title = deck.disc_title();
   run.track_titles = deck.track_titles();
-  run.presses = deck.presses();
+  run.press_count = deck.press_count();
   run.deck_warnings = deck.warnings();
+  run.warnings_dropped += deck.warnings_dropped();
 }
 
 }  // namespace
 
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, std::ostream* vcd,
-                        const SimSetup& setup) {
+                        const SimSetup& setup, std::ostream* console) {
   SimRun run;
-  Simulation sim(args, Simulation::Options{.log_ports = false});
+  Simulation sim(args,
+                 Simulation::Options{.log_ports = false, .log_waits = false, .console = console});
   if (setup) setup(sim);
-  deck::VirtualDeck deck;
+  PressNotes presses(run);
+  deck::VirtualDeck deck(&presses);
   std::unique_ptr<deck::VcdWriter> writer;
   if (vcd) writer = std::make_unique<deck::VcdWriter>(*vcd, HeaderNow(), &deck);
   sim.core().SetFallbackDevice(writer ? static_cast<PortDevice*>(writer.get()) : &deck);

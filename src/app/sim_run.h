@@ -9,6 +9,7 @@
 
 #include "deck/deck_log.h"
 #include "deck/key_press.h"
+#include "driver/run_observer.h"
 #include "driver/settings.h"
 #include "platform/pc/machine_time.h"
 #include "platform/sim/simulation.h"
@@ -31,19 +32,36 @@ struct SimRun {
   MachineTime end = 0;
   std::optional<std::string> disc_title;
   std::map<int, std::string> track_titles;
-  std::vector<deck::KeyPress> presses;
+  /// How the program ended the run.
+  RunEnd::How how = RunEnd::How::kDone;
+  /// Every press the deck counted.
+  int64_t press_count = 0;
+  /// The presses that took the frames of more than one code, at most kKeptPresses of them.
+  std::vector<deck::KeyPress> merged_presses;
+  /// The first warnings of the deck itself (deck::DeckLog::kKept).
   std::vector<deck::DeckWarning> deck_warnings;
+  /// Merged presses and deck warnings beyond those kept, which are only counted: a run of any
+  /// length holds a report bounded by the disc.
+  int64_t warnings_dropped = 0;
 };
 
 /// Gives a simulation the files it needs beside the disk (tests and benchmarks keep them in
 /// memory); called for every simulation the run makes.
 using SimSetup = std::function<void(Simulation&)>;
 
+/// The frames of one code: a press of more frames took several codes.
+inline constexpr int kFramesPerCode = 3;
+/// The number of merged presses a SimRun keeps.
+inline constexpr size_t kKeptPresses = 100;
+
 /// Runs the program exactly as corvane does with `args`, on simulated time without port logging,
 /// with no key pressed and the virtual deck on whatever port the program writes to. A run-time
 /// error goes to `err` as corvane writes it. With `vcd` set, the data register's value over time
-/// is written there as a Value Change Dump.
+/// is written there as a Value Change Dump. With `console` set, the program's console goes there
+/// as the run goes and SimRun::console stays empty; the run then holds memory bounded by the
+/// disc, whatever the length of the titles file.
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
-                        std::ostream* vcd = nullptr, const SimSetup& setup = {});
+                        std::ostream* vcd = nullptr, const SimSetup& setup = {},
+                        std::ostream* console = nullptr);
 
 }  // namespace corvane

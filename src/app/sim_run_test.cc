@@ -123,7 +123,7 @@ TEST(SimRunTest, VcdPlaysBackIntoTheSameTitlesAndItsInputWireFollowsTheRegister)
   replay.Finish(run.end);
   EXPECT_EQ(replay.disc_title(), "My Disc");
   EXPECT_EQ(replay.track_titles(), run.track_titles);
-  EXPECT_EQ(replay.presses().size(), run.presses.size());
+  EXPECT_EQ(static_cast<int64_t>(replay.presses().size()), run.press_count);
   EXPECT_TRUE(replay.warnings().empty());
 
   // The wire is high at rest and low exactly while a line is high: each change of the register
