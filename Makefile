@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test bench demo deps deps-test deps-check clean install uninstall package \
-	check check-asan check-tsan check-fuzz
+	check check-asan check-tsan check-fuzz fuzz-merge
 
 all: build
 
@@ -98,3 +98,11 @@ check-fuzz: deps-check
 	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
 	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# What fuzzing grew, minimised with -merge=1 into FUZZ_MERGE_DIR (one folder per target) for a
+# look or for picking new seeds by hand; the committed seeds stay as they are.
+FUZZ_MERGE_DIR ?= $(FUZZ_DIR)/fuzz-merged
+fuzz-merge: deps-check
+	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
+	fuzz/run-all.sh --merge $(FUZZ_DIR) $(FUZZ_MERGE_DIR)

@@ -3,17 +3,9 @@
 #include <pthread.h>
 #include <time.h>
 
+#include "platform/host/timespec.h"
+
 namespace corvane::bench {
-
-namespace {
-
-int64_t ClockNs(clockid_t clock) {
-  timespec ts{};
-  clock_gettime(clock, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-}  // namespace
 
 CpuLoad::CpuLoad(bool on) {
   if (!on) return;
@@ -36,14 +28,14 @@ int64_t CpuLoad::cpu_ns() const {
   for (const std::thread& t : threads_) {
     clockid_t clock;
     if (pthread_getcpuclockid(const_cast<std::thread&>(t).native_handle(), &clock) == 0) {
-      total += ClockNs(clock);
+      total += ReadClockNs(clock);
     }
   }
   return total;
 }
 
 int64_t ProcessCpuNs() {
-  return ClockNs(CLOCK_PROCESS_CPUTIME_ID);
+  return ReadClockNs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 }  // namespace corvane::bench

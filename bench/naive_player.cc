@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include "platform/host/timespec.h"
 #include "platform/pc/machine_time.h"
 #include "remote/frame_builder.h"
 
@@ -13,8 +14,7 @@ constexpr uint16_t kPort = 0x378;
 constexpr int64_t kPeriodNs = 716LL * 1'000'000'000 / kTimerInputHz;
 
 void SleepUntilNs(int64_t ns) {
-  const timespec deadline{static_cast<time_t>(ns / 1'000'000'000),
-                          static_cast<long>(ns % 1'000'000'000)};
+  const timespec deadline = NsToTimespec(ns);
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/host/timespec.h"
 #include "platform/pc/pc_core.h"
 
 namespace corvane::bench {
@@ -17,9 +18,7 @@ struct StampedWrite {
 };
 
 inline int64_t MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+  return ReadClockNs(CLOCK_MONOTONIC);
 }
 
 /// A parallel port that keeps every write to its data register with the moment it came. Room

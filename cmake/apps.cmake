@@ -1,24 +1,21 @@
-# The two programs, and the code they share beside the program itself (reports, options).
-file(GLOB app_src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cc)
-list(FILTER app_src EXCLUDE REGEX "(_test|_main)\\.cc$")
-if(app_src)
-  add_library(corvane_app STATIC ${app_src})
-  find_package(nlohmann_json 3 REQUIRED)
-  target_link_libraries(corvane_app PUBLIC corvane_program corvane_sim nlohmann_json::nlohmann_json)
-  if(TARGET corvane_deck)
-    target_link_libraries(corvane_app PUBLIC corvane_deck)
-  endif()
-endif()
+# The two programs. corvane runs the program on the host platform and links nothing else;
+# corvane-sim's own code (the simulated run, its report and options) is a library of its own so
+# that the tests reach it too.
+find_package(nlohmann_json 3 REQUIRED)
+add_library(corvane_sim_app STATIC
+  src/app/deck_charset.cc
+  src/app/output_file.cc
+  src/app/report_warnings.cc
+  src/app/sim_command.cc
+  src/app/sim_options.cc
+  src/app/sim_report.cc
+  src/app/sim_run.cc
+  src/app/temp_file_cleanup.cc)
+target_link_libraries(corvane_sim_app PUBLIC corvane_program corvane_sim corvane_deck corvane_disk
+                                             nlohmann_json::nlohmann_json)
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/src/app/corvane_main.cc)
-  add_executable(corvane src/app/corvane_main.cc)
-  target_link_libraries(corvane PRIVATE corvane_program corvane_host)
-  if(TARGET corvane_app)
-    target_link_libraries(corvane PRIVATE corvane_app)
-  endif()
-endif()
+add_executable(corvane src/app/corvane_main.cc)
+target_link_libraries(corvane PRIVATE corvane_program corvane_host)
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/src/app/corvane_sim_main.cc)
-  add_executable(corvane-sim src/app/corvane_sim_main.cc)
-  target_link_libraries(corvane-sim PRIVATE corvane_app corvane_program corvane_deck corvane_sim)
-endif()
+add_executable(corvane-sim src/app/corvane_sim_main.cc)
+target_link_libraries(corvane-sim PRIVATE corvane_sim_app)

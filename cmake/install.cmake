@@ -3,11 +3,7 @@
 # packs a .deb.
 include(GNUInstallDirs)
 
-foreach(program corvane corvane-sim)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+install(TARGETS corvane corvane-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (`make install`, the package) drops the sections Debian drops, beyond the
 # symbols that CMake's own strip removes.
 find_program(STRIP_PROGRAM strip)

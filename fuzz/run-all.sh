@@ -3,10 +3,20 @@
 # committed seed corpus (fuzz/corpus/<name>), so the seeds in the repository stay as they are.
 # A crash, a leak, a broken property or a hung input fails the run; its input is kept in
 # <build>/fuzz-artifacts/. Usage: fuzz/run-all.sh BUILD_DIR SECONDS_PER_TARGET
+#
+# With --merge, fuzzes nothing: for each target, libFuzzer's -merge=1 keeps in OUT_DIR/<name> the
+# smallest set of inputs from the grown scratch corpus and the seeds that covers what they cover
+# together, for picking new seeds by hand. Usage: fuzz/run-all.sh --merge BUILD_DIR OUT_DIR
 set -euo pipefail
 
-build=$1
-seconds=$2
+if [[ ${1:-} == --merge ]]; then
+  build=$2
+  merge_into=$3
+else
+  build=$1
+  seconds=$2
+  merge_into=
+fi
 source_dir=$(cd "$(dirname "$0")" && pwd)
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
@@ -22,6 +32,17 @@ for target in "${targets[@]}"; do
   name=$(basename "$target" _fuzz)
   scratch="$build/fuzz-corpus/$name"
   mkdir -p "$scratch"
+  if [[ -n $merge_into ]]; then
+    mkdir -p "$merge_into/$name"
+    echo "== merging $name into $merge_into/$name"
+    "$target" -merge=1 -timeout=10 -rss_limit_mb=2048 "$merge_into/$name" "$scratch" \
+      "$source_dir/corpus/$name" 2>"$build/fuzz-merge-$name.log" || {
+      tail -n 30 "$build/fuzz-merge-$name.log" >&2
+      echo "merging $name failed" >&2
+      exit 1
+    }
+    continue
+  fi
   echo "== fuzzing $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$name-" "$scratch" "$source_dir/corpus/$name" 2>"$build/fuzz-$name.log" || {

@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/titles_file.h"
+#include "driver/text_spaces.h"
+#include "driver/title_line.h"
 #include "fuzz_check.h"
 #include "platform/conversions.h"
 #include "platform/program_exit.h"

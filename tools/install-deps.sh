@@ -10,7 +10,7 @@ set -euo pipefail
 
 declare -A tiers=(
   [build]="cmake g++ make pkg-config libieee1284-3-dev libicu-dev nlohmann-json3-dev dpkg-dev"
-  [test]="libgtest-dev libgmock-dev libbenchmark-dev"
+  [test]="libgtest-dev libbenchmark-dev"
   [check]="clang libclang-rt-dev"
   [package]="lintian mandoc man-db groff-base"
 )

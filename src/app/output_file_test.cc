@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/sim_test_support.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sim_test_support.h"
+#include "testing/sim_disc.h"
 
 namespace corvane {
 namespace {

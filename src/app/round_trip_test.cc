@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "app/sim_test_support.h"
+#include "testing/sim_disc.h"
 
 namespace corvane {
 namespace {

@@ -7,6 +7,7 @@
 #include "app/sim_options.h"
 #include "app/sim_report.h"
 #include "driver/version.h"
+#include "platform/host/disk_files.h"
 
 namespace corvane {
 namespace {
@@ -75,15 +76,21 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         << kUsage << "\nTry 'corvane-sim --help' for more information.\n";
     return kSimUsageError;
   }
-  if (options.help) {
-    WriteHelp(out, err, setup);
-    return 0;
-  }
   if (options.version) {
     out << VersionText("corvane-sim");
     return 0;
   }
-  return Simulate(options, out, err, setup);
+  // corvane-sim titles from the real files it is given; a caller's setup adds its own.
+  DiskFiles disk;
+  const SimSetup on_disk = [&](Simulation& sim) {
+    sim.ReadFilesFrom(&disk);
+    if (setup) setup(sim);
+  };
+  if (options.help) {
+    WriteHelp(out, err, on_disk);
+    return 0;
+  }
+  return Simulate(options, out, err, on_disk);
 }
 
 }  // namespace corvane

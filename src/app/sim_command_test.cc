@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/sim_test_support.h"
+#include "testing/sim_disc.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/sim_test_support.h"
+#include "testing/sim_disc.h"
 
 namespace corvane {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "deck/deck_log.h"
-#include "deck/key_press.h"
+#include "deck/press_grouper.h"
 #include "driver/run_observer.h"
 #include "driver/settings.h"
 #include "platform/pc/machine_time.h"

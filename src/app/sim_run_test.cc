@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/sim_test_support.h"
 #include "deck/virtual_deck.h"
 #include "driver/program.h"
+#include "testing/sim_disc.h"
 
 namespace corvane {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/output_file.h"
-#include "app/sim_test_support.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {

@@ -19,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,22 +27,14 @@
 #include "driver/program.h"
 #include "platform/host/host_platform.h"
 #include "platform/program_exit.h"
+#include "testing/recording_port.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-/// Keeps the last level written to any port it takes (-1: none yet).
-struct LastLevelDevice final : PortDevice {
-  std::mutex mutex;
-  int last = -1;
-  void Write(uint16_t, uint8_t value, MachineTime) override {
-    std::lock_guard lock(mutex);
-    last = value;
-  }
-};
 
 /// Small delays, except a long wait after the name entry opens: a stop must cut it short.
 const char* const kIni =
@@ -82,7 +73,7 @@ struct WayOut {
   setsid();
   if (ioctl(fds.pty_slave, TIOCSCTTY, 0) != 0) _exit(100);
   if (chdir(dir.c_str()) != 0) _exit(101);
-  LastLevelDevice device;
+  test::RecordingPort device;
   int code = 102;
   {
     HostPlatform::Options options;
@@ -94,7 +85,7 @@ struct WayOut {
     RunObserver no_observer;
     code = RunCorvane(host.dos(), host.pc(), std::cerr, no_observer);
   }
-  const int last = device.last;
+  const int last = device.last();
   if (write(fds.report_write, &last, sizeof last) != sizeof last) _exit(103);
   _exit(code);
 }
@@ -125,14 +116,8 @@ struct Outcome {
 
 class WaysOutTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/corvane-ways-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   Outcome Run(const WayOut& way) {
+    const fs::path& dir_ = folder_.path();
     std::ofstream(dir_ / "titles.txt", std::ios::binary) << way.titles;
     std::ofstream(dir_ / "Corvane.ini", std::ios::binary) << way.ini;
     Fds fds;
@@ -197,7 +182,7 @@ class WaysOutTest : public ::testing::Test {
     return WEXITSTATUS(status);
   }
 
-  fs::path dir_;
+  test::TempFolder folder_;
 };
 
 /// Sends `signal_number` a while after the cue: the name entry's long wait has begun by then.

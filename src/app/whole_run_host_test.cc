@@ -4,47 +4,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "driver/program.h"
+#include "platform/host/disk_files.h"
 #include "platform/host/host_platform.h"
-#include "platform/host/test_options.h"
 #include "platform/sim/simulation.h"
+#include "testing/host_options.h"
+#include "testing/recording_port.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
 
-/// A temporary current directory for one test; the previous one comes back at the end.
-class TempDirectory {
- public:
-  TempDirectory()
-      : previous_(std::filesystem::current_path()),
-        path_(std::filesystem::temp_directory_path() /
-              ("corvane-run-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-  }
-  ~TempDirectory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
-
-/// Takes the port writes, so that no real port is touched.
-class NullPort final : public PortDevice {
- public:
-  void Write(uint16_t, uint8_t, MachineTime) override {}
-};
+using test::Io;
+using test::RecordingPort;
+using test::TempFolder;
 
 std::string ReadAll(int fd) {
   std::string bytes;
@@ -55,14 +31,14 @@ std::string ReadAll(int fd) {
 }
 
 TEST(WholeRunTest, RealTimeConsoleEqualsTheSimulatedOne) {
-  TempDirectory dir;
+  TempFolder dir(TempFolder::Use::kAsCurrentDirectory);
   dir.Write("titles.txt", "Disc\r\n; a comment\r\n2) Ab\n");
   dir.Write("Corvane.ini",
             "PortLPT=$3E0\r\nCommandDelay=0\r\nSetNameModeDelay=0\r\nChangeTitleModeDelay=0\r\n");
 
   int pipe_fds[2];
   ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
-  NullPort port;
+  RecordingPort port;
   HostPlatform::Options options = Io(-1, pipe_fds[1]);
   options.port_device = &port;
   std::ostringstream host_err;
@@ -77,6 +53,8 @@ TEST(WholeRunTest, RealTimeConsoleEqualsTheSimulatedOne) {
   ::close(pipe_fds[0]);
 
   Simulation sim({"titles.txt"});
+  DiskFiles disk;
+  sim.ReadFilesFrom(&disk);
   std::ostringstream sim_err;
   RunObserver no_observer;
   const int sim_exit = RunCorvane(sim.dos(), sim.pc(), sim_err, no_observer);

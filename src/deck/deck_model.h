@@ -6,7 +6,7 @@
 
 #include "deck/deck_commands.h"
 #include "deck/deck_log.h"
-#include "deck/key_press.h"
+#include "deck/press_grouper.h"
 
 namespace corvane::deck {
 

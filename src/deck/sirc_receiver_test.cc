@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "deck/test_waveform.h"
+#include "testing/waveform.h"
 
 namespace corvane::deck {
 namespace {

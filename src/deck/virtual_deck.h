@@ -7,7 +7,7 @@
 
 #include "deck/deck_log.h"
 #include "deck/deck_model.h"
-#include "deck/key_press.h"
+#include "deck/press_grouper.h"
 #include "deck/sirc_receiver.h"
 #include "platform/pc/pc_core.h"
 

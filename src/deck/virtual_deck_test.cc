@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "deck/test_waveform.h"
 #include "deck/vcd_writer.h"
 #include "platform/sim/simulation.h"
+#include "testing/waveform.h"
 
 namespace corvane::deck {
 namespace {

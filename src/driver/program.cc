@@ -4,6 +4,7 @@
 
 #include "driver/separator.h"
 #include "driver/settings_file.h"
+#include "driver/text_spaces.h"
 #include "driver/track_selection.h"
 #include "driver/version.h"
 #include "entry/char_mode_entry.h"

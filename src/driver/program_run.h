@@ -10,7 +10,7 @@
 #include "charset/utf8_translit.h"
 #include "driver/run_observer.h"
 #include "driver/settings.h"
-#include "driver/titles_file.h"
+#include "driver/title_line.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "platform/text_file.h"

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "driver/program.h"
+#include "platform/host/disk_files.h"
 #include "platform/sim/simulation.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
@@ -84,18 +86,7 @@ TEST(BadTitlesFileTest, GarbageEndsTheRunNormally) {
 /// Runs a test inside a fresh directory of its own and goes back afterwards.
 class TitlesOnDiskTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = fs::current_path();
-    char name[] = "/tmp/corvane-input-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    fs::current_path(dir_);
-    std::ofstream("Corvane.ini") << kQuickIni;
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { std::ofstream("Corvane.ini") << kQuickIni; }
   static std::set<std::string> Entries() {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(".")) {
@@ -105,6 +96,8 @@ class TitlesOnDiskTest : public ::testing::Test {
   }
   static RunOutcome RunWith(const std::string& argument) {
     Simulation sim({argument}, {.log_ports = false});
+    DiskFiles disk;
+    sim.ReadFilesFrom(&disk);
     std::ostringstream err;
     RunObserver no_observer;
     const int code = RunCorvane(sim.dos(), sim.pc(), err, no_observer);
@@ -112,8 +105,7 @@ class TitlesOnDiskTest : public ::testing::Test {
   }
 
  private:
-  fs::path home_;
-  fs::path dir_;
+  test::TempFolder folder_{test::TempFolder::Use::kAsCurrentDirectory};
 };
 
 std::string OpenFailure(const std::string& argument) {

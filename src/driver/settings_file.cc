@@ -5,7 +5,7 @@
 #include <string>
 
 #include "driver/separator.h"
-#include "driver/titles_file.h"
+#include "driver/text_spaces.h"
 #include "platform/conversions.h"
 
 namespace corvane {

@@ -5,19 +5,28 @@
 #include <string>
 #include <vector>
 
-#include "entry/testing/recording_output.h"
-#include "remote/key_codes.h"
+#include "testing/recording_output.h"
 
 namespace corvane {
 namespace {
 
-using testing::PlayingTime;
-using testing::RecordingOutput;
+using test::PlayingTime;
+using test::RecordingOutput;
 
-std::string Key(int n) {
-  return std::string(TrackKeyCode(n));
+/// The code of the deck key with command number `command`, built from the frame's layout (seven
+/// command bits, least significant first, then the deck's address 15) rather than read from the
+/// program's key table, so that a wrong entry there fails these tests.
+std::string DeckKey(int command) {
+  std::string bits;
+  for (int bit = 0; bit < 7; ++bit) bits += (command >> bit & 1) != 0 ? '1' : '0';
+  return bits + "11110";
 }
-const std::string kTens(TensCode);
+
+/// Direct track key n carries command n - 1 for keys 1 to 10 and n + 53 for keys 11 to 25.
+std::string Key(int n) {
+  return DeckKey(n <= 10 ? n - 1 : n + 53);
+}
+const std::string kTens = DeckKey(10);
 
 std::vector<std::string> CodesFor(uint8_t track) {
   Simulation sim;
@@ -49,7 +58,7 @@ TEST(SelectTrackTest, KeysEachTrackInAsTheRemoteWould) {
 }
 
 TEST(SelectTrackTest, TracksUpTo25UseTheirOwnDirectKey) {
-  for (int track = 1; track <= kTrackKeyCount; ++track) {
+  for (int track = 1; track <= 25; ++track) {
     EXPECT_EQ(CodesFor(static_cast<uint8_t>(track)), std::vector<std::string>{Key(track)})
         << "track " << track;
   }

@@ -7,21 +7,21 @@
 #include <vector>
 
 #include "entry/keyb_code_entry.h"
-#include "entry/testing/recording_output.h"
 #include "platform/program_exit.h"
 #include "remote/key_codes.h"
+#include "testing/recording_output.h"
 
 namespace corvane {
 namespace {
 
-using testing::PlayingTime;
-using testing::RecordingOutput;
-using testing::Trace;
+using test::PlayingTime;
+using test::RecordingOutput;
+using test::Trace;
 using Codes = std::vector<std::string>;
 
 const std::string T(TitleModeCode);
 const std::string N(NumberModeCode);
-const std::string W = testing::WaitOf(860);
+const std::string W = test::WaitOf(860);
 // The deck keys of the characters these tests type.
 const std::string kA = "101110011110";  // 'A', 'a'
 const std::string kB = "011110011110";  // 'B', 'b'

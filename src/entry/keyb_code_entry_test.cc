@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "entry/testing/recording_output.h"
 #include "platform/program_exit.h"
+#include "testing/recording_output.h"
 
 namespace corvane {
 namespace {
 
-using testing::RecordingOutput;
+using test::RecordingOutput;
 
 TEST(KeybCodeTest, CharacterBitsThenTheFixedTail) {
   struct Case {
@@ -62,7 +62,7 @@ TEST(EnterTitleByKeybCodesTest, EmptyTitleWritesAndSendsNothing) {
 
 TEST(EnterTitleByKeybCodesTest, EscDuringACodeStopsAtTheNextCharactersEcho) {
   const std::string title = "ABCD";
-  std::vector<testing::SentCode> unstopped;
+  std::vector<test::SentCode> unstopped;
   {
     Simulation sim;
     RecordingOutput out(sim, 65);

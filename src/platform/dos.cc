@@ -1,8 +1,6 @@
 #include "platform/dos.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/conversions.h"
 #include "platform/program_exit.h"
@@ -66,16 +64,6 @@ std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name) {
     if (auto file = OpenText(candidate)) return file;
   }
   return nullptr;
-}
-
-std::vector<std::string> Dos::DoListDirectory() {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
-       it.increment(error)) {
-    names.push_back(it->path().filename().string());
-  }
-  return names;
 }
 
 void Dos::CheckTermination() {

@@ -60,11 +60,6 @@ class Dos {
   /// differs from it only in the case of its letters. nullptr when none can be opened.
   std::unique_ptr<TextFile> OpenTextIgnoringCase(const std::string& name);
 
- protected:
-  /// The names of the entries of the current directory, in any order. By default those on disk;
-  /// a platform that holds files elsewhere adds its own.
-  virtual std::vector<std::string> DoListDirectory();
-
  private:
   [[noreturn]] void HandleBreak();
   /// Stops the program with the signal's exit code when a termination was noted.
@@ -82,6 +77,8 @@ class Dos {
   /// ends early once one is noted.
   virtual int TakeTermination() = 0;
   virtual std::unique_ptr<ByteSource> DoOpen(const std::string& name) = 0;
+  /// The names of the entries of the current directory, in any order.
+  virtual std::vector<std::string> DoListDirectory() = 0;
 
   std::vector<std::string> args_;
 };

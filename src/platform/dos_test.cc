@@ -1,13 +1,13 @@
 #include "platform/dos.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "platform/host/disk_files.h"
 #include "platform/sim/simulation.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
@@ -16,30 +16,19 @@ namespace {
 /// reach only that test's files.
 class InTempDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("corvane-dos-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(dir_);
-  }
-  static void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    folder_.Write(name, bytes);
   }
 
  private:
-  std::filesystem::path home_;
-  std::filesystem::path dir_;
+  test::TempFolder folder_{test::TempFolder::Use::kAsCurrentDirectory};
 };
 
 TEST_F(InTempDirectory, OpenIgnoringCaseFindsTheFileOnDisk) {
   WriteFile("CORVANE.INI", "upper\r\n");
   Simulation sim;
+  DiskFiles disk;
+  sim.ReadFilesFrom(&disk);
   auto file = sim.dos().OpenTextIgnoringCase("Corvane.ini");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->ReadLine(), "upper");
@@ -50,6 +39,8 @@ TEST_F(InTempDirectory, OpenIgnoringCaseFindsTheFileOnDisk) {
 TEST_F(InTempDirectory, OpenIgnoringCaseSkipsDirectoriesAndPrefersTheExactName) {
   std::filesystem::create_directory("corvane.ini");
   Simulation sim;
+  DiskFiles disk;
+  sim.ReadFilesFrom(&disk);
   EXPECT_EQ(sim.dos().OpenTextIgnoringCase("Corvane.ini"), nullptr);
   WriteFile("CorVane.Ini", "other\r\n");
   WriteFile("Corvane.ini", "exact\r\n");

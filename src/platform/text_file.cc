@@ -1,10 +1,6 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -17,25 +13,6 @@ namespace {
 constexpr int kCr = 0x0D;
 constexpr int kLf = 0x0A;
 constexpr int kEndOfFile = 0x1A;
-
-class FileSource final : public ByteSource {
- public:
-  explicit FileSource(int fd) : fd_(fd) {}
-  ~FileSource() override { ::close(fd_); }
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-
-  long Read(uint8_t* buffer, size_t size) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) return -1;
-    }
-  }
-
- private:
-  int fd_;
-};
 
 class StringSource final : public ByteSource {
  public:
@@ -58,21 +35,6 @@ class StringSource final : public ByteSource {
 };
 
 }  // namespace
-
-std::unique_ptr<ByteSource> OpenFileSource(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  // A directory is no text file, as on DOS; FIFOs and devices are refused too, since reading
-  // them could wait for ever.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return std::make_unique<FileSource>(fd);
-}
 
 std::unique_ptr<ByteSource> MemorySource(std::string bytes, long fail_after) {
   return std::make_unique<StringSource>(std::move(bytes), fail_after);

@@ -7,17 +7,13 @@
 
 namespace corvane {
 
-/// Where a text file's bytes come from: a file on disk, or memory in tests.
+/// Where a text file's bytes come from: a file on disk (the host's DiskFiles), or memory.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   /// Reads up to `size` bytes; returns the count, 0 at the physical end, -1 on a read error.
   virtual long Read(uint8_t* buffer, size_t size) = 0;
 };
-
-/// Opens `name` for reading only, as given: no path is built from it. Fails (nullptr) for a
-/// missing file, one that may not be read, and a directory.
-std::unique_ptr<ByteSource> OpenFileSource(const std::string& name);
 
 /// A byte source over a copy of `bytes`; `fail_after`, when set, makes every read from that
 /// offset on fail.

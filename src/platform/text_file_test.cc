@@ -1,11 +1,7 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -108,18 +104,6 @@ TEST(TextFileTest, ReadErrorIsARunTimeError) {
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.fault, Fault::kReadError);
   }
-}
-
-TEST(OpenFileSourceTest, OpensRegularFilesOnly) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("corvane-textfile-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto file = dir / "titles.txt";
-  std::ofstream(file) << "Disc\r\n";
-  EXPECT_NE(OpenFileSource(file.string()), nullptr);
-  EXPECT_EQ(OpenFileSource(dir.string()), nullptr);
-  EXPECT_EQ(OpenFileSource((dir / "missing.txt").string()), nullptr);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

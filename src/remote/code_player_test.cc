@@ -8,13 +8,13 @@
 #include "platform/sim/simulation.h"
 #include "remote/frame_builder.h"
 #include "remote/key_codes.h"
-#include "remote/sample_test_support.h"
 #include "remote/transmitter_settings.h"
+#include "testing/samples.h"
 
 namespace corvane {
 namespace {
 
-using namespace sample_testing;
+using namespace test;
 
 constexpr MachineTime kStart = Ms(3);  // before the first tick at the standard rate
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "remote/key_codes.h"
-#include "remote/sample_test_support.h"
+#include "testing/samples.h"
 
 namespace corvane {
 namespace {
 
-using sample_testing::RenderSamples;
-using sample_testing::Samples;
+using test::RenderSamples;
+using test::Samples;
 
 std::string Repeated(const std::string& frame, int times) {
   std::string text = frame;

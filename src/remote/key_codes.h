@@ -1,14 +1,12 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace corvane {
 
-/// The bits of one remote-control code in the order sent, as '0' and '1' characters: 12 for a
-/// deck key (7 command bits, then 5 address bits, least significant first), 20 for a keyboard
-/// code. The frame builder sends '0' as a zero bit and any other character as a one bit.
-using RemoteCode = std::string;
+// A remote-control code is written as its bits in the order sent, as '0' and '1' characters: 12
+// for a deck key (7 command bits, then 5 address bits, least significant first), 20 for a
+// keyboard code. The frame builder sends '0' as a zero bit and any other character as a one bit.
 
 /// The deck's fixed keys. All carry the device address 15 ("11110").
 inline constexpr std::string_view StopCode = "000101011110";        // command 40

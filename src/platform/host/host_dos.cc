@@ -35,7 +35,11 @@ int HostDos::TakeTermination() {
 }
 
 std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {
-  return OpenFileSource(name);
+  return disk_.Open(name);
+}
+
+std::vector<std::string> HostDos::DoListDirectory() {
+  return disk_.ListDirectory();
 }
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/break_signal.h"
+#include "platform/host/disk_files.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/termination_signal.h"
 
@@ -30,8 +31,10 @@ class HostDos final : public Dos {
   bool TakeBreak() override;
   int TakeTermination() override;
   std::unique_ptr<ByteSource> DoOpen(const std::string& name) override;
+  std::vector<std::string> DoListDirectory() override;
 
   int output_fd_;
+  DiskFiles disk_;
   BreakSignal break_;
   TerminationSignal termination_;
   Keyboard keyboard_;

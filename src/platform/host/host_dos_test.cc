@@ -17,11 +17,14 @@
 #include <thread>
 
 #include "platform/host/host_platform.h"
-#include "platform/host/test_options.h"
 #include "platform/program_exit.h"
+#include "testing/host_options.h"
 
 namespace corvane {
 namespace {
+
+using test::Io;
+using test::Quiet;
 
 using namespace std::chrono_literals;
 

@@ -1,9 +1,13 @@
 #include "platform/host/host_pc.h"
 
+#include <memory>
+
+#include "platform/host/inheriting_mutex.h"
+
 namespace corvane {
 
 HostPc::HostPc(bool ticking, std::ostream& notices, PlayTiming::Listener on_play)
-    : PcCore([this] { return clock_.Now(); }) {
+    : PcCore([this] { return clock_.Now(); }, std::make_unique<InheritingMutex>()) {
   if (!ticking) return;
   ticks_ = std::make_unique<TickThread>(*this, clock_, notices, std::move(on_play));
   SetObserver(&ticks_->port_observer());

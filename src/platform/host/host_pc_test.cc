@@ -6,10 +6,12 @@
 #include <chrono>
 
 #include "platform/host/host_platform.h"
-#include "platform/host/test_options.h"
+#include "testing/host_options.h"
 
 namespace corvane {
 namespace {
+
+using test::Quiet;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;

@@ -1,11 +1,11 @@
 #include "platform/host/host_platform.h"
-#include "platform/host/test_options.h"
+#include "testing/host_options.h"
+#include "testing/recording_port.h"
 
 #include <ieee1284.h>
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -13,17 +13,10 @@
 namespace corvane {
 namespace {
 
-struct RecordingDevice final : PortDevice {
-  std::mutex mutex;
-  std::vector<std::pair<uint16_t, uint8_t>> writes;
-  void Write(uint16_t port, uint8_t value, MachineTime) override {
-    std::lock_guard lock(mutex);
-    writes.emplace_back(port, value);
-  }
-};
+using test::Quiet;
 
 TEST(HostPortTest, ARecordingDeviceTakesTheParallelPortWrites) {
-  RecordingDevice device;
+  test::RecordingPort device;
   HostPlatform::Options options = Quiet();
   options.port_device = &device;
   HostPlatform host({}, options);
@@ -31,9 +24,8 @@ TEST(HostPortTest, ARecordingDeviceTakesTheParallelPortWrites) {
   host.pc().Out(Pc::kTimerControlPort, 0x36);  // the system's ports are not the device's
   host.pc().Out(Pc::kInterruptControllerPort, Pc::kEndOfInterrupt);
   host.pc().Out(0x278, 0x00);
-  std::lock_guard lock(device.mutex);
   const std::vector<std::pair<uint16_t, uint8_t>> expected = {{0x378, 0xFF}, {0x278, 0x00}};
-  EXPECT_EQ(device.writes, expected);
+  EXPECT_EQ(device.writes(), expected);
 }
 
 /// A base address that no parallel port of this machine has.

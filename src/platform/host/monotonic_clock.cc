@@ -2,25 +2,14 @@
 
 #include <cerrno>
 
+#include "platform/host/timespec.h"
+
 namespace corvane {
-
-namespace {
-
-constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
-
-timespec ToTimespec(int64_t ns) {
-  return {static_cast<time_t>(ns / kNanosecondsPerSecond),
-          static_cast<long>(ns % kNanosecondsPerSecond)};
-}
-
-}  // namespace
 
 MonotonicClock::MonotonicClock() : start_ns_(ReadNanoseconds()) {}
 
 int64_t MonotonicClock::ReadNanoseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * kNanosecondsPerSecond + ts.tv_nsec;
+  return ReadClockNs(CLOCK_MONOTONIC);
 }
 
 MachineTime MonotonicClock::Now() const {
@@ -30,7 +19,7 @@ MachineTime MonotonicClock::Now() const {
 timespec MonotonicClock::Deadline(MachineTime t) const {
   int64_t ns = ToNanoseconds(t);
   if (FromNanoseconds(ns) < t) ++ns;
-  return ToTimespec(start_ns_ + ns);
+  return NsToTimespec(start_ns_ + ns);
 }
 
 void MonotonicClock::SleepUntil(const timespec& deadline) {
@@ -39,7 +28,7 @@ void MonotonicClock::SleepUntil(const timespec& deadline) {
 }
 
 timespec MonotonicClock::AfterMilliseconds(int64_t ms) {
-  return ToTimespec(ReadNanoseconds() + ms * 1'000'000);
+  return NsToTimespec(ReadNanoseconds() + ms * 1'000'000);
 }
 
 }  // namespace corvane

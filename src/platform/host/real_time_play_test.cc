@@ -3,43 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "platform/host/host_platform.h"
-#include "platform/host/test_options.h"
 #include "remote/code_player.h"
 #include "remote/frame_builder.h"
 #include "remote/key_codes.h"
+#include "testing/host_options.h"
+#include "testing/recording_port.h"
 
 namespace corvane {
 namespace {
 
-/// Stands in for the parallel port: keeps every byte written to the data register.
-class RecordingPort final : public PortDevice {
- public:
-  void Write(uint16_t port, uint8_t value, MachineTime) override {
-    std::lock_guard lock(mutex_);
-    if (port == kPort) values_.push_back(value);
-  }
-  std::vector<uint8_t> values() const {
-    std::lock_guard lock(mutex_);
-    return values_;
-  }
-  static constexpr uint16_t kPort = 0x378;
+using test::Quiet;
 
- private:
-  mutable std::mutex mutex_;
-  std::vector<uint8_t> values_;
-};
+constexpr uint16_t kPort = 0x378;
 
 TEST(RealTimePlayTest, StopCodeReachesThePortWholeAndInOrder) {
-  RecordingPort port;
+  test::RecordingPort port;
   HostPlatform::Options options = Quiet();
   options.port_device = &port;
   HostPlatform host({}, options);
-  const uint16_t port_address = RecordingPort::kPort;
-  CodePlayer player(host.pc(), port_address);
+  CodePlayer player(host.pc(), kPort);
   const SampleSequence sequence = BuildSampleSequence(StopCode);
   ASSERT_EQ(sequence.count, 234);
 
@@ -47,7 +32,7 @@ TEST(RealTimePlayTest, StopCodeReachesThePortWholeAndInOrder) {
 
   // Ticks at the old rate before the play and after its last sample write 0x00 as well; between
   // them the samples come exactly once each, in order.
-  std::vector<uint8_t> written = port.values();
+  std::vector<uint8_t> written = port.ValuesTo(kPort);
   const auto first = std::find(written.begin(), written.end(), MarkSample);
   ASSERT_NE(first, written.end());
   ASSERT_GE(written.end() - first, 234);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/host/monotonic_clock.h"
+#include "platform/host/timespec.h"
 
 namespace corvane {
 
@@ -64,17 +65,14 @@ void TerminationSignal::Note(int signal_number) {
 }
 
 void TerminationSignal::SleepUntil(const timespec& deadline) const {
-  constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
-  const int64_t end =
-      static_cast<int64_t>(deadline.tv_sec) * kNanosecondsPerSecond + deadline.tv_nsec;
+  const int64_t end = TimespecToNs(deadline);
   // Blocked while the flag is looked at, let through only inside ppoll: a signal in between is
   // held and ends the sleep as soon as it begins.
   TerminationSignalsBlocked blocked;
   while (!pending()) {
     const int64_t left = end - MonotonicClock::ReadNanoseconds();
     if (left <= 0) return;
-    const timespec timeout{static_cast<time_t>(left / kNanosecondsPerSecond),
-                           static_cast<long>(left % kNanosecondsPerSecond)};
+    const timespec timeout = NsToTimespec(left);
     ppoll(nullptr, 0, &timeout, &blocked.previous());
   }
 }

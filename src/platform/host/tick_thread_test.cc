@@ -8,17 +8,13 @@
 #include "platform/host/host_platform.h"
 #include "remote/code_player.h"
 #include "remote/frame_builder.h"
+#include "testing/recording_port.h"
 
 namespace corvane {
 namespace {
 
-/// A port that takes the writes and forgets them.
-struct NullPort final : PortDevice {
-  void Write(uint16_t, uint8_t, MachineTime) override {}
-};
-
 TEST(TickThreadTest, EachPlayIsRecordedWithTheBitsItPutOnTheLines) {
-  NullPort port;
+  test::RecordingPort port;
   std::ostringstream notices;
   std::vector<PlayRecord> records;
   {

@@ -18,7 +18,6 @@ class InterruptController {
   void EndOfInterrupt() { in_service_ = false; }
 
   bool requested() const { return requested_; }
-  bool in_service() const { return in_service_; }
 
  private:
   bool requested_ = false;

@@ -4,8 +4,8 @@
 
 namespace corvane {
 
-PcCore::PcCore(std::function<MachineTime()> now, Threads threads)
-    : now_(std::move(now)), mutex_(threads == Threads::kWithTickThread) {
+PcCore::PcCore(std::function<MachineTime()> now, std::unique_ptr<CoreLock> lock)
+    : now_(std::move(now)), mutex_(std::move(lock)) {
   vectors_[kTimerVector] = bios_timer_vector();
 }
 
@@ -92,7 +92,7 @@ void PcCore::RaiseTimerIrq() {
   DeliverLocked(lock);
 }
 
-void PcCore::DeliverLocked(std::unique_lock<InheritingMutex>& lock) {
+void PcCore::DeliverLocked(std::unique_lock<Guard>& lock) {
   // A request accepted while a handler runs (its end of interrupt came first) is delivered when
   // that handler returns, by the loop of the delivery already in progress.
   while (!in_handler_ && interrupts_enabled_ && pic_.Accept()) {
@@ -147,11 +147,6 @@ uint8_t PcCore::screen(uint16_t offset) const {
 bool PcCore::interrupts_enabled() const {
   std::lock_guard lock(mutex_);
   return interrupts_enabled_;
-}
-
-bool PcCore::irq_in_service() const {
-  std::lock_guard lock(mutex_);
-  return pic_.in_service();
 }
 
 bool PcCore::irq_requested() const {

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/pc.h"
-#include "platform/pc/inheriting_mutex.h"
+#include "platform/pc/core_lock.h"
 #include "platform/pc/interrupt_controller.h"
 #include "platform/pc/interval_timer.h"
 #include "platform/pc/machine_time.h"
@@ -34,11 +35,10 @@ class PcCore : public Pc {
  public:
   static constexpr size_t kScreenBytes = 80 * 25 * 2;
 
-  /// Who calls into the core: the program's thread alone (the simulation, which raises the ticks
-  /// from inside the program's waits), or that thread and a tick thread.
-  enum class Threads { kProgramOnly, kWithTickThread };
-
-  explicit PcCore(std::function<MachineTime()> now, Threads threads = Threads::kWithTickThread);
+  /// `lock` guards the core when a tick thread calls in beside the program's thread (the host);
+  /// without one the core takes no lock, for a PC that only the program's thread touches (the
+  /// simulation, which raises the ticks from inside the program's waits).
+  PcCore(std::function<MachineTime()> now, std::unique_ptr<CoreLock> lock);
 
   void Out(uint16_t port, uint8_t value) override;
   InterruptVector GetVector(uint8_t number) override;
@@ -66,7 +66,6 @@ class PcCore : public Pc {
   InterruptVector bios_timer_vector();
   uint8_t screen(uint16_t offset) const;
   bool interrupts_enabled() const;
-  bool irq_in_service() const;
   bool irq_requested() const;
   /// The timer's divisor, period start and generation, read together.
   struct TimerState {
@@ -90,10 +89,27 @@ class PcCore : public Pc {
 
  private:
   static void BiosTimerTick(void* context);
-  void DeliverLocked(std::unique_lock<InheritingMutex>& lock);
+  /// The core's lock, or no lock at all; Lockable, for std::unique_lock and
+  /// std::condition_variable_any.
+  class Guard {
+   public:
+    explicit Guard(std::unique_ptr<CoreLock> lock) : lock_(std::move(lock)) {}
+    void lock() {
+      if (lock_) lock_->lock();
+    }
+    bool try_lock() { return !lock_ || lock_->try_lock(); }
+    void unlock() {
+      if (lock_) lock_->unlock();
+    }
+
+   private:
+    std::unique_ptr<CoreLock> lock_;
+  };
+
+  void DeliverLocked(std::unique_lock<Guard>& lock);
 
   std::function<MachineTime()> now_;
-  mutable InheritingMutex mutex_;
+  mutable Guard mutex_;
   std::condition_variable_any handled_cv_;
   std::condition_variable_any idle_cv_;
   IntervalTimer timer_;

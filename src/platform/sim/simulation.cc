@@ -1,6 +1,5 @@
 #include "platform/sim/simulation.h"
 
-#include <unistd.h>
 #include <algorithm>
 #include <utility>
 
@@ -19,8 +18,7 @@ class Simulation::Recorder final : public PortDevice {
 
 class Simulation::SimPc final : public PcCore {
  public:
-  explicit SimPc(Simulation& sim)
-      : PcCore([&sim] { return sim.now_; }, Threads::kProgramOnly), sim_(sim) {}
+  explicit SimPc(Simulation& sim) : PcCore([&sim] { return sim.now_; }, nullptr), sim_(sim) {}
   bool Halt(std::chrono::milliseconds limit) override { return sim_.Halt(limit); }
   void IoDelay() override {}
 
@@ -72,21 +70,11 @@ class Simulation::SimDos final : public Dos {
     if (auto it = sim_.memory_files_.find(name); it != sim_.memory_files_.end()) {
       return MemorySource(it->second.first, it->second.second);
     }
-    auto source = OpenFileSource(name);
-    if (!source) return nullptr;
-    if (auto it = sim_.failing_files_.find(name); it != sim_.failing_files_.end()) {
-      std::string bytes;
-      uint8_t buffer[4096];
-      long n;
-      while ((n = source->Read(buffer, sizeof buffer)) > 0) {
-        bytes.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
-      }
-      return MemorySource(std::move(bytes), it->second);
-    }
-    return source;
+    return sim_.files_ ? sim_.files_->Open(name) : nullptr;
   }
   std::vector<std::string> DoListDirectory() override {
-    std::vector<std::string> names = Dos::DoListDirectory();
+    std::vector<std::string> names;
+    if (sim_.files_) names = sim_.files_->ListDirectory();
     for (const auto& [name, file] : sim_.memory_files_) {
       if (name.find('/') == std::string::npos) names.push_back(name);
     }
@@ -182,10 +170,6 @@ void Simulation::MoveScriptedEvents() {
 
 void Simulation::AddFile(const std::string& name, std::string bytes, long fail_after) {
   memory_files_[name] = {std::move(bytes), fail_after};
-}
-
-void Simulation::FailReadsOf(const std::string& name, long offset) {
-  failing_files_[name] = offset;
 }
 
 void Simulation::AttachDevice(uint16_t port, PortDevice* device) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/file_store.h"
 #include "platform/pc/pc_core.h"
 
 namespace corvane {
@@ -25,8 +26,8 @@ struct PortWrite {
 
 /// A simulated PC: a clock that moves only when the program waits or halts, the timer's ticks at
 /// their exact times, every port write recorded with its time, the console captured, keys and
-/// Ctrl-Break scripted at chosen times, files read from disk or from memory. Nothing is shared
-/// between two simulations.
+/// Ctrl-Break scripted at chosen times, files read from memory (or through a FileStore given).
+/// Nothing is shared between two simulations.
 class Simulation {
  public:
   struct Options {
@@ -67,8 +68,10 @@ class Simulation {
   /// A file that exists only in memory; opening `name` reads it instead of the disk. With
   /// `fail_after` set, a read from that offset on fails.
   void AddFile(const std::string& name, std::string bytes, long fail_after = -1);
-  /// Opening `name` from disk succeeds as usual, but its reads fail from `offset` on.
-  void FailReadsOf(const std::string& name, long offset);
+  /// Files not held in memory are opened, and the current directory listed, through `files`
+  /// (the host's DiskFiles for a run on real files), which must outlive the simulation. Without
+  /// it the simulation has only the files in memory.
+  void ReadFilesFrom(FileStore* files) { files_ = files; }
 
   /// Everything written to the console, unless Options::console takes it.
   const std::string& console() const { return console_; }
@@ -106,7 +109,7 @@ class Simulation {
   std::multimap<MachineTime, int> scripted_terminations_;
   int termination_pending_ = 0;
   std::map<std::string, std::pair<std::string, long>> memory_files_;
-  std::map<std::string, long> failing_files_;
+  FileStore* files_ = nullptr;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<SimPc> pc_;
   std::unique_ptr<SimDos> dos_;

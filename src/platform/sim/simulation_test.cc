@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/program_exit.h"
+#include "testing/recording_port.h"
 
 namespace corvane {
 namespace {
@@ -103,16 +104,13 @@ TEST(SimulatedPcTest, HaltReturnsAfterTheNextHandledTickOrFailsWhenTheTimerStops
 }
 
 TEST(SimulatedPcTest, PortWritesAreLoggedWithTheirTimesAndReachDevices) {
-  struct Device : PortDevice {
-    std::vector<uint8_t> values;
-    void Write(uint16_t, uint8_t value, MachineTime) override { values.push_back(value); }
-  } device;
+  test::RecordingPort device;
   Simulation sim;
   sim.AttachDevice(0x378, &device);
   sim.pc().Out(0x378, 0xFF);
   sim.AdvanceTo(Ms(2));
   sim.pc().Out(0x278, 0x01);
-  EXPECT_EQ(device.values, std::vector<uint8_t>{0xFF});
+  EXPECT_EQ(device.ValuesTo(0x378), std::vector<uint8_t>{0xFF});
   ASSERT_GE(sim.port_log().size(), 2u);
   EXPECT_EQ(sim.port_log().front(), (PortWrite{0, 0x378, 0xFF}));
   EXPECT_EQ(sim.port_log().back(), (PortWrite{Ms(2), 0x278, 0x01}));

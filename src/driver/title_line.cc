@@ -1,0 +1,39 @@
+#include "driver/title_line.h"
+
+#include "driver/text_spaces.h"
+#include "platform/conversions.h"
+
+namespace corvane {
+
+namespace {
+
+/// A prefix delimiter counts only as the line's 2nd to 4th character (0-based 1 to 3).
+bool IsPrefixPosition(size_t pos) {
+  return pos != std::string_view::npos && pos >= 1 && pos <= 3;
+}
+
+/// The 0-based position of the prefix delimiter: the first ')' when it stands where a prefix
+/// may end, else the first '.' when that does; npos when neither does.
+size_t DelimiterPosition(std::string_view s) {
+  if (const size_t paren = s.find(')'); IsPrefixPosition(paren)) return paren;
+  if (const size_t dot = s.find('.'); IsPrefixPosition(dot)) return dot;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool ParseTitleLine(std::string_view line, TitleLine& title) {
+  const std::string s = TrimSpaces(line);
+  if (s.empty() || s.front() == ';') return false;
+  title = {0, s};
+  const size_t delimiter = DelimiterPosition(s);
+  if (delimiter == std::string_view::npos) return true;
+  const NumberResult number = TextToNumber(TrimSpaces(std::string_view(s).substr(0, delimiter)));
+  if (!number.error && number.value >= 1 && number.value <= 255) {
+    title = {static_cast<uint8_t>(number.value),
+             TrimSpaces(std::string_view(s).substr(delimiter + 1))};
+  }
+  return true;
+}
+
+}  // namespace corvane

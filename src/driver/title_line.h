@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+/// One title line of the song-titles file.
+struct TitleLine {
+  /// The number of a valid "n)" or "n." prefix (1 to 255), or 0 when the line has none; after
+  /// the driver has numbered it, the track the title goes to, 0 being the disc title.
+  uint8_t Track = 0;
+  /// What is typed into the deck: the rest of the line after a valid prefix, else the whole line.
+  std::string Title;
+};
+
+/// True for a title line, with `title` filled in. An empty line (after trimming) or one that
+/// begins with ';' is no title line: false, and `title` is left as it was. A prefix whose number
+/// is not 1 to 255 is no prefix: the whole trimmed line is then the title and `Track` is 0.
+bool ParseTitleLine(std::string_view line, TitleLine& title);
+
+}  // namespace corvane

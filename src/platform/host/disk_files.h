@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_store.h"
+
+namespace corvane {
+
+/// Opens `name` for reading only, as given: no path is built from it. Fails (nullptr) for a
+/// missing file, one that may not be read, a directory, a FIFO and a device.
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& name);
+
+/// The files of the real machine: opened with OpenFileSource, listed from the process's current
+/// directory. Holds no state, so one may be shared by any number of platforms.
+class DiskFiles final : public FileStore {
+ public:
+  std::unique_ptr<ByteSource> Open(const std::string& name) override;
+  std::vector<std::string> ListDirectory() override;
+};
+
+}  // namespace corvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/host/host_platform.h"
+
+namespace corvane::test {
+
+/// Options for a host platform in a test: keyboard and console on the given descriptors (-1:
+/// none), everything else as a user gets it.
+inline HostPlatform::Options Io(int input_fd, int output_fd) {
+  HostPlatform::Options options;
+  options.input_fd = input_fd;
+  options.output_fd = output_fd;
+  return options;
+}
+
+/// No keyboard, no console.
+inline HostPlatform::Options Quiet() {
+  return Io(-1, -1);
+}
+
+}  // namespace corvane::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "app/sim_run.h"
+
+namespace corvane::test {
+
+/// The titles file "titles.txt" and the settings file, both in memory.
+inline SimSetup TitlesAndSettings(const std::string& titles, const std::string& ini) {
+  return [=](Simulation& sim) {
+    sim.AddFile("titles.txt", titles);
+    sim.AddFile("Corvane.ini", ini);
+  };
+}
+
+/// A run of `corvane titles.txt` on the virtual deck; it must report no run-time error.
+inline SimRun SimulateDisc(const std::string& titles, const std::string& ini,
+                           std::ostream* vcd = nullptr) {
+  std::ostringstream err;
+  SimRun run = RunOnVirtualDeck({"titles.txt"}, err, vcd, TitlesAndSettings(titles, ini));
+  EXPECT_EQ(err.str(), "");
+  return run;
+}
+
+}  // namespace corvane::test
