@@ -24,14 +24,14 @@ deps-check:
 	@tools/install-deps.sh build test check
 
 $(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) --log-level=NOTICE -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The same build folder with the tests turned on (they stay on for later builds there).
 test: deps-test $(BUILD_DIR)/CMakeCache.txt
-	cmake -S . -B $(BUILD_DIR) -DCORVANE_TESTS=ON
+	cmake -S . -B $(BUILD_DIR) --log-level=NOTICE -DCORVANE_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -43,13 +43,13 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
 # Removes what `make install` installed, as listed in the build folder's install_manifest.txt
-# (the same PREFIX and DESTDIR as for the install).
+# (give the same DESTDIR as for the install: the list holds the paths without it).
 uninstall:
 	@test -f $(BUILD_DIR)/install_manifest.txt || \
 		{ echo "nothing to uninstall: no $(BUILD_DIR)/install_manifest.txt" >&2; exit 1; }
-	xargs -d '\n' rm -f -- < $(BUILD_DIR)/install_manifest.txt
-	-@rmdir "$(DESTDIR)$(PREFIX)/share/doc/corvane/examples" "$(DESTDIR)$(PREFIX)/share/doc/corvane" \
-		2>/dev/null
+	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' rm -f --
+	@dirname "$$(grep -m1 '/doc/corvane/examples/' $(BUILD_DIR)/install_manifest.txt)" | \
+		sed 's|^|$(DESTDIR)|' | xargs -I{} sh -c 'rmdir "{}" "$$(dirname "{}")" 2>/dev/null || true'
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB

@@ -10,7 +10,7 @@ if(NOT CORVANE_DPKG_BUILDFLAGS OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
 endif()
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(NOT DPKG_BUILDFLAGS)
-  message(STATUS "dpkg-buildflags not found: the release build has no Debian hardening flags")
+  message(NOTICE "dpkg-buildflags not found: the release build has no Debian hardening flags")
   return()
 endif()
 

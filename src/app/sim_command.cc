@@ -34,12 +34,13 @@ bool CommitOutput(OutputFile* file, std::ostream& err) {
 /// corvane-sim's own options, then the program's usage text as the program writes it.
 void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
   out << kUsage << "\n"
-      << "Runs corvane on a simulated PC with a virtual MiniDisc deck on the parallel port and\n"
-         "tells what the deck will show, how long sending takes and what will go wrong.\n\n"
+      << "Runs corvane on a simulated PC with a virtual MiniDisc deck on its parallel\n"
+         "port and tells what the deck will show, how long sending takes and what will\n"
+         "go wrong.\n\n"
          "Options:\n";
   WriteSimOptionHelp(out);
-  out << "A FILE of '-' is standard output; the console and the report then go to standard\n"
-         "error.\n\nThe program's usage:\n";
+  out << "\nA FILE of '-' is standard output; the console and the report then go to\n"
+         "standard error.\n\nThe program's usage:\n";
   RunOnVirtualDeck({"--help"}, err, nullptr, setup, &out);
 }
 

@@ -19,8 +19,7 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"vcd", 0, "FILE",
-     "write the port's data lines and the deck's input over simulated time as a Value Change Dump",
+    {"vcd", 0, "FILE", "write the port over simulated time as a Value Change Dump",
      [](SimOptions& o, const char* v) { o.vcd = v; }},
     {"json", 0, "FILE", "write the report as JSON",
      [](SimOptions& o, const char* v) { o.json = v; }},
@@ -69,9 +68,21 @@ std::string Typed(const char* arg) {
   return std::string(text.substr(0, text.find('=')));
 }
 
+/// Whether the long option typed as `arg` is the beginning of more than one option's name.
+bool Ambiguous(const char* arg) {
+  const std::string typed = Typed(arg);
+  if (!typed.starts_with("--")) return false;
+  int matches = 0;
+  for (const OptionSpec& spec : kOptions) {
+    if (std::string_view(spec.name).starts_with(typed.substr(2))) ++matches;
+  }
+  return matches > 1;
+}
+
 /// getopt_long's report of a bad option, in its own words.
 std::string BadOption(int code, const char* arg) {
   if (code == ':') return "option '" + Typed(arg) + "' requires an argument";
+  if (Ambiguous(arg)) return "option '" + Typed(arg) + "' is ambiguous";
   if (Find(optopt) && std::string_view(arg).starts_with("--")) {
     return "option '" + Typed(arg) + "' doesn't allow an argument";
   }

@@ -49,6 +49,7 @@ TEST(SimOptionsTest, UsageErrorsAreToldInGetoptsWords) {
       {{"--verbose", "t.txt"}, "unrecognized option '--verbose'"},
       {{"--verbose=3", "t.txt"}, "unrecognized option '--verbose'"},
       {{"-x", "t.txt"}, "invalid option -- 'x'"},
+      {{"--v", "t.txt"}, "option '--v' is ambiguous"},
       {{"--help=yes"}, "option '--help' doesn't allow an argument"},
       {{}, "missing titles file"},
       {{"--json", "r.json"}, "missing titles file"},
