@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/settings.h"
@@ -42,10 +43,11 @@ Values ValuesOf(const corvane::Settings& s) {
 }
 
 bool ApplyCodePage(const std::string& value, Values& values) {
-  const std::vector<std::string> pages = {"Latin2", "Win1250", "Kamenicky"};
-  for (size_t id = 0; id < pages.size(); ++id) {
-    if (corvane::UpCase(pages[id]) == value) {
-      values["CSCodePage"] = static_cast<int>(id);
+  const std::vector<std::pair<std::string, int>> pages = {
+      {"Latin2", 0}, {"Win1250", 1}, {"Kamenicky", 2}, {"UTF8", 4}, {"UTF-8", 4}};
+  for (const auto& [word, id] : pages) {
+    if (corvane::UpCase(word) == value) {
+      values["CSCodePage"] = id;
       return true;
     }
   }

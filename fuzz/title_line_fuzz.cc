@@ -2,9 +2,11 @@
 // The source hands out its bytes in chunks of a size the input chooses, so line ends fall on
 // every refill boundary of the reader, and it may fail from a chosen offset on. The lines must
 // be those of an independent split of the same bytes, and each parsed line what an independent
-// parse makes of it.
+// parse makes of it. Looking ahead at the file's start changes none of its lines, and the
+// judgement whether that start reads as UTF-8 is ICU's validation of the same bytes.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "charset/utf8_text.h"
 #include "driver/text_spaces.h"
 #include "driver/title_line.h"
 #include "fuzz_check.h"
@@ -86,6 +89,50 @@ void CheckCleanAndParse(const std::string& line) {
   FUZZ_CHECK(got.Track == want->Track && got.Title == want->Title);
 }
 
+/// Well-formed UTF-8 by ICU's strict conversion.
+bool IcuValid(const std::string& s) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strFromUTF8(nullptr, 0, &length, s.data(), static_cast<int32_t>(s.size()), &status);
+  return status != U_INVALID_CHAR_FOUND && status != U_ILLEGAL_CHAR_FOUND;
+}
+
+/// Whether a file's first bytes read as UTF-8, restated: up to the first 0x1A, well-formed and
+/// not ASCII only; when more follows, the last one to three bytes may be the start of a
+/// well-formed sequence.
+bool ReferenceReadsAsUtf8(std::string head, bool more_follows) {
+  if (const size_t end = head.find('\x1A'); end != std::string::npos) {
+    head.resize(end);
+    more_follows = false;
+  }
+  const bool beyond_ascii =
+      std::any_of(head.begin(), head.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  if (IcuValid(head)) return beyond_ascii;
+  if (!more_follows) return false;
+  for (size_t cut = 1; cut <= 3 && cut <= head.size(); ++cut) {
+    const std::string whole = head.substr(0, head.size() - cut);
+    const std::string tail = head.substr(head.size() - cut);
+    for (const std::string& pad : {std::string(3, '\x80'), std::string(3, '\xBF')}) {
+      for (size_t more = 1; more <= 3; ++more) {
+        if (IcuValid(whole) && IcuValid(tail + pad.substr(0, more)) &&
+            static_cast<uint8_t>(tail[0]) >= 0xC0) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+/// Looks ahead at the file's start; the look must neither throw nor take a byte.
+void CheckHead(corvane::TextFile& file, const std::string& bytes, size_t size) {
+  const std::string head(file.Head(size));
+  FUZZ_CHECK(head.size() <= size);
+  FUZZ_CHECK(bytes.compare(0, head.size(), head) == 0);
+  const bool more = head.size() == size;
+  FUZZ_CHECK(corvane::ReadsAsUtf8(head, more) == ReferenceReadsAsUtf8(head, more));
+}
+
 void CheckLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     FUZZ_CHECK(line.size() <= corvane::TextFile::kMaxLine);
@@ -101,10 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t chunk = input.ConsumeIntegralInRange<size_t>(1, 4096);
   const bool fail = input.ConsumeBool();
   const long fail_after = fail ? input.ConsumeIntegralInRange<long>(0, 1 << 16) : -1;
+  const size_t head = input.ConsumeIntegralInRange<size_t>(0, corvane::TextFile::kMaxHead);
   const std::string bytes = input.ConsumeRemainingBytesAsString();
 
   corvane::TextFile file(
       std::make_unique<ChunkedSource>(corvane::MemorySource(bytes, fail_after), chunk));
+  CheckHead(file, bytes, head);
   bool failed = false;
   const std::vector<std::string> lines = ReadAll(file, failed);
   CheckLines(lines);

@@ -4,41 +4,34 @@
 #include <set>
 
 #include "app/deck_charset.h"
+#include "app/printable.h"
 #include "app/title_cells.h"
+#include "charset/code_page_chars.h"
 
 namespace corvane {
 namespace {
 
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted += Printable(text);
-  quoted += '"';
-  return quoted;
-}
-
-std::string CharName(uint8_t c) {
+/// The character's byte, and for a byte of a code page what it is there ("0x80 (EURO SIGN)").
+std::string CharName(uint8_t c, const CodePageChars* code_page) {
   char name[8];
   if (c >= 0x20 && c < 0x7F) {
     std::snprintf(name, sizeof name, "'%c'", c);
-  } else {
-    std::snprintf(name, sizeof name, "0x%02X", c);
+    return name;
   }
-  return name;
+  std::snprintf(name, sizeof name, "0x%02X", c);
+  const std::string unicode_name =
+      code_page && c >= 0x80 ? CharacterName((*code_page)[c]) : std::string();
+  return unicode_name.empty() ? name : std::string(name) + " (" + unicode_name + ")";
+}
+
+/// The characters of the code page the titles file was read in; none for UTF-8.
+std::optional<CodePageChars> CodePageOf(const SimRun& run) {
+  const std::optional<TitlesEncoding>& encoding = run.titles_notes.encoding;
+  if (!encoding || encoding->code_page == Utf8) return std::nullopt;
+  CodePageChars chars;
+  std::string error;
+  if (!CodePageCharacters(encoding->code_page, chars, error)) return std::nullopt;
+  return chars;
 }
 
 std::string ItemName(int item) {
@@ -47,7 +40,7 @@ std::string ItemName(int item) {
 
 /// One warning for the characters of `title` that the deck does not get as they are.
 void WarnReplaced(int item, const std::string& title, bool keyboard_codes,
-                  std::vector<std::string>& warnings) {
+                  const CodePageChars* code_page, std::vector<std::string>& warnings) {
   std::set<uint8_t> replaced;
   for (char c : title) {
     const auto byte = static_cast<uint8_t>(c);
@@ -55,7 +48,7 @@ void WarnReplaced(int item, const std::string& title, bool keyboard_codes,
   }
   if (replaced.empty()) return;
   std::string names;
-  for (uint8_t c : replaced) names += (names.empty() ? "" : ", ") + CharName(c);
+  for (uint8_t c : replaced) names += (names.empty() ? "" : ", ") + CharName(c, code_page);
   warnings.push_back(ItemName(item) + ": the deck gets " + names +
                      (keyboard_codes ? " as a space" : " as '?'") + " in " + Quoted(title));
 }
@@ -70,8 +63,9 @@ void WarnStored(int item, const std::string& expected, const std::optional<std::
 
 void WarnTitles(const SimRun& run, std::vector<std::string>& warnings) {
   const bool keyboard_codes = run.settings.UseKeybRemoteCodes;
+  const std::optional<CodePageChars> code_page = CodePageOf(run);
   for (const auto& [item, title] : run.typed_titles) {
-    WarnReplaced(item, title, keyboard_codes, warnings);
+    WarnReplaced(item, title, keyboard_codes, code_page ? &*code_page : nullptr, warnings);
     std::optional<std::string> stored = run.disc_title;
     if (item != 0) {
       const auto it = run.track_titles.find(item);
@@ -105,7 +99,7 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& from) 
 }  // namespace
 
 std::vector<std::string> ReportWarnings(const SimRun& run) {
-  std::vector<std::string> warnings;
+  std::vector<std::string> warnings = TitleHints(run.titles_notes);
   WarnTitles(run, warnings);
   deck::DeckLog merged;
   WarnMerged(run, merged);

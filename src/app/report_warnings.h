@@ -7,7 +7,8 @@
 
 namespace corvane {
 
-/// What will go wrong on a real deck, in this order: for each title in track order the
+/// What will go wrong on a real deck, in this order: the hints on the titles file (TitleHints),
+/// then for each title in track order the
 /// characters the deck gets as '?' or as a space and a stored title that differs from the typed
 /// one; equal codes merged into one press; titles beyond the disc's title cells; then the
 /// deck's own warnings. Timed warnings begin with "<ms> ms: ", as the deck's do. Every text is

@@ -27,10 +27,10 @@ TEST(ReportWarningsTest, CharactersTheDeckLacksAreNamedWithTheirReplacement) {
        "Hits, Vol. 2\r\n1) A_B\r\n",
        {"the disc: the deck gets ',' as '?' in \"Hits, Vol. 2\"",
         "track 1: the deck gets '_' as '?' in \"A_B\""}},
-      // A Win1250 letter that is no Czech or Slovak letter keeps its byte.
+      // A Win1250 character without a plain form keeps its byte.
       {"UseKeybRemoteCodes=1",
-       "K\xF6ln\r\n",
-       {"the disc: the deck gets 0xF6 as a space in \"K\\xF6ln\""}},
+       "5 \x80\r\n",
+       {"the disc: the deck gets 0x80 (EURO SIGN) as a space in \"5 \\x80\""}},
       {"UseKeybRemoteCodes=0", "Rock 'n' Roll (live) - 2/3?!\r\n", {}},
   };
   for (const Case& c : cases) {

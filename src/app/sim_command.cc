@@ -6,6 +6,7 @@
 #include "app/output_file.h"
 #include "app/sim_options.h"
 #include "app/sim_report.h"
+#include "driver/program.h"
 #include "driver/version.h"
 #include "platform/host/disk_files.h"
 
@@ -90,6 +91,9 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (options.help) {
     WriteHelp(out, err, on_disk);
     return 0;
+  }
+  if (options.print_settings) {
+    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, &out).exit_code;
   }
   return Simulate(options, out, err, on_disk);
 }

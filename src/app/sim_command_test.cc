@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -45,6 +46,14 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
                            "Try 'corvane-sim --help' for more information.\n");
   }
   EXPECT_EQ(folder.Entries(), 0);
+}
+
+TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
+  const CommandResult got = Command({"--print-settings"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_EQ(got.out.rfind("CSCodePage=Win1250          default (a titles file in UTF-8", 0), 0u)
+      << got.out;
+  EXPECT_EQ(got.out.find("====="), std::string::npos);
 }
 
 TEST(SimCommandTest, HelpListsItsOwnOptionsThenTheProgramsUsage) {
@@ -115,6 +124,21 @@ TEST(SimCommandTest, FileThatCannotBeWrittenStopsBeforeTheRunAndLeavesNothing) {
   EXPECT_EQ(got.out, "");
   EXPECT_EQ(got.err, "corvane-sim: cannot write " + bad + ": No such file or directory\n");
   EXPECT_EQ(folder.Entries(), 0);
+}
+
+// Memory that no read may reach: the error must come where the DOS program met it, after the
+// sending line and its separator.
+TEST(SimCommandTest, ReadErrorOfTheTitlesFileComesAfterTheSendingLine) {
+  TempFolder folder;
+  std::filesystem::create_symlink("/proc/self/mem", folder.Path("titles.txt"));
+  const CommandResult result = Command({folder.Path("titles.txt")});
+  EXPECT_EQ(result.exit_code, 3);
+  const std::string sending =
+      "Sending data to MiniDisc (press <Esc> to exit)\n" + std::string(79, '-') + "\n";
+  // The program's console ends there; the report follows.
+  EXPECT_NE(result.out.find(sending + std::string(79, '=') + "\n"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.err.rfind("corvane: run-time error: ", 0), 0u) << result.err;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <iomanip>
 #include <string_view>
 
+#include "driver/program.h"
+
 namespace corvane {
 namespace {
 
@@ -23,6 +25,8 @@ constexpr OptionSpec kOptions[] = {
      [](SimOptions& o, const char* v) { o.vcd = v; }},
     {"json", 0, "FILE", "write the report as JSON",
      [](SimOptions& o, const char* v) { o.json = v; }},
+    {"print-settings", 0, nullptr, "show each setting in force and where it came from, then exit",
+     [](SimOptions& o, const char*) { o.print_settings = true; }},
     {"help", 'h', nullptr, "show this help and the program's usage, then exit",
      [](SimOptions& o, const char*) { o.help = true; }},
     {"version", 0, nullptr, "show the version and the licence, then exit",
@@ -99,7 +103,7 @@ bool ForgottenValue(const char* value, const char* next_arg) {
 }
 
 std::optional<std::string> CheckOperands(const SimOptions& options) {
-  if (options.help || options.version) return std::nullopt;
+  if (options.help || options.version || options.print_settings) return std::nullopt;
   if (options.json == kStandardOutput && options.vcd == kStandardOutput) {
     return "only one of --vcd and --json can be standard output";
   }
@@ -156,9 +160,10 @@ void WriteSimOptionHelp(std::ostream& out) {
 }
 
 bool SendsTitles(const SimOptions& options) {
-  if (options.help || options.version || options.program_args.size() != 1) return false;
+  if (options.help || options.version || options.print_settings) return false;
+  if (options.program_args.size() != 1) return false;
   const std::string& arg = options.program_args[0];
-  return arg != "--help" && arg != "-h" && arg != "--version";
+  return arg != "--help" && arg != "-h" && arg != "--version" && arg != kPrintSettingsOption;
 }
 
 }  // namespace corvane

@@ -13,6 +13,7 @@ struct SimOptions {
   std::optional<std::string> json;  ///< --json FILE: the report for scripts
   bool help = false;                ///< --help, -h: the options and the program's usage
   bool version = false;             ///< --version: the name, the version and the licence
+  bool print_settings = false;      ///< --print-settings: the settings in force, no run
   /// The operands after the options, handed to the program unchanged: the one titles file.
   std::vector<std::string> program_args;
   /// Set for a usage error (an unknown option, an option without its file name, no titles file
@@ -28,7 +29,8 @@ inline constexpr const char* kStandardOutput = "-";
 /// options may be shortened while they stay unambiguous, "--" ends the options, and a later
 /// repetition of an option wins. A value given as the next argument may not begin with '-'
 /// (other than "-" itself), so a forgotten file name is not taken from the next option. With
-/// --help or --version no titles file is needed.
+/// --help, --version or --print-settings no titles file is needed; "-" as the titles file is
+/// standard input.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 /// The option list of --help, one line per option, from the same table the parser reads.

@@ -26,6 +26,7 @@ TEST(SimOptionsTest, OptionsComeFirstInEitherFormAndTheTitlesFileGoesToTheProgra
       {{"--vcd", "-", "t.txt"}, "-", {}, {"t.txt"}},
       {{"--vcd=--odd.vcd", "t.txt"}, "--odd.vcd", {}, {"t.txt"}},
       {{"--", "--odd name"}, {}, {}, {"--odd name"}},
+      {{"--json", "r.json", "-"}, {}, "r.json", {"-"}},  // the titles on standard input
       {{"-", "--help"}, {}, {}, {"-", "--help"}},  // stopped at the first operand: two of them
   };
   for (const Case& c : cases) {
@@ -71,6 +72,7 @@ TEST(SimOptionsTest, HelpAndVersionNeedNoTitlesFileAndOnlyATitlesFileIsSent) {
                                                                       {{"--help"}, false},
                                                                       {{"--", "-h"}, false},
                                                                       {{"--", "--version"}, false},
+                                                                      {{"--print-settings"}, false},
                                                                       {{"--version"}, false}}) {
     const SimOptions got = ParseSimOptions(args);
     EXPECT_EQ(got.error, std::nullopt);

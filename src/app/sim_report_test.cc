@@ -54,7 +54,7 @@ TEST(SimReportTest, JsonParsesBackIntoWhatWasSent) {
   EXPECT_DOUBLE_EQ(json.at("seconds").get<double>(),
                    static_cast<double>(run.end) / kUnitsPerSecond);
   EXPECT_EQ(json.at("warnings"), nlohmann::json(report.warnings));
-  EXPECT_EQ(report.warnings.size(), 1u);
+  EXPECT_EQ(report.warnings.size(), 2u);  // track 2 after track 10, and the deck's "[ ]"
   EXPECT_EQ(ReportJson(report).dump().find("\"disc\""), 1u);  // the keys in the order named
 
   const nlohmann::json no_disc = nlohmann::json::parse(ReportJson(SimReport{}).dump());

@@ -74,7 +74,9 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   if (vcd) writer = std::make_unique<deck::VcdWriter>(*vcd, HeaderNow(), &deck);
   sim.core().SetFallbackDevice(writer ? static_cast<PortDevice*>(writer.get()) : &deck);
   RunNotes notes(run);
-  run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, notes);
+  TitlesNotesTaker titles_notes(run.titles_notes);
+  RunObservers observers{&notes, &titles_notes};
+  run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers);
   run.end = sim.now();
   if (writer) writer->Finish(run.end);
   deck.Finish(run.end);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/title_hints.h"
 #include "deck/deck_log.h"
 #include "deck/press_grouper.h"
 #include "driver/run_observer.h"
@@ -28,6 +29,8 @@ struct SimRun {
   /// code-page transliteration and before any character the deck lacks is replaced. Key 0 is
   /// the disc; a track typed twice keeps its last title, as the deck does.
   std::map<int, std::string> typed_titles;
+  /// How the titles file was read, its lines and the titles sent, for the hints.
+  TitlesNotes titles_notes;
   /// Simulated time from the start of the run to its end.
   MachineTime end = 0;
   std::optional<std::string> disc_title;

@@ -14,4 +14,21 @@ enum CodePageId : uint8_t {
   Utf8 = 4,
 };
 
+/// The name of a code page as the settings file writes it ("Latin2", ..., "UTF8").
+constexpr const char* CodePageName(CodePageId id) {
+  switch (id) {
+    case Latin2:
+      return "Latin2";
+    case Win1250:
+      return "Win1250";
+    case Kamenicky:
+      return "Kamenicky";
+    case PlainLetters:
+      return "PlainLetters";
+    case Utf8:
+      return "UTF8";
+  }
+  return "?";
+}
+
 }  // namespace corvane

@@ -3,6 +3,9 @@
 #include <numeric>
 #include <string>
 
+#include "charset/code_page_chars.h"
+#include "charset/punctuation.h"
+
 namespace corvane {
 
 namespace {
@@ -22,6 +25,8 @@ constexpr CodePageLetters kLetters[] = {
     {"acdeeinorstuuyz", "ACDEEINORSTUUYZ"},
 };
 
+constexpr size_t kMaxLine = 255;
+constexpr int kFirstHighByte = 0x80;
 constexpr uint8_t kLatin2SectionSign = 0xF5;
 constexpr uint8_t kKamenickySectionSign = 0xAD;
 
@@ -48,6 +53,33 @@ void BuildTranslitTable(TranslitTable& table, CodePageId source, CodePageId targ
 
 void Transliterate(const TranslitTable& table, std::string& text) {
   for (char& c : text) c = static_cast<char>(table[static_cast<uint8_t>(c)]);
+}
+
+bool BuildPlainText(PlainTextTable& plain, CodePageId source, std::string& error) {
+  CodePageChars chars;
+  if (!CodePageCharacters(source, chars, error)) return false;
+  BuildTranslitTable(plain.table, source, PlainLetters);
+  plain.ellipsis = -1;
+  for (int byte = kFirstHighByte; byte < 256; ++byte) {
+    if (plain.table[byte] != byte) continue;  // a Czech letter, mapped as it always was
+    const UChar32 c = chars[byte];
+    char plain_char = PlainLetter(c);
+    if (plain_char == 0) plain_char = PlainPunctuation(c);
+    if (plain_char != 0) {
+      plain.table[byte] = static_cast<uint8_t>(plain_char);
+    } else if (c == kEllipsis) {
+      plain.ellipsis = byte;
+    }
+  }
+  return true;
+}
+
+void ToPlainText(const PlainTextTable& plain, std::string& line) {
+  Transliterate(plain.table, line);
+  if (plain.ellipsis < 0 || line.find(static_cast<char>(plain.ellipsis)) == std::string::npos) {
+    return;
+  }
+  line = ExpandEllipses(line, static_cast<char>(plain.ellipsis), kMaxLine);
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "charset/code_page.h"
@@ -29,5 +30,23 @@ void BuildTranslitTable(TranslitTable& table, CodePageId source, CodePageId targ
 
 /// Replaces every byte of `text` through `table`.
 void Transliterate(const TranslitTable& table, std::string& text);
+
+/// How the lines of a code page become plain text: the byte table, and the code page's ellipsis
+/// byte, which becomes "..." where the line has room.
+struct PlainTextTable {
+  TranslitTable table{};
+  /// The ellipsis byte, or -1 when the code page has none.
+  int ellipsis = -1;
+};
+
+/// The plain text of `source` (Latin2, Win1250 or Kamenicky): the Czech and Slovak letters as
+/// BuildTranslitTable maps them to PlainLetters, every other Latin letter with a diacritic the
+/// code page holds to its plain letter, and the typographic quotes, dashes and no-break spaces
+/// to their plain forms. False, with `error` set, when ICU lacks the code page's converter.
+bool BuildPlainText(PlainTextTable& plain, CodePageId source, std::string& error);
+
+/// `line` in plain text: every byte through the table, then each ellipsis as "..." as long as
+/// the line stays within 255 characters, else as '.'.
+void ToPlainText(const PlainTextTable& plain, std::string& line);
 
 }  // namespace corvane

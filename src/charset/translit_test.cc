@@ -5,6 +5,9 @@
 #include <set>
 #include <string>
 
+#include "charset/code_page_chars.h"
+#include "charset/punctuation.h"
+
 namespace corvane {
 namespace {
 
@@ -93,6 +96,68 @@ TEST(TranslitTableTest, TransliterateReplacesEveryByte) {
   std::string text = "1) P\xED\x73\x65\xF2 \x8Elut\xFD";
   Transliterate(table, text);
   EXPECT_EQ(text, "1) Pisen Zluty");
+}
+
+PlainTextTable PlainText(CodePageId source) {
+  PlainTextTable plain;
+  std::string error;
+  EXPECT_TRUE(BuildPlainText(plain, source, error)) << error;
+  return plain;
+}
+
+// The letters come from ICU's code pages and the Kamenicky bytes typed in; where they hold a
+// Czech letter both must agree with the letter tables, or a byte would change its meaning.
+TEST(PlainTextTest, CodePageCharactersAgreeWithTheCzechLetters) {
+  for (CodePageId id : kSources) {
+    CodePageChars chars;
+    std::string error;
+    ASSERT_TRUE(CodePageCharacters(id, chars, error)) << error;
+    const CodePageLetters& letters = LettersOf(id);
+    const CodePageLetters& plain = LettersOf(PlainLetters);
+    for (size_t i = 0; i < 15; ++i) {
+      EXPECT_EQ(PlainLetter(chars[static_cast<uint8_t>(letters.lower[i])]), plain.lower[i])
+          << int(id) << " letter " << i;
+      EXPECT_EQ(PlainLetter(chars[static_cast<uint8_t>(letters.upper[i])]), plain.upper[i])
+          << int(id) << " letter " << i;
+    }
+  }
+}
+
+TEST(PlainTextTest, OnlyLettersWithADiacriticHaveAPlainLetter) {
+  const std::pair<UChar32, char> cases[] = {
+      {0x00E4, 'a'}, {0x0141, 'L'}, {0x0111, 'd'}, {0x0151, 'o'}, {0x0155, 'r'},
+      {0x00DF, 0},   {0x00E6, 0},   {0x00B5, 0},   {0x00A7, 0},   {'a', 0},
+  };
+  for (const auto& [c, plain] : cases) EXPECT_EQ(PlainLetter(c), plain) << std::hex << c;
+}
+
+TEST(PlainTextTest, ByteTableKeepsWhatIsNoLetterOrPunctuation) {
+  const PlainTextTable win1250 = PlainText(Win1250);
+  for (int n = 0; n < 0x80; ++n) ASSERT_EQ(win1250.table[n], n);
+  for (uint8_t kept : {0x80, 0xA7, 0xDF}) EXPECT_EQ(win1250.table[kept], kept);  // € § ß
+  EXPECT_EQ(win1250.ellipsis, 0x85);
+  EXPECT_EQ(PlainText(Latin2).table[0xF5], 0xF5);     // §
+  EXPECT_EQ(PlainText(Kamenicky).table[0xE1], 0xE1);  // ß
+  EXPECT_EQ(PlainText(Kamenicky).ellipsis, -1);
+}
+
+TEST(PlainTextTest, EllipsisTakesThreeDotsWhileTheLineHasRoom) {
+  const PlainTextTable win1250 = PlainText(Win1250);
+  struct Case {
+    std::string line, plain;
+  };
+  const Case cases[] = {
+      {"Wait\x85", "Wait..."},
+      {std::string(252, 'x') + "\x85", std::string(252, 'x') + "..."},
+      {std::string(253, 'x') + "\x85", std::string(253, 'x') + "."},
+      {std::string(250, 'x') + "\x85\x85", std::string(250, 'x') + "...."},
+      {std::string(255, 'x'), std::string(255, 'x')},
+  };
+  for (const Case& c : cases) {
+    std::string line = c.line;
+    ToPlainText(win1250, line);
+    EXPECT_EQ(line, c.plain) << c.line.size();
+  }
 }
 
 }  // namespace

@@ -7,70 +7,47 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "charset/punctuation.h"
+#include "charset/utf8_text.h"
+
 namespace corvane {
 
 namespace {
 
 constexpr size_t kMaxLength = 255;
 constexpr char kNoAscii = '?';
+/// Stands for an ellipsis while the rules run (they leave private-use characters alone) and in
+/// the bytes until the ellipses are written out, where no other byte is 0x80 or above.
+constexpr UChar32 kEllipsisMark = 0xE000;
+constexpr char kEllipsisByte = '\x80';
 
-/// The well-formed sequence at the start of `s`, as its code point and length in bytes; length
-/// 0 when `s` starts with a byte that begins no well-formed sequence (overlong forms, surrogates
-/// and values beyond U+10FFFF included).
-struct Decoded {
-  UChar32 code_point = 0;
-  size_t length = 0;
-};
-
-Decoded DecodeOne(std::string_view s) {
-  const auto byte = [&s](size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t lead = byte(0);
-  if (lead < 0x80) return {lead, 1};
-  size_t length = 0;
-  uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
-  UChar32 value = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {};
-  }
-  if (s.size() < length) return {};
-  for (size_t i = 1; i < length; ++i) {
-    const uint8_t trail = byte(i);
-    const uint8_t lo = i == 1 ? low : 0x80, hi = i == 1 ? high : 0xBF;
-    if (trail < lo || trail > hi) return {};
-    value = (value << 6) | (trail & 0x3F);
-  }
-  return {value, length};
+/// The character as the rules get it: typographic punctuation already plain, the ellipsis marked.
+UChar32 BeforeRules(UChar32 c) {
+  if (c == kEllipsis) return kEllipsisMark;
+  const char plain = PlainPunctuation(c);
+  return plain != 0 ? UChar32{plain} : c;
 }
 
 /// The line's characters, with a '?' in place of every byte that begins no well-formed sequence.
 icu::UnicodeString Decode(std::string_view line) {
   icu::UnicodeString text;
   while (!line.empty()) {
-    const Decoded d = DecodeOne(line);
-    text.append(d.length == 0 ? UChar32{kNoAscii} : d.code_point);
+    const Utf8Char d = DecodeUtf8(line);
+    text.append(d.length == 0 ? UChar32{kNoAscii} : BeforeRules(d.code_point));
     line.remove_prefix(std::max<size_t>(d.length, 1));
   }
   return text;
 }
 
-/// One byte per character: the ASCII characters as they are, every other one as '?'.
+/// One byte per character: the ASCII characters as they are, every ellipsis as "..." where the
+/// line has room for it, every other character as '?'.
 std::string ToAsciiBytes(const icu::UnicodeString& text) {
   std::string out;
-  for (int32_t i = 0; i < text.length() && out.size() < kMaxLength; i = text.moveIndex32(i, 1)) {
+  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
     const UChar32 c = text.char32At(i);
-    out.push_back(c < 0x80 ? static_cast<char>(c) : kNoAscii);
+    out.push_back(c < 0x80 ? static_cast<char>(c) : c == kEllipsisMark ? kEllipsisByte : kNoAscii);
   }
-  return out;
+  return ExpandEllipses(out, kEllipsisByte, kMaxLength);
 }
 
 bool IsAscii(std::string_view line) {

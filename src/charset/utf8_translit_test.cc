@@ -71,6 +71,23 @@ TEST_F(Utf8TranslitTest, CharacterWithoutAsciiFormBecomesOneQuestionMark) {
   EXPECT_EQ(translit_->ToAscii("«©»"), "<<(C)>>");
 }
 
+TEST_F(Utf8TranslitTest, TypographicPunctuationBecomesItsPlainForm) {
+  const Case cases[] = {
+      {"„Dobrý den“ ‚ahoj‘ “x” ‘y’", "\"Dobry den\" 'ahoj' \"x\" 'y'"},
+      {"a–b—c−d‐e", "a-b-c-d-e"},
+      {"1\u00A0000 2\u202F000", "1 000 2 000"},
+      {"Wait…", "Wait..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(translit_->ToAscii(c.utf8), c.ascii) << c.ascii;
+}
+
+TEST_F(Utf8TranslitTest, EllipsisIsOneDotWhereTheLineHasNoRoomForThree) {
+  const std::string x252(252, 'x');
+  EXPECT_EQ(translit_->ToAscii(x252 + "…"), x252 + "...");
+  EXPECT_EQ(translit_->ToAscii(x252 + "x…"), x252 + "x.");
+  EXPECT_EQ(translit_->ToAscii(x252 + "……"), x252 + "..");
+}
+
 TEST_F(Utf8TranslitTest, ResultKeepsAtMost255Characters) {
   std::string sharp_s;
   for (int i = 0; i < 200; ++i) sharp_s += "ß";  // 400 bytes, 800 letters

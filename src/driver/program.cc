@@ -2,8 +2,11 @@
 
 #include <string_view>
 
+#include "charset/utf8_text.h"
+#include "driver/program.h"
 #include "driver/separator.h"
 #include "driver/settings_file.h"
+#include "driver/settings_report.h"
 #include "driver/text_spaces.h"
 #include "driver/track_selection.h"
 #include "driver/version.h"
@@ -29,6 +32,14 @@ constexpr std::string_view kUsage[] = {
     "  Empty lines and lines started with ; are comments (ignored)",
 };
 constexpr uint8_t kLastTrack = 255;
+/// How much of a titles file decides whether it is UTF-8: enough for any disc, and a huge file
+/// costs no more.
+constexpr size_t kUtf8Lookahead = 64 * 1024;
+
+bool LooksLikeUtf8(TextFile& titles) {
+  const std::string_view head = titles.Head(kUtf8Lookahead);
+  return ReadsAsUtf8(head, head.size() == kUtf8Lookahead);
+}
 
 void WriteLine(Dos& dos, std::string_view text) {
   dos.Write(text);
@@ -77,6 +88,10 @@ RunEnd::How Program::Run() {
     dos_.Write(VersionText("corvane"));
     return RunEnd::How::kVersion;
   }
+  if (request == Request::kSettings) {
+    PrintSettings();
+    return RunEnd::How::kSettings;
+  }
   WriteBanner();
   if (request == Request::kUsage) {
     WriteUsage();
@@ -85,9 +100,9 @@ RunEnd::How Program::Run() {
   SetUp();
   const std::unique_ptr<TextFile> titles = OpenTitles();
   if (!titles) return RunEnd::How::kTitlesNotFound;
-  ChooseEncoding(*titles);
   WriteLine(dos_, "Sending data to MiniDisc (press <Esc> to exit)");
   WriteSeparator(dos_);
+  ChooseEncoding(*titles);
   SendTitles(*titles);
   StopDeck();
   WriteSeparator(dos_);
@@ -101,7 +116,14 @@ Program::Request Program::WhatIsAsked() const {
   const std::string arg = dos_.ParamStr(1);
   if (arg == "--help" || arg == "-h") return Request::kUsage;
   if (arg == "--version") return Request::kVersion;
+  if (arg == kPrintSettingsOption) return Request::kSettings;
   return Request::kTitles;
+}
+
+void Program::PrintSettings() {
+  ReadSettings(dos_, settings_, &settings_source_);
+  for (const std::string& line : SettingsInForce(settings_, settings_source_))
+    WriteLine(dos_, line);
 }
 
 void Program::WriteBanner() {
@@ -118,11 +140,8 @@ void Program::WriteUsage() {
 }
 
 void Program::SetUp() {
-  ReadSettings(dos_, settings_);
+  ReadSettings(dos_, settings_, &settings_source_);
   observer_.OnSettings(settings_);
-  if (settings_.CSCodePage != Utf8) {
-    BuildTranslitTable(table_, static_cast<CodePageId>(settings_.CSCodePage), PlainLetters);
-  }
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);
   output_ = std::make_unique<Output>(*transmitter_, observer_);
 }
@@ -140,11 +159,24 @@ std::unique_ptr<TextFile> Program::OpenTitles() {
 }
 
 void Program::ChooseEncoding(TextFile& titles) {
-  const bool marked = titles.SkipUtf8Mark();
-  if (!marked && settings_.CSCodePage != Utf8) return;
+  const TitlesEncoding encoding = EncodingOf(titles);
+  observer_.OnEncoding(encoding);
   std::string error;
-  utf8_ = Utf8Translit::Create(error);
-  if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
+  if (encoding.code_page == Utf8) {
+    utf8_ = Utf8Translit::Create(error);
+    if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
+  } else if (!BuildPlainText(plain_, encoding.code_page, error)) {
+    throw RunTimeError{Fault::kNoTransliterator, error};
+  }
+}
+
+TitlesEncoding Program::EncodingOf(TextFile& titles) {
+  using Why = TitlesEncoding::Why;
+  if (titles.SkipUtf8Mark()) return {Utf8, Why::kMark};
+  const auto code_page = static_cast<CodePageId>(settings_.CSCodePage);
+  if (settings_source_.lines.contains("CSCODEPAGE")) return {code_page, Why::kSetting};
+  if (LooksLikeUtf8(titles)) return {Utf8, Why::kFound};
+  return {code_page, Why::kDefault};
 }
 
 void Program::SendTitles(TextFile& titles) {
@@ -164,10 +196,11 @@ void Program::SendTitles(TextFile& titles) {
 std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
   std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
   ++lines_read_;
+  observer_.OnLine(lines_read_, line);
   if (utf8_) {
     line = utf8_->ToAscii(line);
   } else {
-    Transliterate(table_, line);
+    ToPlainText(plain_, line);
   }
   TitleLine title;
   if (!ParseTitleLine(line, title)) return std::nullopt;

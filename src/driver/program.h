@@ -8,6 +8,9 @@
 
 namespace corvane {
 
+/// The single argument that prints the settings in force instead of sending titles.
+inline constexpr const char* kPrintSettingsOption = "--print-settings";
+
 /// Runs the whole program on `dos` and `pc` and returns its exit code: 0 for every stop of its
 /// own (usage, titles file not found, end of the file, Esc), the code of a Ctrl-Break or a
 /// termination signal, or, after writing "corvane: run-time error: <message>" to `err`, that of

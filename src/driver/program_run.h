@@ -10,6 +10,7 @@
 #include "charset/utf8_translit.h"
 #include "driver/run_observer.h"
 #include "driver/settings.h"
+#include "driver/settings_file.h"
 #include "driver/title_line.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -36,17 +37,23 @@ class Program {
  private:
   class Output;
 
-  /// What the command line asks for: titles to send, the usage text, or the version.
-  enum class Request { kTitles, kUsage, kVersion };
+  /// What the command line asks for: titles to send, the usage text, the version, or the
+  /// settings in force.
+  enum class Request { kTitles, kUsage, kVersion, kSettings };
   Request WhatIsAsked() const;
   void WriteBanner();
   void WriteUsage();
+  /// The settings file's messages, then each setting in force and where it came from.
+  void PrintSettings();
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
   std::unique_ptr<TextFile> OpenTitles();
-  /// A file that begins with the UTF-8 byte-order mark, or any file when the setting says UTF-8,
-  /// is read as UTF-8: the mark is taken and the transliterator built.
+  /// A file that begins with the UTF-8 byte-order mark, any file when the setting says UTF-8,
+  /// and, when no setting names a code page, a file whose start reads as UTF-8 with a character
+  /// beyond ASCII, is read as UTF-8: the mark is taken and the transliterator built. Any other
+  /// file is read in the code page of the setting.
   void ChooseEncoding(TextFile& titles);
+  TitlesEncoding EncodingOf(TextFile& titles);
   void SendTitles(TextFile& titles);
   /// The cleaned and parsed line; nullopt for an empty line or a comment. Counts the lines and
   /// the title lines read.
@@ -62,7 +69,8 @@ class Program {
   Pc& pc_;
   RunObserver& observer_;
   Settings settings_;
-  TranslitTable table_{};
+  SettingsSource settings_source_;
+  PlainTextTable plain_;
   /// Set for a UTF-8 titles file; its lines then bypass the byte table.
   std::unique_ptr<Utf8Translit> utf8_;
   std::unique_ptr<CodeOutput> transmitter_;

@@ -320,14 +320,14 @@ TEST(ProgramTest, ByteOrderMarkMakesAFileUtf8WhateverTheSetting) {
 }
 
 TEST(ProgramTest, DosCodePagesKeepTheirByteTables) {
-  // The same three bytes in each code page: ED is a letter of Win1250 and of Latin2, C3 AD is
-  // one of UTF-8 only.
+  // The same three bytes in each code page: ED is a letter of Win1250 and of Latin2, C3 one of
+  // Win1250 only (Ă), AD one of Latin2 only (ş); C3 AD is one letter of UTF-8.
   const struct {
     std::string ini;
     std::string title;
   } cases[] = {
-      {"", "i\xC3\xAD"},                       // í in Win1250
-      {"CSCodePage=Latin2\r\n", "Y\xC3\xAD"},  // Ý in Latin2
+      {"", "iA\xAD"},                       // í Ă and the soft hyphen in Win1250
+      {"CSCodePage=Latin2\r\n", "Y\xC3s"},  // Ý, a box corner and ş in Latin2
       {"CSCodePage=Kamenicky\r\n", "\xED\xC3\xAD"},
       {"CSCodePage=UTF8\r\n", "?i"},  // a lead byte without its trail, then í
   };
@@ -372,15 +372,46 @@ TEST(ProgramTest, DeckEndsWithEveryTitleInBothEntryMethods) {
   }
 }
 
-TEST(ProgramTest, ReadErrorInTheTitlesFileIsARunTimeError) {
-  Simulation sim({"titles.txt"});
-  sim.AddFile("titles.txt", "Disc\r\nOne\r\n", 6);
-  sim.AddFile("Corvane.ini", "");
-  std::ostringstream err;
-  RunObserver no_observer;
-  EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err, no_observer), static_cast<int>(Fault::kReadError));
-  EXPECT_EQ(err.str().rfind("corvane: run-time error: ", 0), 0u) << err.str();
-  EXPECT_EQ(sim.console(), Banner() + Sending() + " MD) Disc\n");
+TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
+  const RunResult run = RunProgram({"Disc\r\n",
+                                    "PortLPT=$278\r\nOops\r\ncscodepage = utf-8\r\nportlpt=632\r\n",
+                                    {"--print-settings"}});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.codes.empty());
+  EXPECT_EQ(run.console, "Error in ini file - on line: 2\n" + Separator() +
+                             "CSCodePage=UTF8             Corvane.ini, line 3\n"
+                             "PortLPT=632                 Corvane.ini, line 4\n"
+                             "UseKeybRemoteCodes=1        default\n"
+                             "CommandDelay=65             default\n"
+                             "StopDelay=0                 default\n"
+                             "SelectTrackDelay=0          default\n"
+                             "SetNameModeDelay=250        default\n"
+                             "ReSetNameModeDelay=0        default\n"
+                             "ChangeTitleModeDelay=860    default\n");
+}
+
+// The error comes where the read meets it: after the sending line and its separator even when
+// the first read fails, as the look at the file's start for UTF-8 must not bring it forward.
+TEST(ProgramTest, ReadErrorInTheTitlesFileIsARunTimeErrorAtItsPlace) {
+  const struct {
+    long fail_after;
+    std::string console;
+  } cases[] = {
+      {0, Banner() + Sending()},
+      {6, Banner() + Sending() + " MD) Disc\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fail_after);
+    Simulation sim({"titles.txt"});
+    sim.AddFile("titles.txt", "Disc\r\nOne\r\n", c.fail_after);
+    sim.AddFile("Corvane.ini", "");
+    std::ostringstream err;
+    RunObserver no_observer;
+    EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err, no_observer),
+              static_cast<int>(Fault::kReadError));
+    EXPECT_EQ(err.str().rfind("corvane: run-time error: ", 0), 0u) << err.str();
+    EXPECT_EQ(sim.console(), c.console);
+  }
 }
 
 }  // namespace

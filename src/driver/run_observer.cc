@@ -7,6 +7,14 @@ void RunObservers::OnSettings(const Settings& settings) {
   for (RunObserver* observer : observers_) observer->OnSettings(settings);
 }
 
+void RunObservers::OnEncoding(const TitlesEncoding& encoding) {
+  for (RunObserver* observer : observers_) observer->OnEncoding(encoding);
+}
+
+void RunObservers::OnLine(int number, std::string_view line) {
+  for (RunObserver* observer : observers_) observer->OnLine(number, line);
+}
+
 void RunObservers::OnTitleStart(const RunTitle& title) {
   for (RunObserver* observer : observers_) observer->OnTitleStart(title);
 }

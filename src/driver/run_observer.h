@@ -39,12 +39,26 @@ struct SentCode {
   std::optional<size_t> character;
 };
 
+/// The character set a titles file is read in, and why.
+struct TitlesEncoding {
+  enum class Why {
+    kMark,     ///< the file begins with the UTF-8 byte-order mark
+    kSetting,  ///< CSCodePage names it
+    kFound,    ///< no setting names one, and the file's start reads as UTF-8
+    kDefault,  ///< no setting names one, and the file is no UTF-8: the default code page
+  };
+  /// Latin2, Win1250, Kamenicky or Utf8.
+  CodePageId code_page = Win1250;
+  Why why = Why::kDefault;
+};
+
 /// How a run ended.
 struct RunEnd {
   enum class How {
     kDone,            ///< every title sent and the closing stop
     kUsage,           ///< the usage text (no titles file, or --help / -h)
     kVersion,         ///< the version (--version)
+    kSettings,        ///< the settings in force (--print-settings)
     kTitlesNotFound,  ///< the titles file could not be opened
     kEsc,             ///< Esc during a title
     kBreak,           ///< Ctrl-Break (Ctrl-C)
@@ -72,6 +86,11 @@ class RunObserver {
   /// The settings as read from the settings file, before the titles file is opened. Not told
   /// for a usage or version run, nor when the settings file cannot be read.
   virtual void OnSettings(const Settings& /*settings*/) {}
+  /// The character set of the titles file, once, before its first line is read.
+  virtual void OnEncoding(const TitlesEncoding& /*encoding*/) {}
+  /// A line of the titles file as read, with its tabs spaced and trimmed, before the
+  /// transliteration; `number` is 1 for the first line. Empty lines and comments too.
+  virtual void OnLine(int /*number*/, std::string_view /*line*/) {}
   /// A title, before its console prefix and its first code.
   virtual void OnTitleStart(const RunTitle& /*title*/) {}
   /// The character `title.text[index]`, before its echo. An Esc found at the key check after
@@ -96,6 +115,8 @@ class RunObservers final : public RunObserver {
   void Add(RunObserver& observer) { observers_.push_back(&observer); }
 
   void OnSettings(const Settings& settings) override;
+  void OnEncoding(const TitlesEncoding& encoding) override;
+  void OnLine(int number, std::string_view line) override;
   void OnTitleStart(const RunTitle& title) override;
   void OnCharacter(const RunTitle& title, size_t index) override;
   void OnCode(const SentCode& code) override;

@@ -17,8 +17,11 @@ struct CodePageWord {
   CodePageId id;
 };
 
-constexpr CodePageWord kCodePageWords[] = {
-    {"LATIN2", Latin2}, {"KAMENICKY", Kamenicky}, {"WIN1250", Win1250}, {"UTF8", Utf8}};
+constexpr CodePageWord kCodePageWords[] = {{"LATIN2", Latin2},
+                                           {"KAMENICKY", Kamenicky},
+                                           {"WIN1250", Win1250},
+                                           {"UTF8", Utf8},
+                                           {"UTF-8", Utf8}};
 
 struct NumberKey {
   std::string_view key;  // upper case
@@ -60,12 +63,17 @@ bool SetNumber(std::string_view key, uint16_t number, Settings& settings) {
   return false;
 }
 
+/// The key of a setting line: the text before its first '=', trimmed.
+std::string KeyOf(std::string_view line) {
+  return TrimSpaces(line.substr(0, line.find('=')));
+}
+
 /// Applies one setting line, trimmed and upper-cased, that is no comment. False for a bad line,
 /// which changes nothing.
 bool ApplySetting(std::string_view line, Settings& settings) {
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos) return false;
-  const std::string key = TrimSpaces(line.substr(0, equals));
+  const std::string key = KeyOf(line);
   const std::string value = TrimSpaces(line.substr(equals + 1));
   if (key == "CSCODEPAGE") return SetCodePage(value, settings);
   const NumberResult number = TextToNumber(value);
@@ -87,14 +95,34 @@ void ReportBadLine(Dos& dos, int line_number) {
   dos.WriteLn();
 }
 
+/// The settings file of the current directory in any case of its name, else the user's.
+std::unique_ptr<TextFile> OpenSettings(Dos& dos, std::string& name) {
+  if (auto here = dos.OpenTextIgnoringCase(std::string(kSettingsFileName), &name)) return here;
+  name = UserSettingsPath(dos);
+  if (name.empty()) return nullptr;
+  return dos.OpenText(name);
+}
+
 }  // namespace
 
-void ReadSettings(Dos& dos, Settings& settings) {
-  const std::unique_ptr<TextFile> file = dos.OpenTextIgnoringCase(std::string(kSettingsFileName));
+std::string UserSettingsPath(const Dos& dos) {
+  std::string folder = dos.GetEnv("XDG_CONFIG_HOME");
+  if (folder.empty() || folder.front() != '/') {
+    const std::string home = dos.GetEnv("HOME");
+    if (home.empty()) return {};
+    folder = home + "/.config";
+  }
+  return folder + "/corvane/" + std::string(kSettingsFileName);
+}
+
+void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source) {
+  std::string name;
+  const std::unique_ptr<TextFile> file = OpenSettings(dos, name);
   if (!file) {
     ReportMissingFile(dos);
     return;
   }
+  if (source) source->file = name;
   bool any_error = false;
   int line_number = 0;
   while (!file->Eof()) {
@@ -104,6 +132,8 @@ void ReadSettings(Dos& dos, Settings& settings) {
     if (!ApplySetting(line, settings)) {
       ReportBadLine(dos, line_number);
       any_error = true;
+    } else if (source) {
+      source->lines[KeyOf(line)] = line_number;
     }
   }
   if (any_error) WriteSeparator(dos);

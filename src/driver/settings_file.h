@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "driver/settings.h"
@@ -11,11 +13,25 @@ namespace corvane {
 /// case of its letters (CORVANE.INI from a DOS disk) is read when no file has exactly this name.
 inline constexpr std::string_view kSettingsFileName = "Corvane.ini";
 
-/// Reads the settings file into `settings`, which holds the defaults (or earlier values) before.
-/// Always returns: a missing file gives a warning and a separator line, every bad line one error
-/// line with its number and no change, and a file with bad lines one separator line at its end.
-/// A file read without fault writes nothing. A read error once the file is open throws
-/// RunTimeError.
-void ReadSettings(Dos& dos, Settings& settings);
+/// Where the settings in force came from.
+struct SettingsSource {
+  /// The settings file read, by the name it was opened with; empty when none was found.
+  std::string file;
+  /// For every key (upper case) that a line of the file set, the number of the last such line.
+  std::map<std::string, int> lines;
+};
+
+/// The settings file in the user's config folder, read when the current directory has none:
+/// "$XDG_CONFIG_HOME/corvane/Corvane.ini", or "$HOME/.config/corvane/Corvane.ini" when
+/// XDG_CONFIG_HOME is unset or not an absolute path. Empty when neither variable gives a folder.
+std::string UserSettingsPath(const Dos& dos);
+
+/// Reads the settings file into `settings`, which holds the defaults (or earlier values) before:
+/// the one of the current directory, else the one of UserSettingsPath. Always returns: when
+/// neither exists, a warning and a separator line; every bad line one error line with its
+/// number and no change, and a file with bad lines one separator line at its end. A file read
+/// without fault writes nothing. A read error once the file is open throws RunTimeError. Where
+/// each setting came from goes to `source`, when given.
+void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source = nullptr);
 
 }  // namespace corvane

@@ -77,7 +77,7 @@ TEST(ReadSettingsTest, EachLineAloneSetsItsFieldOrIsReported) {
       {"CSCodePage=KAMENICKY", false, [](Settings& s) { s.CSCodePage = Kamenicky; }},
       {"CSCodePage = Win1250", false, [](Settings& s) { s.CSCodePage = Win1250; }},
       {"cscodepage = utf8", false, [](Settings& s) { s.CSCodePage = Utf8; }},
-      {"CSCodePage=UTF-8", true, none},
+      {"CSCodePage=utf-8", false, [](Settings& s) { s.CSCodePage = Utf8; }},
       {"CSCodePage=852", true, none},
       {"CSCodePage=", true, none},
       {"UseKeybRemoteCodes=0", false, [](Settings& s) { s.UseKeybRemoteCodes = false; }},

@@ -48,22 +48,52 @@ std::string Dos::ParamStr(int index) const {
   return args_[static_cast<size_t>(index - 1)];
 }
 
+/// The platform's source, read as the program's other calls go: a Ctrl-Break or a termination
+/// noted before a read stops the program there, and a read that a signal interrupted is made
+/// again after that check.
+class Dos::CheckedSource final : public ByteSource {
+ public:
+  CheckedSource(Dos& dos, std::unique_ptr<ByteSource> source)
+      : dos_(dos), source_(std::move(source)) {}
+
+  long Read(uint8_t* buffer, size_t size) override {
+    for (;;) {
+      dos_.CheckStops();
+      const long n = source_->Read(buffer, size);
+      if (n != kInterrupted) return n;
+    }
+  }
+
+ private:
+  Dos& dos_;
+  std::unique_ptr<ByteSource> source_;
+};
+
 std::unique_ptr<TextFile> Dos::OpenText(const std::string& name) {
   auto source = DoOpen(name);
   if (!source) return nullptr;
-  return std::make_unique<TextFile>(std::move(source));
+  return std::make_unique<TextFile>(std::make_unique<CheckedSource>(*this, std::move(source)));
 }
 
-std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name) {
+std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name, std::string* opened) {
+  if (opened) *opened = name;
   if (auto exact = OpenText(name)) return exact;
   std::vector<std::string> names = DoListDirectory();
   std::sort(names.begin(), names.end());
   const std::string wanted = UpCase(name);
   for (const std::string& candidate : names) {
     if (candidate == name || UpCase(candidate) != wanted) continue;
-    if (auto file = OpenText(candidate)) return file;
+    if (auto file = OpenText(candidate)) {
+      if (opened) *opened = candidate;
+      return file;
+    }
   }
   return nullptr;
+}
+
+void Dos::CheckStops() {
+  if (TakeBreak()) HandleBreak();
+  CheckTermination();
 }
 
 void Dos::CheckTermination() {

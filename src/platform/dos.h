@@ -53,15 +53,26 @@ class Dos {
   int ParamCount() const { return static_cast<int>(args_.size()); }
   std::string ParamStr(int index) const;
 
+  /// The value of the environment variable `name`; empty when it is unset.
+  std::string GetEnv(const std::string& name) const { return DoGetEnv(name); }
+
   /// Opens a text file by name for reading. nullptr when it cannot be opened, for any reason.
+  /// Its reads stop the program as a console write does when a Ctrl-Break or a termination was
+  /// noted, so a pipe that delivers nothing or a device without end cannot hold it.
   std::unique_ptr<TextFile> OpenText(const std::string& name);
   /// Opens `name` as DOS would, ignoring the case of its letters: the file of exactly that name
   /// when it can be opened, else the first (in byte order) of the current directory whose name
-  /// differs from it only in the case of its letters. nullptr when none can be opened.
-  std::unique_ptr<TextFile> OpenTextIgnoringCase(const std::string& name);
+  /// differs from it only in the case of its letters. nullptr when none can be opened. The name
+  /// of the file opened goes to `opened`, when given.
+  std::unique_ptr<TextFile> OpenTextIgnoringCase(const std::string& name,
+                                                 std::string* opened = nullptr);
 
  private:
+  class CheckedSource;
+
   [[noreturn]] void HandleBreak();
+  /// Stops the program for a Ctrl-Break or a termination noted before.
+  void CheckStops();
   /// Stops the program with the signal's exit code when a termination was noted.
   void CheckTermination();
 
@@ -79,6 +90,7 @@ class Dos {
   virtual std::unique_ptr<ByteSource> DoOpen(const std::string& name) = 0;
   /// The names of the entries of the current directory, in any order.
   virtual std::vector<std::string> DoListDirectory() = 0;
+  virtual std::string DoGetEnv(const std::string& name) const = 0;
 
   std::vector<std::string> args_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/disk_files.h"
+#include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
 #include "testing/temp_folder.h"
 
@@ -47,6 +48,43 @@ TEST_F(InTempDirectory, OpenIgnoringCaseSkipsDirectoriesAndPrefersTheExactName) 
   EXPECT_EQ(sim.dos().OpenTextIgnoringCase("Corvane.ini")->ReadLine(), "exact");
   std::filesystem::remove("Corvane.ini");
   EXPECT_EQ(sim.dos().OpenTextIgnoringCase("Corvane.ini")->ReadLine(), "other");
+}
+
+/// A file whose every other read a signal interrupts, as happens to a read that waits on a pipe.
+class InterruptedStore final : public FileStore {
+ public:
+  std::unique_ptr<ByteSource> Open(const std::string&) override {
+    class Source final : public ByteSource {
+     public:
+      long Read(uint8_t* buffer, size_t size) override {
+        if ((interrupted_ = !interrupted_)) return kInterrupted;
+        return memory_->Read(buffer, size);
+      }
+
+     private:
+      bool interrupted_ = false;
+      std::unique_ptr<ByteSource> memory_ = MemorySource("Disc\r\n");
+    };
+    return std::make_unique<Source>();
+  }
+  std::vector<std::string> ListDirectory() override { return {}; }
+};
+
+TEST(DosTest, InterruptedReadIsMadeAgainUnlessACtrlBreakWasNoted) {
+  InterruptedStore store;
+  Simulation sim;
+  sim.ReadFilesFrom(&store);
+  EXPECT_EQ(sim.dos().OpenText("titles.txt")->ReadLine(), "Disc");
+
+  const std::unique_ptr<TextFile> file = sim.dos().OpenText("titles.txt");
+  sim.ScriptBreak(0);
+  try {
+    file->ReadLine();
+    FAIL() << "the read went on";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.exit_code, Dos::kBreakExitCode);
+  }
+  EXPECT_EQ(sim.console(), "^C\n");
 }
 
 }  // namespace

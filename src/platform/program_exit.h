@@ -16,7 +16,7 @@ enum class Fault {
   kOutOfMemory = 4,       ///< dynamic memory exhausted
   kRangeError = 5,        ///< a value outside the range of the variable that receives it
   kTimerStopped = 6,      ///< the timer stopped ticking while a code played
-  kNoTransliterator = 7,  ///< the UTF-8 transliterator could not be built
+  kNoTransliterator = 7,  ///< ICU could not build the UTF-8 transliterator or a code page
 };
 
 /// Thrown for a run-time error. main writes "corvane: run-time error: <message>" on stderr and

@@ -43,12 +43,17 @@ std::unique_ptr<ByteSource> MemorySource(std::string bytes, long fail_after) {
 TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
 bool TextFile::ReadMore() {
+  const long n = ReadSome();
+  if (n < 0) throw RunTimeError{Fault::kReadError, "read error on a text file"};
+  return n > 0;
+}
+
+long TextFile::ReadSome() {
   if (pos_ == end_) pos_ = end_ = 0;
   const long n = source_->Read(buffer_ + end_, kBufferSize - end_);
-  if (n < 0) throw RunTimeError{Fault::kReadError, "read error on a text file"};
   if (n == 0) at_end_ = true;
-  end_ += static_cast<size_t>(n);
-  return n > 0;
+  if (n > 0) end_ += static_cast<size_t>(n);
+  return n;
 }
 
 int TextFile::Peek() {
@@ -56,13 +61,24 @@ int TextFile::Peek() {
   return buffer_[pos_];
 }
 
-bool TextFile::SkipUtf8Mark() {
-  static constexpr uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
-  while (end_ - pos_ < sizeof kMark && !at_end_ && end_ < kBufferSize) ReadMore();
-  if (end_ - pos_ < sizeof kMark || std::memcmp(buffer_ + pos_, kMark, sizeof kMark) != 0) {
-    return false;
+std::string_view TextFile::Head(size_t size) {
+  size = std::min(size, kMaxHead);
+  if (end_ - pos_ < size && pos_ > 0) {
+    std::memmove(buffer_, buffer_ + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
   }
-  pos_ += sizeof kMark;
+  // A read error ends the look ahead; it is reported when the lines reach it.
+  while (end_ - pos_ < size && !at_end_) {
+    if (ReadSome() < 0) break;
+  }
+  return {reinterpret_cast<const char*>(buffer_ + pos_), std::min(size, end_ - pos_)};
+}
+
+bool TextFile::SkipUtf8Mark() {
+  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (Head(kMark.size()) != kMark) return false;
+  pos_ += kMark.size();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -11,7 +12,11 @@ namespace corvane {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  /// Reads up to `size` bytes; returns the count, 0 at the physical end, -1 on a read error.
+  /// What Read returns when a signal interrupted it before any byte came.
+  static constexpr long kInterrupted = -2;
+
+  /// Reads up to `size` bytes; returns the count, 0 at the physical end, -1 on a read error, or
+  /// kInterrupted.
   virtual long Read(uint8_t* buffer, size_t size) = 0;
 };
 
@@ -26,12 +31,18 @@ std::unique_ptr<ByteSource> MemorySource(std::string bytes, long fail_after = -1
 class TextFile {
  public:
   static constexpr size_t kMaxLine = 255;
+  /// The most that Head can look ahead.
+  static constexpr size_t kMaxHead = 64 * 1024;
 
   explicit TextFile(std::unique_ptr<ByteSource> source);
 
   /// Before the first line: when the file begins with the UTF-8 byte-order mark (EF BB BF),
   /// takes it, so that it is no part of the first line, and returns true.
   bool SkipUtf8Mark();
+  /// The next `size` bytes (at most kMaxHead), fewer at the physical end or a read error, read
+  /// ahead without being taken: the lines still begin where they did, and a read error is
+  /// thrown when the lines reach it.
+  std::string_view Head(size_t size);
   /// True at the physical end of the file or before a 0x1A byte.
   bool Eof();
   /// The next line, without its line end. At the end of the file: the empty text.
@@ -42,10 +53,12 @@ class TextFile {
   int Peek();
   /// Appends the source's next bytes to the buffer; false at the physical end.
   bool ReadMore();
+  /// As ReadMore, but returns the source's count, -1 for a read error.
+  long ReadSome();
   void Take() { ++pos_; }
 
   std::unique_ptr<ByteSource> source_;
-  static constexpr size_t kBufferSize = 4096;
+  static constexpr size_t kBufferSize = kMaxHead;
   uint8_t buffer_[kBufferSize];
   size_t pos_ = 0;
   size_t end_ = 0;

@@ -106,5 +106,15 @@ TEST(TextFileTest, ReadErrorIsARunTimeError) {
   }
 }
 
+TEST(TextFileTest, LookingAheadTakesNoByteAndDefersAReadError) {
+  TextFile file(MemorySource("Disc\r\nOne\r\nTwo", 11));
+  EXPECT_EQ(file.Head(4), "Disc");
+  EXPECT_EQ(file.Head(100), "Disc\r\nOne\r\n");  // as far as the reads go
+  EXPECT_EQ(file.ReadLine(), "Disc");
+  EXPECT_EQ(file.Head(100), "One\r\n");
+  EXPECT_EQ(file.ReadLine(), "One");
+  EXPECT_THROW(file.ReadLine(), RunTimeError);
+}
+
 }  // namespace
 }  // namespace corvane

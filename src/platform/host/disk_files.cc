@@ -20,31 +20,43 @@ class FileSource final : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
 
   long Read(uint8_t* buffer, size_t size) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) return -1;
-    }
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return static_cast<long>(n);
+    return errno == EINTR ? kInterrupted : -1;
   }
 
  private:
   int fd_;
 };
 
+bool IsReadable(mode_t mode) {
+  return S_ISREG(mode) || S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode);
+}
+
+/// A descriptor of its own for standard input, so that closing the titles file leaves fd 0.
+int DuplicateStandardInput() {
+  return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // O_NONBLOCK: opening a FIFO would otherwise wait, beyond the reach of Ctrl-C, for a writer
+  // that may never come. The reads then wait as usual, and a Ctrl-C interrupts them.
+  const int fd = name == kStandardInput
+                     ? DuplicateStandardInput()
+                     : ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st {};
-  // A directory is no text file, as on DOS; FIFOs and devices are refused too, since reading
-  // them could wait for ever.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // A directory is no text file, as on DOS.
+  if (::fstat(fd, &st) != 0 || !IsReadable(st.st_mode)) {
     ::close(fd);
     return nullptr;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (name != kStandardInput) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
   return std::make_unique<FileSource>(fd);
 }
 

@@ -9,8 +9,14 @@
 
 namespace corvane {
 
-/// Opens `name` for reading only, as given: no path is built from it. Fails (nullptr) for a
-/// missing file, one that may not be read, a directory, a FIFO and a device.
+/// The name that stands for standard input.
+inline constexpr const char* kStandardInput = "-";
+
+/// Opens `name` for reading only, as given: no path is built from it; kStandardInput is
+/// standard input. A regular file, a FIFO or pipe, a socket and a character device are read; a
+/// missing file, one that may not be read, a directory and a block device fail (nullptr).
+/// Opening never waits: a FIFO is opened without waiting for a writer, and one that has none
+/// then reads as empty.
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& name);
 
 /// The files of the real machine: opened with OpenFileSource, listed from the process's current

@@ -1,5 +1,7 @@
 #include "platform/host/host_dos.h"
 
+#include <cstdlib>
+
 #include "platform/host/fd_output.h"
 #include "platform/host/monotonic_clock.h"
 
@@ -40,6 +42,11 @@ std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {
 
 std::vector<std::string> HostDos::DoListDirectory() {
   return disk_.ListDirectory();
+}
+
+std::string HostDos::DoGetEnv(const std::string& name) const {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
 }
 
 }  // namespace corvane

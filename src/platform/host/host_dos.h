@@ -32,6 +32,7 @@ class HostDos final : public Dos {
   int TakeTermination() override;
   std::unique_ptr<ByteSource> DoOpen(const std::string& name) override;
   std::vector<std::string> DoListDirectory() override;
+  std::string DoGetEnv(const std::string& name) const override;
 
   int output_fd_;
   DiskFiles disk_;

@@ -72,6 +72,10 @@ class Simulation::SimDos final : public Dos {
     }
     return sim_.files_ ? sim_.files_->Open(name) : nullptr;
   }
+  std::string DoGetEnv(const std::string& name) const override {
+    const auto it = sim_.env_.find(name);
+    return it == sim_.env_.end() ? "" : it->second;
+  }
   std::vector<std::string> DoListDirectory() override {
     std::vector<std::string> names;
     if (sim_.files_) names = sim_.files_->ListDirectory();

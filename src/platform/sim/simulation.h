@@ -73,6 +73,9 @@ class Simulation {
   /// it the simulation has only the files in memory.
   void ReadFilesFrom(FileStore* files) { files_ = files; }
 
+  /// The environment variable `name` has `value` for the program; none is set otherwise.
+  void SetEnv(const std::string& name, std::string value) { env_[name] = std::move(value); }
+
   /// Everything written to the console, unless Options::console takes it.
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
@@ -110,6 +113,7 @@ class Simulation {
   int termination_pending_ = 0;
   std::map<std::string, std::pair<std::string, long>> memory_files_;
   FileStore* files_ = nullptr;
+  std::map<std::string, std::string> env_;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<SimPc> pc_;
   std::unique_ptr<SimDos> dos_;

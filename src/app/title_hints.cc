@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "app/title_hints.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/printable.h"
+#include "charset/utf8_text.h"
+#include "driver/title_line.h"
+
+namespace corvane {
+namespace {
+
+/// A file with more such lines is no UTF-8 file with a few faults: it is told for the first few.
+constexpr size_t kMostNotUtf8Lines = 3;
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
+/// The bytes of `line` that begin no well-formed UTF-8 sequence.
+std::string BadBytes(std::string_view line) {
+  std::string bad;
+  while (!line.empty()) {
+    const size_t length = DecodeUtf8(line).length;
+    if (length == 0) bad += line[0];
+    line.remove_prefix(std::max<size_t>(length, 1));
+  }
+  return bad;
+}
+
+void HintNotUtf8(const TitlesNotes& notes, std::vector<std::string>& hints) {
+  if (!notes.encoding || notes.encoding->why != TitlesEncoding::Why::kDefault) return;
+  std::vector<int> bad_lines;
+  bool any_utf8 = false;
+  for (const auto& [number, line] : notes.lines) {
+    if (IsAscii(line)) continue;
+    if (ReadsAsUtf8(line, false)) {
+      any_utf8 = true;
+    } else {
+      bad_lines.push_back(number);
+    }
+  }
+  if (!any_utf8 || bad_lines.empty() || bad_lines.size() > kMostNotUtf8Lines) return;
+  const std::string code_page = CodePageName(notes.encoding->code_page);
+  for (int number : bad_lines) {
+    const std::string& line = notes.lines.at(number);
+    hints.push_back("line " + std::to_string(number) +
+                    " holds bytes that are not UTF-8: " + Printable(BadBytes(line)) + " in " +
+                    Quoted(line) + "; so the whole file was read in " + code_page +
+                    ", though its other lines are UTF-8: save the file as UTF-8");
+  }
+}
+
+std::string Where(const TitlesNotes::Title& title) {
+  return (title.track == 0 ? std::string("the disc") : "track " + std::to_string(title.track)) +
+         ", line " + std::to_string(title.line);
+}
+
+void HintNoPlainForm(const TitlesNotes::Title& title, const std::string& line,
+                     std::vector<std::string>& hints) {
+  const auto lost = std::count(title.text.begin(), title.text.end(), '?') -
+                    std::count(line.begin(), line.end(), '?');
+  if (lost <= 0) return;
+  hints.push_back(Where(title) + ": " + std::to_string(lost) +
+                  (lost == 1 ? " character has" : " characters have") + " no plain form and reach" +
+                  (lost == 1 ? "es" : "") + " the deck as '?' in " + Quoted(line) + ": write " +
+                  (lost == 1 ? "it" : "them") + " in plain letters");
+}
+
+/// The cure for a prefix that belongs to the title: a number of the line's own before it.
+std::string Renumbered(int previous_track, const std::string& line) {
+  return "\"" + std::to_string(previous_track + 1) + ") " + Printable(line) + "\"";
+}
+
+void HintPrefix(const TitlesNotes::Title& title, const std::string& line, int previous_track,
+                std::vector<std::string>& hints) {
+  TitleLine parsed;
+  if (!ParseTitleLine(line, parsed) || parsed.Track == 0) return;
+  const size_t rest = line.size() - parsed.Title.size();
+  const bool digit_follows = !parsed.Title.empty() && rest > 0 &&
+                             (line[rest - 1] == ')' || line[rest - 1] == '.') &&
+                             std::isdigit(static_cast<unsigned char>(parsed.Title[0]));
+  const bool backwards = previous_track >= 0 && title.track < previous_track;
+  if (!digit_follows && !backwards) return;
+  std::string hint = "line " + std::to_string(title.line) + ": " + Quoted(line) +
+                     " is read as track " + std::to_string(title.track) + " titled " +
+                     Quoted(title.text);
+  if (backwards) hint += ", after track " + std::to_string(previous_track);
+  if (previous_track < 255) {
+    hint += "; if the number is part of the title, number the line: " +
+            Renumbered(previous_track, line);
+  }
+  hints.push_back(hint);
+}
+
+}  // namespace
+
+void TitlesNotesTaker::OnLine(int number, std::string_view line) {
+  notes_.lines[number] = std::string(line);
+}
+
+void TitlesNotesTaker::OnTitleEnd(const RunTitle& title) {
+  notes_.titles.push_back({title.line, title.track, std::string(title.text)});
+}
+
+std::vector<std::string> TitleHints(const TitlesNotes& notes) {
+  std::vector<std::string> hints;
+  HintNotUtf8(notes, hints);
+  const bool utf8 = notes.encoding && notes.encoding->code_page == Utf8;
+  int previous_track = -1;
+  for (const TitlesNotes::Title& title : notes.titles) {
+    const auto it = notes.lines.find(title.line);
+    if (it != notes.lines.end()) {
+      if (utf8) HintNoPlainForm(title, it->second, hints);
+      HintPrefix(title, it->second, previous_track, hints);
+    }
+    previous_track = title.track;
+  }
+  return hints;
+}
+
+}  // namespace corvane

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <string>
+
+#include <unicode/umachine.h>
+
+#include "charset/code_page.h"
+
+namespace corvane {
+
+/// The Unicode character of each byte of a code page.
+using CodePageChars = std::array<UChar32, 256>;
+
+/// The characters of `id` (Latin2, Win1250 or Kamenicky), taken from ICU's converters; the
+/// Kamenicky encoding, which ICU does not carry, is code page 437 with its own 0x80 to 0xAF. A
+/// byte the code page leaves undefined gives no letter and no punctuation mark. False, with
+/// `error` naming the converter and ICU's reason, when ICU lacks the converter.
+bool CodePageCharacters(CodePageId id, CodePageChars& chars, std::string& error);
+
+/// The Unicode name of `c` ("EURO SIGN"); empty for a character that has none.
+std::string CharacterName(UChar32 c);
+
+/// The plain letter of a Latin letter with a diacritic, as the character's Unicode name tells
+/// it ("LATIN SMALL LETTER L WITH STROKE" gives 'l', "... CAPITAL LETTER A WITH DIAERESIS" 'A');
+/// 0 for every other character, letters without a diacritic (ß, æ) included.
+char PlainLetter(UChar32 c);
+
+}  // namespace corvane

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#include "driver/settings_report.h"
+
+#include <string_view>
+
+#include "platform/conversions.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr size_t kValueColumn = 28;
+
+struct Shown {
+  std::string_view key;
+  std::string value;
+};
+
+std::vector<Shown> Values(const Settings& s) {
+  const auto number = [](uint16_t n) { return NumberToText(n); };
+  return {
+      {"CSCodePage", CodePageName(static_cast<CodePageId>(s.CSCodePage))},
+      {"PortLPT", number(s.PortLPT)},
+      {"UseKeybRemoteCodes", s.UseKeybRemoteCodes ? "1" : "0"},
+      {"CommandDelay", number(s.CommandDelay)},
+      {"StopDelay", number(s.StopDelay)},
+      {"SelectTrackDelay", number(s.SelectTrackDelay)},
+      {"SetNameModeDelay", number(s.SetNameModeDelay)},
+      {"ReSetNameModeDelay", number(s.ReSetNameModeDelay)},
+      {"ChangeTitleModeDelay", number(s.ChangeTitleModeDelay)},
+  };
+}
+
+std::string Origin(std::string_view key, const SettingsSource& source) {
+  const auto it = source.lines.find(UpCase(std::string(key)));
+  if (it != source.lines.end()) return source.file + ", line " + NumberToText(it->second);
+  if (key == "CSCodePage") return "default (a titles file in UTF-8 is read as UTF-8)";
+  return "default";
+}
+
+}  // namespace
+
+std::vector<std::string> SettingsInForce(const Settings& settings, const SettingsSource& source) {
+  std::vector<std::string> lines;
+  for (const Shown& shown : Values(settings)) {
+    std::string line = std::string(shown.key) + "=" + shown.value;
+    line.resize(std::max(line.size() + 1, kValueColumn), ' ');
+    lines.push_back(line + Origin(shown.key, source));
+  }
+  return lines;
+}
+
+}  // namespace corvane
