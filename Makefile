@@ -79,6 +79,7 @@ SANITIZER_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CHECKS = check-asan check-tsan check-fuzz
 $(CHECKS): export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:\
 	check_initialization_order=1:strict_init_order=1
+$(CHECKS): export LSAN_OPTIONS = suppressions=$(CURDIR)/tools/lsan-suppressions.txt
 $(CHECKS): export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 $(CHECKS): export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
 

@@ -69,7 +69,7 @@ void BM_LongTitlesFile(benchmark::State& state) {
   for (auto _ : state) {
     std::ostringstream err;
     std::ofstream console("/dev/null");
-    const SimRun run = RunOnVirtualDeck({path}, err, nullptr, {}, &console);
+    const SimRun run = RunOnVirtualDeck({path}, err, nullptr, {}, {}, &console);
     benchmark::DoNotOptimize(run.press_count);
   }
   std::remove(path.c_str());

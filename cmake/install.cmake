@@ -1,16 +1,16 @@
-# Install rules and the Debian package: the two programs, their man pages (gzipped, as Debian
+# Install rules and the Debian package: the three programs, their man pages (gzipped, as Debian
 # wants them) and the examples. `cmake --install build` installs, `cpack` in the build folder
 # packs a .deb.
 include(GNUInstallDirs)
 
-install(TARGETS corvane corvane-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS corvane corvane-sim corvane-titles RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (`make install`, the package) drops the sections Debian drops, beyond the
 # symbols that CMake's own strip removes.
 find_program(STRIP_PROGRAM strip)
 if(STRIP_PROGRAM)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      foreach(program corvane corvane-sim)
+      foreach(program corvane corvane-sim corvane-titles)
         execute_process(COMMAND \"${STRIP_PROGRAM}\" --remove-section=.comment
                         --remove-section=.note --strip-unneeded
                         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
@@ -82,7 +82,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "the deck's remote-control input. Titles may be written in DOS or Windows\n"
     "Czech and Slovak code pages or in UTF-8.\n"
     "corvane-sim runs the same program on a simulated PC with a virtual deck\n"
-    "and tells what the deck will show before a single code is sent.")
+    "and tells what the deck will show before a single code is sent.\n"
+    "corvane-titles writes a titles file from a CUE sheet, a playlist, audio\n"
+    "files' tags or a CSV file.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

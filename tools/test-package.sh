@@ -74,7 +74,15 @@ if [[ -x $bin/corvane-sim ]]; then
     fail "corvane-sim --version is not the package's: $out"
 fi
 
-for page in corvane.1 corvane.ini.5 $([[ -x $bin/corvane-sim ]] && echo corvane-sim.1); do
+if [[ ! -x $bin/corvane-titles ]]; then
+  fail "the package holds no usr/bin/corvane-titles"
+else
+  if ! run "$bin/corvane-titles" --version; then fail "corvane-titles --version exits with an error"; fi
+  [[ $out == *2.0* ]] || fail "corvane-titles --version writes no version: $out"
+fi
+
+for page in corvane.1 corvane.ini.5 corvane-titles.1 \
+  $([[ -x $bin/corvane-sim ]] && echo corvane-sim.1); do
   section=${page##*.}
   [[ -f $man/man$section/$page.gz ]] || fail "man page $page is not installed"
 done

@@ -1,5 +1,6 @@
 #include "app/sim_command.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "driver/program.h"
 #include "driver/version.h"
 #include "platform/host/disk_files.h"
+#include "platform/program_exit.h"
 
 namespace corvane {
 namespace {
@@ -42,7 +44,7 @@ void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
   WriteSimOptionHelp(out);
   out << "\nA FILE of '-' is standard output; the console and the report then go to\n"
          "standard error.\n\nThe program's usage:\n";
-  RunOnVirtualDeck({"--help"}, err, nullptr, setup, &out);
+  RunOnVirtualDeck({"--help"}, err, nullptr, setup, {}, &out);
 }
 
 int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
@@ -56,9 +58,9 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
   }
   std::ostream& console =
       (vcd && vcd->is_standard_output()) || (json && json->is_standard_output()) ? err : out;
-  const SimRun run =
-      RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr, setup, &console);
-  if (!titles_given) return run.exit_code;
+  const SimRun run = RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr,
+                                      setup, options.run, &console);
+  if (!titles_given || run.exit_code == kUsageExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
   console << RenderReport(report) << std::flush;
@@ -69,6 +71,12 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
 }
 
 }  // namespace
+
+void PassConfigFolder(Simulation& sim) {
+  for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+    if (const char* value = std::getenv(name)) sim.SetEnv(name, value);
+  }
+}
 
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const SimSetup& setup) {
@@ -93,7 +101,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return 0;
   }
   if (options.print_settings) {
-    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, &out).exit_code;
+    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, {}, &out).exit_code;
   }
   return Simulate(options, out, err, on_disk);
 }

@@ -11,7 +11,7 @@ namespace corvane {
 namespace {
 
 /// One option of corvane-sim. An option is added here and nowhere else: the parser and the help
-/// text are both built from this table.
+/// text are both built from this table. `apply` sets SimOptions::error for a value it refuses.
 struct OptionSpec {
   const char* name;
   char short_name;    ///< 0 for a long option only
@@ -25,6 +25,12 @@ constexpr OptionSpec kOptions[] = {
      [](SimOptions& o, const char* v) { o.vcd = v; }},
     {"json", 0, "FILE", "write the report as JSON",
      [](SimOptions& o, const char* v) { o.json = v; }},
+    {"tracks", 0, "LIST", "send only the titles of these tracks, as corvane --tracks does",
+     [](SimOptions& o, const char* v) {
+       std::string error;
+       o.run.tracks = TrackList::Parse(v, error);
+       if (!o.run.tracks) o.error = error;
+     }},
     {"print-settings", 0, nullptr, "show each setting in force and where it came from, then exit",
      [](SimOptions& o, const char*) { o.print_settings = true; }},
     {"help", 'h', nullptr, "show this help and the program's usage, then exit",
@@ -144,6 +150,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       return options;
     }
     spec->apply(options, optarg);
+    if (options.error) return options;
   }
   options.program_args.assign(words.begin() + optind, words.end());
   options.error = CheckOperands(options);

@@ -63,6 +63,17 @@ TEST(SimOptionsTest, UsageErrorsAreToldInGetoptsWords) {
   }
 }
 
+TEST(SimOptionsTest, TracksAreTakenAsCorvaneTakesThem) {
+  const SimOptions got = ParseSimOptions({"--tracks", "0,3-", "--vcd", "a.vcd", "t.txt"});
+  ASSERT_EQ(got.error, std::nullopt);
+  ASSERT_TRUE(got.run.tracks);
+  EXPECT_EQ(got.run.tracks->Text(), "0,3-");
+  EXPECT_EQ(got.program_args, Args{"t.txt"});
+  EXPECT_EQ(ParseSimOptions({"--tracks=1-3", "t.txt"}).run.tracks->Text(), "1-3");
+  EXPECT_EQ(ParseSimOptions({"--tracks"}).error, "option '--tracks' requires an argument");
+  EXPECT_NE(ParseSimOptions({"--tracks", "x", "t.txt"}).error, std::nullopt);
+}
+
 TEST(SimOptionsTest, HelpAndVersionNeedNoTitlesFileAndOnlyATitlesFileIsSent) {
   EXPECT_TRUE(ParseSimOptions({"--help"}).help);
   EXPECT_TRUE(ParseSimOptions({"-h"}).help);

@@ -10,8 +10,9 @@ namespace {
 
 constexpr int kRuleWidth = 79;
 
-/// "<n> min <s.mmm> s", or "<s.mmm> s" under a minute; milliseconds rounded down.
-std::string Duration(MachineTime time) {
+}  // namespace
+
+std::string FormatDuration(MachineTime time) {
   const int64_t ms = ToNanoseconds(time) / 1'000'000;
   char text[48];
   const auto minutes = static_cast<long long>(ms / 60'000);
@@ -23,6 +24,8 @@ std::string Duration(MachineTime time) {
   }
   return text;
 }
+
+namespace {
 
 std::string TrackPrefix(int track) {
   char prefix[16];
@@ -60,7 +63,7 @@ SimReport BuildReport(const SimRun& run) {
 
 std::string RenderReport(const SimReport& report) {
   return std::string(kRuleWidth, '=') + "\n" + Titles(report) + "Sending takes " +
-         Duration(report.time) + " on a real deck, in " + std::to_string(report.presses) +
+         FormatDuration(report.time) + " on a real deck, in " + std::to_string(report.presses) +
          " key presses.\nThe titles take " + std::to_string(report.title_cells) +
          " of the disc's " + std::to_string(kDiscTitleCells) + " title cells.\n" +
          Warnings(report.warnings) +

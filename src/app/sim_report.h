@@ -25,6 +25,10 @@ struct SimReport {
 
 SimReport BuildReport(const SimRun& run);
 
+/// A sending time as the report writes it: "<n> min <s.mmm> s", or "<s.mmm> s" under a minute,
+/// milliseconds rounded down.
+std::string FormatDuration(MachineTime time);
+
 /// The report for people: a line of 79 '=', the titles as the deck shows them (prefixed as the
 /// program's console prefixes them), the sending time and key presses, the title cells, the
 /// warnings, and the reminder that a deck writes its titles to the disc only at eject.

@@ -14,15 +14,17 @@ namespace {
 /// when it read none) and the titles it typed.
 class RunNotes final : public RunObserver {
  public:
-  explicit RunNotes(SimRun& run) : run_(run) {}
+  RunNotes(SimRun& run, const Simulation& sim) : run_(run), sim_(sim) {}
   void OnSettings(const Settings& settings) override { run_.settings = settings; }
   void OnTitleEnd(const RunTitle& title) override {
     run_.typed_titles[title.track] = std::string(title.text);
+    run_.sent_titles.push_back({title.track, sim_.now()});
   }
   void OnRunEnd(const RunEnd& end) override { run_.how = end.how; }
 
  private:
   SimRun& run_;
+  const Simulation& sim_;
 };
 
 /// The header of a waveform written now: the date in UTC and this program's version.
@@ -63,7 +65,7 @@ void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
 }  // namespace
 
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, std::ostream* vcd,
-                        const SimSetup& setup, std::ostream* console) {
+                        const SimSetup& setup, const RunOptions& options, std::ostream* console) {
   SimRun run;
   Simulation sim(args,
                  Simulation::Options{.log_ports = false, .log_waits = false, .console = console});
@@ -73,10 +75,10 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   std::unique_ptr<deck::VcdWriter> writer;
   if (vcd) writer = std::make_unique<deck::VcdWriter>(*vcd, HeaderNow(), &deck);
   sim.core().SetFallbackDevice(writer ? static_cast<PortDevice*>(writer.get()) : &deck);
-  RunNotes notes(run);
+  RunNotes notes(run, sim);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};
-  run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers);
+  run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers, options);
   run.end = sim.now();
   if (writer) writer->Finish(run.end);
   deck.Finish(run.end);

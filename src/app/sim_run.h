@@ -11,6 +11,7 @@
 #include "deck/deck_log.h"
 #include "deck/press_grouper.h"
 #include "driver/run_observer.h"
+#include "driver/run_options.h"
 #include "driver/settings.h"
 #include "platform/pc/machine_time.h"
 #include "platform/sim/simulation.h"
@@ -33,6 +34,13 @@ struct SimRun {
   TitlesNotes titles_notes;
   /// Simulated time from the start of the run to its end.
   MachineTime end = 0;
+  /// Every title the program sent, in the order sent: its track and the simulated time at which
+  /// its last code and wait were done. The schedule of a real run of the same files.
+  struct SentTitle {
+    int track;
+    MachineTime end;
+  };
+  std::vector<SentTitle> sent_titles;
   std::optional<std::string> disc_title;
   std::map<int, std::string> track_titles;
   /// How the program ended the run.
@@ -60,11 +68,11 @@ inline constexpr size_t kKeptPresses = 100;
 /// Runs the program exactly as corvane does with `args`, on simulated time without port logging,
 /// with no key pressed and the virtual deck on whatever port the program writes to. A run-time
 /// error goes to `err` as corvane writes it. With `vcd` set, the data register's value over time
-/// is written there as a Value Change Dump. With `console` set, the program's console goes there
-/// as the run goes and SimRun::console stays empty; the run then holds memory bounded by the
-/// disc, whatever the length of the titles file.
+/// is written there as a Value Change Dump. `options` change the run as corvane's options do.
+/// With `console` set, the program's console goes there as the run goes and SimRun::console stays
+/// empty; the run then holds memory bounded by the disc, whatever the length of the titles file.
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
                         std::ostream* vcd = nullptr, const SimSetup& setup = {},
-                        std::ostream* console = nullptr);
+                        const RunOptions& options = {}, std::ostream* console = nullptr);
 
 }  // namespace corvane

@@ -136,5 +136,21 @@ TEST(SimRunTest, VcdPlaysBackIntoTheSameTitlesAndItsInputWireFollowsTheRegister)
   EXPECT_EQ(changes.ir, expected);
 }
 
+TEST(SimRunTest, ChosenTracksGiveTheDeckExactlyTheirTitles) {
+  // Track 2 also has a second title later on: both are sent, as a whole run sends them.
+  const std::string titles = "Disc\r\nOne\r\nTwo\r\nThree\r\n2) Deux\r\n9) Nine\r\nTen\r\n";
+  std::string error;
+  const RunOptions options{TrackList::Parse("0,2,9-", error)};
+  std::ostringstream err;
+  const SimRun run =
+      RunOnVirtualDeck({"titles.txt"}, err, nullptr, TitlesAndSettings(titles, ""), options);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(run.disc_title, "Disc");
+  EXPECT_EQ(run.track_titles, (std::map<int, std::string>{{2, "Deux"}, {9, "Nine"}, {10, "Ten"}}));
+  ASSERT_EQ(run.deck_warnings.size(), 1u);
+  EXPECT_EQ(run.deck_warnings[0].text, "track 2 titled twice: \"Two\", then \"Deux\"");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "driver/program_run.h"
 
+#include <set>
 #include <string_view>
 
 #include "charset/utf8_text.h"
@@ -77,8 +78,8 @@ class Program::Output final : public CodeOutput, public CharacterListener {
   std::optional<size_t> character_;
 };
 
-Program::Program(Dos& dos, Pc& pc, RunObserver& observer)
-    : dos_(dos), pc_(pc), observer_(observer) {}
+Program::Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options)
+    : dos_(dos), pc_(pc), observer_(observer), options_(options) {}
 
 Program::~Program() = default;
 
@@ -103,7 +104,11 @@ RunEnd::How Program::Run() {
   WriteLine(dos_, "Sending data to MiniDisc (press <Esc> to exit)");
   WriteSeparator(dos_);
   ChooseEncoding(*titles);
-  SendTitles(*titles);
+  if (options_.tracks) {
+    for (const ReadTitle& title : ChosenTitles(*titles, *options_.tracks)) SendTitle(title);
+  } else {
+    SendTitles(*titles);
+  }
   StopDeck();
   WriteSeparator(dos_);
   return RunEnd::How::kDone;
@@ -180,17 +185,40 @@ TitlesEncoding Program::EncodingOf(TextFile& titles) {
 }
 
 void Program::SendTitles(TextFile& titles) {
+  while (const std::optional<ReadTitle> title = NextTitle(titles, true)) SendTitle(*title);
+}
+
+std::vector<Program::ReadTitle> Program::ChosenTitles(TextFile& titles, const TrackList& chosen) {
+  std::vector<ReadTitle> titles_chosen;
+  std::set<int> tracks;
+  while (const std::optional<ReadTitle> read = NextTitle(titles, false)) {
+    tracks.insert(read->title.Track);
+    if (chosen.Contains(read->title.Track)) titles_chosen.push_back(*read);
+  }
+  const std::vector<std::string> unmatched = chosen.Unmatched(tracks);
+  if (!unmatched.empty()) {
+    std::string items;
+    for (const std::string& item : unmatched) items += (items.empty() ? "" : ", ") + item;
+    throw UsageError{"--tracks: " + dos_.ParamStr(1) + " has no title for " + items};
+  }
+  return titles_chosen;
+}
+
+std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles, bool tell_skipped) {
   while (!titles.Eof()) {
     std::optional<TitleLine> title = ReadTitleLine(titles);
     if (!title) continue;
     if (!Number(*title)) {
-      dos_.Write("Error - no track after 255, title skipped: ");
-      WriteLine(dos_, title->Title);
+      if (tell_skipped) {
+        dos_.Write("Error - no track after 255, title skipped: ");
+        WriteLine(dos_, title->Title);
+      }
       continue;
     }
-    SendTitle(*title);
     prev_track_ = title->Track;
+    return ReadTitle{*title, lines_read_, titles_read_};
   }
+  return std::nullopt;
 }
 
 std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
@@ -215,8 +243,9 @@ bool Program::Number(TitleLine& title) {
   return true;
 }
 
-void Program::SendTitle(const TitleLine& title) {
-  const RunTitle run_title{title.Track, title.Title, lines_read_, titles_read_};
+void Program::SendTitle(const ReadTitle& read) {
+  const TitleLine& title = read.title;
+  const RunTitle run_title{title.Track, title.Title, read.line, read.number};
   observer_.OnTitleStart(run_title);
   output_->Belong(&run_title);
   WritePrefix(title.Track);

@@ -5,10 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "charset/translit.h"
 #include "charset/utf8_translit.h"
 #include "driver/run_observer.h"
+#include "driver/run_options.h"
 #include "driver/settings.h"
 #include "driver/settings_file.h"
 #include "driver/title_line.h"
@@ -24,7 +26,7 @@ namespace corvane {
 /// released when the object goes.
 class Program {
  public:
-  Program(Dos& dos, Pc& pc, RunObserver& observer);
+  Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -54,13 +56,25 @@ class Program {
   /// file is read in the code page of the setting.
   void ChooseEncoding(TextFile& titles);
   TitlesEncoding EncodingOf(TextFile& titles);
+  /// A title as read from the file: numbered, with its line and its place among the title lines.
+  struct ReadTitle {
+    TitleLine title;
+    int line;
+    int number;
+  };
   void SendTitles(TextFile& titles);
+  /// The titles of the tracks `chosen` names, in the file's order; a UsageError when an item of
+  /// it selects no title of the file.
+  std::vector<ReadTitle> ChosenTitles(TextFile& titles, const TrackList& chosen);
+  /// The next title of the file, numbered; nullopt at its end. A title that would need a track
+  /// after 255 is skipped, with a console line when `tell_skipped`.
+  std::optional<ReadTitle> NextTitle(TextFile& titles, bool tell_skipped);
   /// The cleaned and parsed line; nullopt for an empty line or a comment. Counts the lines and
   /// the title lines read.
   std::optional<TitleLine> ReadTitleLine(TextFile& titles);
   /// Gives an unnumbered title the track after the previous one; false when there is none.
   bool Number(TitleLine& title);
-  void SendTitle(const TitleLine& title);
+  void SendTitle(const ReadTitle& read);
   void TypeTitle(std::string_view text);
   void WritePrefix(uint8_t track);
   void StopDeck();
@@ -68,6 +82,7 @@ class Program {
   Dos& dos_;
   Pc& pc_;
   RunObserver& observer_;
+  const RunOptions& options_;
   Settings settings_;
   SettingsSource settings_source_;
   PlainTextTable plain_;

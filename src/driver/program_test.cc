@@ -51,6 +51,7 @@ struct RunSetup {
   std::vector<std::string> args = {"titles.txt"};
   std::vector<MachineTime> esc_at = {};
   std::string titles_name = "titles.txt";
+  RunOptions options = {};
 };
 
 RunResult RunProgram(const RunSetup& setup) {
@@ -61,7 +62,7 @@ RunResult RunProgram(const RunSetup& setup) {
   CodeRecorder recorder(sim);
   std::ostringstream err;
   RunResult result;
-  result.exit_code = RunCorvane(sim.dos(), sim.pc(), err, recorder);
+  result.exit_code = RunCorvane(sim.dos(), sim.pc(), err, recorder, setup.options);
   result.console = sim.console();
   result.err = err.str();
   result.codes = recorder.codes;
@@ -370,6 +371,47 @@ TEST(ProgramTest, DeckEndsWithEveryTitleInBothEntryMethods) {
     EXPECT_EQ(deck.warning_texts(), std::vector<std::string>{});
     EXPECT_EQ(deck.damaged_frames(), 0);
   }
+}
+
+RunOptions Tracks(const std::string& text) {
+  std::string error;
+  return {TrackList::Parse(text, error)};
+}
+
+TEST(ProgramTest, ChosenTracksAreSentAsAWholeRunSendsThemThenTheClosingStop) {
+  const std::string titles = "Disc\r\n1) One\r\nTwo\r\n7) Seven\r\n255) Last\r\nMore\r\n";
+  const Codes disc = TitleCodes({}, ExpectedKeybCodes("Disc"));
+  const Codes two = TitleCodes({Key(2)}, ExpectedKeybCodes("Two"));
+  const Codes seven = TitleCodes({Key(7)}, ExpectedKeybCodes("Seven"));
+  const std::string tens(TensCode);
+  const Codes last = TitleCodes({tens, tens, Key(2), Key(5), Key(5)}, ExpectedKeybCodes("Last"));
+  const struct {
+    std::string tracks;
+    std::string console;
+    Codes codes;
+  } cases[] = {
+      {"0,2,7-", FullRun({" MD) Disc", "  2) Two", "  7) Seven", "255) Last"}),
+       RunCodes({disc, two, seven, last})},
+      {"7,2-2", FullRun({"  2) Two", "  7) Seven"}), RunCodes({two, seven})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tracks);
+    const RunResult run =
+        RunProgram({titles, "", {"titles.txt"}, {}, "titles.txt", Tracks(c.tracks)});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.console, c.console);
+    EXPECT_EQ(run.codes, c.codes);
+  }
+}
+
+TEST(ProgramTest, TracksThatSelectNoTitleAreAUsageErrorBeforeAnyCode) {
+  const RunResult run = RunProgram(
+      {"Disc\r\nOne\r\nTwo\r\n", "", {"titles.txt"}, {}, "titles.txt", Tracks("1,3,5-")});
+  EXPECT_EQ(run.exit_code, kUsageExitCode);
+  EXPECT_EQ(run.err, "corvane: --tracks: titles.txt has no title for 3, 5-\n");
+  EXPECT_EQ(run.console, Banner() + Sending());
+  EXPECT_TRUE(run.codes.empty());
 }
 
 TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {

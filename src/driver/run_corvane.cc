@@ -23,12 +23,16 @@ RunEnd EndOfStop(int exit_code) {
 
 /// The run, with the program's state released (and so the timer and the port put back) before
 /// it returns.
-RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer) {
+RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
+                  const RunOptions& options) {
   try {
-    Program program(dos, pc, observer);
+    Program program(dos, pc, observer, options);
     return {program.Run(), 0, 0, {}};
   } catch (const ProgramStop& stop) {
     return EndOfStop(stop.exit_code);
+  } catch (const UsageError& error) {
+    err << "corvane: " << error.message << "\n";
+    return {RunEnd::How::kUsageError, kUsageExitCode, 0, error.message};
   } catch (const RunTimeError& error) {
     return ReportRunTimeError(err, error);
   } catch (const std::bad_alloc&) {
@@ -38,8 +42,9 @@ RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer) {
 
 }  // namespace
 
-int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer) {
-  const RunEnd end = RunProgram(dos, pc, err, observer);
+int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
+               const RunOptions& options) {
+  const RunEnd end = RunProgram(dos, pc, err, observer, options);
   observer.OnRunEnd(end);
   return end.exit_code;
 }

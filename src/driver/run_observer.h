@@ -65,12 +65,14 @@ struct RunEnd {
     kSignal,          ///< a termination signal; a console that can no longer be written ends as
                       ///< SIGPIPE would
     kRunTimeError,    ///< the platform failed; the message went to stderr
+    kUsageError,      ///< an option asks for what the titles file lacks; before any code
   };
   How how = How::kDone;
   int exit_code = 0;
   /// kSignal: the signal's number.
   int signal = 0;
-  /// kRunTimeError: the message, as written after "corvane: run-time error: ".
+  /// kRunTimeError: the message, as written after "corvane: run-time error: "; kUsageError: as
+  /// written after "corvane: ".
   std::string message;
 };
 

@@ -10,6 +10,20 @@ struct ProgramStop {
   int exit_code;
 };
 
+/// Exit code of a command line the program cannot act on.
+inline constexpr int kUsageExitCode = 2;
+
+/// Exit code of a run that stopped before its first code because it has nothing to send with: no
+/// parallel port at the address of the settings, or one that cannot be had.
+inline constexpr int kNoTransmitterExitCode = 8;
+
+/// Thrown when an option asks for what the titles file does not have (a track it has no title
+/// for). Nothing has been sent; the caller writes "corvane: <message>" on stderr and exits with
+/// kUsageExitCode.
+struct UsageError {
+  std::string message;
+};
+
 /// The platform's own failures, reported on stderr by main with the exit code below.
 enum class Fault {
   kReadError = 3,         ///< a text file that is open could not be read

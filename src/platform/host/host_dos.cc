@@ -7,8 +7,11 @@
 
 namespace corvane {
 
-HostDos::HostDos(std::vector<std::string> args, int input_fd, int output_fd)
-    : Dos(std::move(args)), output_fd_(output_fd), keyboard_(input_fd) {}
+HostDos::HostDos(std::vector<std::string> args, int input_fd, int output_fd, FileStore* files)
+    : Dos(std::move(args)),
+      output_fd_(output_fd),
+      files_(files ? files : &disk_),
+      keyboard_(input_fd) {}
 
 void HostDos::DoWrite(std::string_view text) {
   // Nobody sees the titles any more: the program ends as if the closed pipe's signal had come.
@@ -37,11 +40,11 @@ int HostDos::TakeTermination() {
 }
 
 std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {
-  return disk_.Open(name);
+  return files_->Open(name);
 }
 
 std::vector<std::string> HostDos::DoListDirectory() {
-  return disk_.ListDirectory();
+  return files_->ListDirectory();
 }
 
 std::string HostDos::DoGetEnv(const std::string& name) const {

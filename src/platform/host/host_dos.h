@@ -21,7 +21,8 @@ namespace corvane {
 /// when it ends.
 class HostDos final : public Dos {
  public:
-  HostDos(std::vector<std::string> args, int input_fd, int output_fd);
+  /// Files are opened through `files` when it is given (it must outlive this), else on the disk.
+  HostDos(std::vector<std::string> args, int input_fd, int output_fd, FileStore* files = nullptr);
 
  private:
   void DoWrite(std::string_view text) override;
@@ -36,6 +37,7 @@ class HostDos final : public Dos {
 
   int output_fd_;
   DiskFiles disk_;
+  FileStore* files_;
   BreakSignal break_;
   TerminationSignal termination_;
   Keyboard keyboard_;

@@ -2,7 +2,6 @@
 
 #include "platform/host/host_dos.h"
 #include "platform/host/host_pc.h"
-#include "platform/host/parallel_ports.h"
 #include "platform/host/termination_signal.h"
 
 namespace corvane {
@@ -23,11 +22,8 @@ std::unique_ptr<HostPc> StartPc(const HostPlatform::Options& options) {
 
 HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
     : pc_(StartPc(options)),
-      dos_(std::make_unique<HostDos>(std::move(args), options.input_fd, options.output_fd)) {
-  if (!options.port_device) {
-    ports_ = std::make_unique<ParallelPorts>(*options.notices);
-    options.port_device = ports_.get();
-  }
+      dos_(std::make_unique<HostDos>(std::move(args), options.input_fd, options.output_fd,
+                                     options.files)) {
   pc_->SetFallbackDevice(options.port_device);
 }
 

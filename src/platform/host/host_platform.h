@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/file_store.h"
 #include "platform/host/play_timing.h"
 #include "platform/pc.h"
 #include "platform/pc/pc_core.h"
@@ -15,22 +16,25 @@ namespace corvane {
 
 class HostDos;
 class HostPc;
-class ParallelPorts;
 
 /// The PC on Linux in real time, the twin of Simulation: the console and keyboard on
-/// descriptors, waits and timer ticks on CLOCK_MONOTONIC, and the parallel port found by the
-/// base address the program writes to. Whatever it takes (terminal settings, the signals, the
-/// tick thread, the parallel port) is put back when it ends, also when a ProgramStop or
-/// RunTimeError unwinds past it.
+/// descriptors, waits and timer ticks on CLOCK_MONOTONIC, and the parallel port that the caller
+/// opened (ParallelPort) on the I/O bus. Whatever it takes (terminal settings, the signals, the
+/// tick thread) is put back when it ends, also when a ProgramStop or RunTimeError unwinds past
+/// it.
 class HostPlatform {
  public:
   struct Options {
     int input_fd = 0;   ///< keyboard: a terminal, a pipe, a file, or -1 for none
     int output_fd = 1;  ///< console
-    /// Takes the writes to the ports that are not the system's, in place of the real parallel
-    /// port (tests record with it).
+    /// Takes the writes to the ports that are not the system's: the parallel port, or a
+    /// recorder in tests; with none they go nowhere. It must outlive the platform, whose tick
+    /// thread writes it until the platform is gone, and a port reached by raw I/O must have
+    /// been opened on this thread before the platform is made (ParallelPort).
     PortDevice* port_device = nullptr;
-    /// Where the platform's own notices go (no parallel port, ...), one line each.
+    /// Where the program's files are opened; the disk when none. It must outlive the platform.
+    FileStore* files = nullptr;
+    /// Where the platform's own notices go (no real-time priority, late codes), one line each.
     std::ostream* notices = &std::cerr;
     /// false: the timer never ticks, as if it had failed (tests of the player's bound).
     bool timer_ticks = true;
@@ -49,9 +53,7 @@ class HostPlatform {
   PcCore& core();
 
  private:
-  // Destroyed in reverse: the console and keyboard first, then the tick thread, and the port,
-  // which a tick may still write until the thread is gone, last.
-  std::unique_ptr<ParallelPorts> ports_;
+  // Destroyed in reverse: the console and keyboard first, then the tick thread.
   std::unique_ptr<HostPc> pc_;
   std::unique_ptr<HostDos> dos_;
 };

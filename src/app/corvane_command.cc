@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "app/corvane_command.h"
+
+#include <optional>
+
+#include "app/corvane_options.h"
+#include "app/end_report.h"
+#include "app/preview.h"
+#include "app/progress.h"
+#include "app/send_question.h"
+#include "app/titles_once.h"
+#include "driver/program.h"
+#include "platform/dos.h"
+#include "platform/program_exit.h"
+
+namespace corvane {
+namespace {
+
+constexpr const char* kNothingSent =
+    "corvane: nothing was sent; corvane-sim shows what the titles would do, and "
+    "--no-transmitter times a real run without a deck\n";
+
+/// The parallel port at the address of the settings, or nullptr after telling why not.
+std::unique_ptr<ParallelPort> OpenPort(const Preview& preview, const CorvaneSetup& setup) {
+  std::string problem;
+  std::unique_ptr<ParallelPort> port =
+      ParallelPort::Open(setup.port_library(), preview.run.settings.PortLPT, problem);
+  if (!port) *setup.err << "corvane: " << problem << "\n" << kNothingSent << std::flush;
+  return port;
+}
+
+/// Whether to send after the preview: an answer other than kSend when the user declined.
+std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview& preview,
+                                   const CorvaneSetup& setup) {
+  if (options.quiet || options.yes || preview.report.warnings.empty()) return std::nullopt;
+  if (setup.question_tty < 0) return std::nullopt;
+  const SendAnswer answer = AskToSend(setup.question_tty);
+  if (answer == SendAnswer::kSend) return std::nullopt;
+  *setup.err << "corvane: nothing was sent\n" << std::flush;
+  return answer;
+}
+
+int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port,
+         const CorvaneSetup& setup, const HostPlatform::Options& platform) {
+  if (!options.quiet) *setup.err << PreviewText(preview) << std::flush;
+  if (const std::optional<SendAnswer> answer = Declined(options, preview, setup)) {
+    return *answer == SendAnswer::kBreak ? Dos::kBreakExitCode : 0;
+  }
+  RunObservers observers;
+  std::vector<int> planned;
+  for (const SimRun::SentTitle& title : preview.run.sent_titles) planned.push_back(title.track);
+  EndReport report(*setup.err, planned, options.program_args[0], options.run.tracks,
+                   setup.err_is_console);
+  Progress progress(*setup.err, preview);
+  if (!options.quiet) {
+    observers.Add(report);
+    if (setup.err_terminal) observers.Add(progress);
+  }
+  return RunOnHost(options.program_args, options.run, port, platform, *setup.err, observers);
+}
+
+}  // namespace
+
+int RunOnHost(const std::vector<std::string>& args, const RunOptions& options, PortDevice& port,
+              HostPlatform::Options platform, std::ostream& err, RunObserver& observer) {
+  platform.port_device = &port;
+  HostPlatform host(args, platform);
+  return RunCorvane(host.dos(), host.pc(), err, observer, options);
+}
+
+int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup) {
+  const CorvaneOptions options = ParseCorvaneOptions(args);
+  if (options.error) {
+    *setup.err << "corvane: " << *options.error << "\n" << CorvaneUsageLine() << "\n";
+    return kUsageExitCode;
+  }
+  NoPort no_port;
+  RunObserver no_observer;
+  TitlesOnce files(options.program_args);
+  HostPlatform::Options platform = setup.platform;
+  platform.files = &files;
+  const Preview preview = MakePreview(options.program_args, options.run, [&](Simulation& sim) {
+    sim.ReadFilesFrom(&files);
+    if (setup.preview_environment) setup.preview_environment(sim);
+  });
+  if (preview.run.exit_code == kUsageExitCode) {
+    *setup.err << preview.err << std::flush;
+    return kUsageExitCode;
+  }
+  if (!preview.Sends()) {  // the usage text, the version, or no titles file: nothing to send
+    const int exit_code =
+        RunOnHost(options.program_args, options.run, no_port, platform, *setup.err, no_observer);
+    if (options.help) *setup.out << CorvaneOptionsHelp() << std::flush;
+    return exit_code;
+  }
+  if (options.no_transmitter) return Send(options, preview, no_port, setup, platform);
+  const std::unique_ptr<ParallelPort> port = OpenPort(preview, setup);
+  if (!port) return kNoTransmitterExitCode;
+  return Send(options, preview, *port, setup, platform);
+}
+
+}  // namespace corvane

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "app/end_report.h"
+
+#include <string.h>
+
+namespace corvane {
+namespace {
+
+std::string TitleName(int track) {
+  return track == 0 ? "the disc title" : "track " + std::to_string(track);
+}
+
+std::string Plural(size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789_-./+,:@%=") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+EndReport::EndReport(std::ostream& err, std::vector<int> planned, std::string file,
+                     std::optional<TrackList> tracks, bool err_is_console)
+    : err_(err),
+      planned_(std::move(planned)),
+      file_(std::move(file)),
+      tracks_(std::move(tracks)),
+      err_is_console_(err_is_console) {}
+
+void EndReport::OnTitleStart(const RunTitle& title) {
+  current_track_ = title.track;
+  current_text_ = std::string(title.text);
+  character_.reset();
+}
+
+void EndReport::OnCharacter(const RunTitle&, size_t index) {
+  character_ = index;
+}
+
+void EndReport::OnTitleEnd(const RunTitle&) {
+  ++titles_done_;
+  current_track_.reset();
+}
+
+void EndReport::OnRunEnd(const RunEnd& end) {
+  if (err_is_console_ && current_track_) err_ << "\n";
+  err_ << "corvane: " << HowItEnded(end) << "\n";
+  std::string check;
+  for (int track : doubtful_) check += (check.empty() ? "" : ", ") + std::to_string(track);
+  if (!check.empty()) err_ << "corvane: titles that may be wrong on the deck: " << check << "\n";
+  const std::string again = SendAgain();
+  if (!again.empty())
+    err_ << "corvane: to send " << (titles_done_ < planned_.size() ? "the rest" : "them")
+         << " again: " << again << "\n";
+  err_ << std::flush;
+}
+
+std::string EndReport::HowItEnded(const RunEnd& end) const {
+  const std::string sent =
+      Plural(titles_done_, "title") + " of " + std::to_string(planned_.size()) + " sent";
+  const std::string during = current_track_ ? " during " + TitleName(*current_track_) : "";
+  switch (end.how) {
+    case RunEnd::How::kDone:
+      return "done: " + Plural(titles_done_, "title") + " sent";
+    case RunEnd::How::kEsc:
+      if (current_track_ && character_) {
+        return "stopped by Esc at " + TitleName(*current_track_) + "'s character " +
+               std::to_string(*character_ + 1) + " ('" + current_text_[*character_] +
+               "'), with the deck's name entry left open: finish or cancel it on the deck; " + sent;
+      }
+      return "stopped by Esc" + during + "; " + sent;
+    case RunEnd::How::kBreak:
+      return "stopped by Ctrl-C" + during + "; " + sent;
+    case RunEnd::How::kSignal:
+      return "stopped by signal " + std::to_string(end.signal) + " (" + strsignal(end.signal) +
+             ")" + during + "; " + sent;
+    default:
+      return "stopped by the error above" + during + "; " + sent;
+  }
+}
+
+std::string EndReport::SendAgain() const {
+  std::set<int> again(doubtful_);
+  for (size_t i = titles_done_; i < planned_.size(); ++i) again.insert(planned_[i]);
+  if (again.empty()) return "";
+  std::set<int> universe;
+  if (tracks_) {
+    // The file's other tracks are unknown here: join only neighbouring numbers, and leave no
+    // range open, so that nothing the run left out is sent.
+    for (int track = 0; track <= TrackList::kLastTrack; ++track) universe.insert(track);
+  } else {
+    universe.insert(planned_.begin(), planned_.end());
+  }
+  return "corvane --tracks " + TrackList::Covering(again, universe, !tracks_).Text() + " " +
+         ShellWord(file_);
+}
+
+}  // namespace corvane

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include "app/preview.h"
+
+#include <sstream>
+
+namespace corvane {
+
+MachineTime Preview::LeftAtTitle(size_t index) const {
+  if (index == 0 || run.sent_titles.empty()) return run.end;
+  if (index > run.sent_titles.size()) return 0;
+  return run.end - run.sent_titles[index - 1].end;
+}
+
+Preview MakePreview(const std::vector<std::string>& args, const RunOptions& options,
+                    const SimSetup& setup) {
+  Preview preview;
+  std::ostringstream err;
+  preview.run = RunOnVirtualDeck(args, err, nullptr, setup, options);
+  preview.report = BuildReport(preview.run);
+  preview.err = err.str();
+  return preview;
+}
+
+std::string PreviewText(const Preview& preview) {
+  const size_t titles = preview.run.sent_titles.size();
+  std::string text = "corvane: sending " + std::to_string(titles) +
+                     (titles == 1 ? " title" : " titles") + " in " +
+                     std::to_string(preview.report.presses) +
+                     (preview.report.presses == 1 ? " key press" : " key presses") + " takes " +
+                     FormatDuration(preview.report.time) + "\n";
+  for (const std::string& warning : preview.report.warnings) {
+    text += "corvane: warning: " + warning + "\n";
+  }
+  return text;
+}
+
+}  // namespace corvane

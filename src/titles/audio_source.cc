@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+#include "titles/audio_source.h"
+
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "titles/source_file.h"
+
+namespace corvane::titles {
+namespace {
+
+constexpr std::array<std::string_view, 8> kAudioSuffixes = {"flac", "mp3", "ogg", "oga",
+                                                            "opus", "m4a", "mp4", "wav"};
+
+std::string Utf8(const TagLib::String& text) {
+  return CleanText(text.to8Bit(true));
+}
+
+/// The first value of a property such as ALBUMARTIST, which not every kind of tag has a field for.
+std::string Property(const TagLib::File& file, const char* key) {
+  const TagLib::PropertyMap properties = file.properties();
+  const auto found = properties.find(key);
+  if (found == properties.end() || found->second.isEmpty()) return {};
+  return Utf8(found->second.front());
+}
+
+/// The shared artist of `tags`, or empty when they differ.
+std::string CommonArtist(const std::vector<AudioTags>& tags) {
+  for (const AudioTags& one : tags) {
+    if (one.artist != tags.front().artist) return {};
+  }
+  return tags.empty() ? std::string() : tags.front().artist;
+}
+
+bool EveryFileNumbered(const std::vector<AudioTags>& tags) {
+  return std::all_of(tags.begin(), tags.end(), [](const AudioTags& one) { return one.track > 0; });
+}
+
+}  // namespace
+
+bool IsAudioFileName(const std::string& path) {
+  const std::string suffix = LowerSuffix(path);
+  return std::find(kAudioSuffixes.begin(), kAudioSuffixes.end(), suffix) != kAudioSuffixes.end();
+}
+
+AudioTags ReadAudioTags(const std::string& path) {
+  if (!std::ifstream(path, std::ios::binary)) ReadWholeFile(path);  // throws with the reason
+  // The audio properties tell a real file from one that only has the right suffix.
+  TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
+  if (file.isNull() || file.tag() == nullptr || file.audioProperties() == nullptr ||
+      file.audioProperties()->sampleRate() <= 0) {
+    throw SourceError(path + ": not an audio file whose tags can be read");
+  }
+  const TagLib::Tag& tag = *file.tag();
+  return {Utf8(tag.title()), Utf8(tag.artist()), Utf8(tag.album()),
+          Property(*file.file(), "ALBUMARTIST"), static_cast<int>(tag.track())};
+}
+
+Album ReadAudioFiles(const std::vector<std::string>& paths, const std::string& source,
+                     Notices& notices) {
+  std::vector<AudioTags> tags;
+  for (const std::string& path : paths) tags.push_back(ReadAudioTags(path));
+  std::vector<size_t> order(paths.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const bool numbered = EveryFileNumbered(tags);
+  if (numbered) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return tags[a].track < tags[b].track; });
+  } else if (!paths.empty()) {
+    notices.push_back((source.empty() ? paths.front() : source) +
+                      ": not every file has a track number; the files are numbered in the order " +
+                      (source.empty() ? "given" : "of their names"));
+  }
+  Album album;
+  album.source = source;
+  for (size_t position = 0; position < order.size(); ++position) {
+    const AudioTags& one = tags[order[position]];
+    const std::string& path = paths[order[position]];
+    if (album.title.empty()) album.title = one.album;
+    if (album.artist.empty()) album.artist = one.album_artist;
+    const int number = numbered ? one.track : static_cast<int>(position) + 1;
+    const std::string entry =
+        source.empty() ? path : std::filesystem::path(path).filename().string();
+    album.tracks.push_back(
+        {number, one.title.empty() ? CleanText(FileStem(path)) : one.title, one.artist, entry});
+  }
+  if (album.artist.empty()) album.artist = CommonArtist(tags);
+  return album;
+}
+
+Album ReadAudioFolder(const std::string& path, Notices& notices) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& item : std::filesystem::directory_iterator(path, error)) {
+    const std::string name = item.path().filename().string();
+    if (name.front() != '.' && item.is_regular_file(error) && IsAudioFileName(name)) {
+      files.push_back(item.path().string());
+    }
+  }
+  if (error) throw SourceError(path + ": cannot read the folder: " + error.message());
+  if (files.empty()) throw SourceError(path + ": no audio files in the folder");
+  std::sort(files.begin(), files.end());
+  return ReadAudioFiles(files, path, notices);
+}
+
+}  // namespace corvane::titles

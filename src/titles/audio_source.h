@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "titles/album.h"
+
+namespace corvane::titles {
+
+/// The tags of one audio file that a title is made of, in UTF-8; empty where the file has none.
+struct AudioTags {
+  std::string title;
+  std::string artist;
+  std::string album;
+  std::string album_artist;
+  int track = 0;  ///< 0 when the file has no track number
+};
+
+/// The kinds of audio files whose tags are read, by their file name's suffix: FLAC, MP3, Ogg
+/// Vorbis, Opus, M4A, WAV.
+bool IsAudioFileName(const std::string& path);
+
+/// The tags of the audio file `path`, read with TagLib. Throws SourceError naming the file when
+/// it cannot be read or TagLib does not know its kind.
+AudioTags ReadAudioTags(const std::string& path);
+
+/// An album of the audio files `paths`: in track-number order when every file has a track number,
+/// otherwise in the order given (with a notice). A file without a title tag is titled by its file
+/// name. The disc title is the first album tag, %A the first album artist (or the artist when all
+/// files share one). Messages name each file as `source` + ": " + its name when `source` is given,
+/// otherwise by its path.
+Album ReadAudioFiles(const std::vector<std::string>& paths, const std::string& source,
+                     Notices& notices);
+
+/// The audio files of the folder `path` (not its subfolders, not hidden files), in file-name
+/// order, made an album as ReadAudioFiles does. Throws SourceError when it holds none.
+Album ReadAudioFolder(const std::string& path, Notices& notices);
+
+}  // namespace corvane::titles

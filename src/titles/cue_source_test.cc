@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "titles/cue_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "titles/titles_test_support.h"
+
+namespace corvane::titles {
+namespace {
+
+using test::ErrorOf;
+using test::TempFolder;
+using test::TrackLines;
+
+TEST(CueSourceTest, AwkwardSheetGivesEveryTitleAndPerformer) {
+  // CR LF line ends, REM lines, escaped quotes, a comma, an unquoted title, a track with only
+  // INDEX lines, a track of its own performer, two FILEs.
+  const std::string sheet =
+      "REM GENRE Rock\r\nREM DATE 1999\r\nPERFORMER \"The Band\"\r\n"
+      "TITLE \"Say \\\"Hi\\\", all\"\r\nFILE \"one.wav\" WAVE\r\n"
+      "  TRACK 01 AUDIO\r\n    TITLE \"One, two\"\r\n    INDEX 01 00:00:00\r\n"
+      "  TRACK 02 AUDIO\r\n    INDEX 00 01:00:00\r\n    INDEX 01 01:02:00\r\n"
+      "FILE \"two.wav\" WAVE\r\n"
+      "  TRACK 03 AUDIO\r\n    TITLE Bare\r\n    PERFORMER \"Guest\"\r\n"
+      "    INDEX 01 00:00:00\r\n";
+  const Album album = ParseCueSheet(sheet, "album.cue");
+  EXPECT_EQ(album.source, "album.cue");
+  EXPECT_EQ(album.title, "Say \"Hi\", all");
+  EXPECT_EQ(album.artist, "The Band");
+  EXPECT_EQ(TrackLines(album),
+            (std::vector<std::string>{"1 One, two / ", "2  / ", "3 Bare / Guest"}));
+  EXPECT_EQ(album.tracks[1].entry, "track 2");
+}
+
+TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
+  const std::string sheet_text =
+      "PERFORMER \"Dvořák\"\nTITLE \"Příliš žluťoučký kůň\"\nFILE \"a.wav\" WAVE\n"
+      "  TRACK 01 AUDIO\n    TITLE \"Úpěl ďábelské ódy\"\n    INDEX 01 00:00:00\n";
+  // The same sheet in Windows-1250: "Příliš žluťoučký kůň", "Úpěl ďábelské ódy", "Dvořák".
+  const std::string cp1250 =
+      "PERFORMER \"Dvo\xF8\xE1k\"\nTITLE \"P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2\"\n"
+      "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"\xDAp\xECl \xEF\xE1\x62\x65lsk\xE9 "
+      "\xF3\x64y\"\n    INDEX 01 00:00:00\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool notice;
+  };
+  const Case cases[] = {{"UTF-8", sheet_text, false},
+                        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + sheet_text, false},
+                        {"Windows-1250", cp1250, true}};
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    TempFolder folder;
+    folder.Write("a.cue", one.bytes);
+    Notices notices;
+    const Album album = ReadCueSheet(folder.Path("a.cue"), "", notices);
+    EXPECT_EQ(album.title, "Příliš žluťoučký kůň");
+    EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Úpěl ďábelské ódy / "}));
+    EXPECT_EQ(album.artist, "Dvořák");
+    EXPECT_EQ(notices, one.notice ? Notices{folder.Path("a.cue") +
+                                            ": read as windows-1250; --charset names another"}
+                                  : Notices{});
+  }
+}
+
+TEST(CueSourceTest, UnreadableSheetsAreNamedWithTheirLine) {
+  EXPECT_EQ(ErrorOf([] { ParseCueSheet("TITLE \"x\"\nFILE \"a\" WAVE\nGARBAGE here\n", "b.cue"); }),
+            "b.cue: line 3: \"GARBAGE\" is no CUE sheet command");
+  EXPECT_EQ(ErrorOf([] { ParseCueSheet("", "e.cue"); }),
+            "e.cue: not a CUE sheet that can be read (libcue: syntax error)");
+  Notices notices;
+  EXPECT_EQ(ErrorOf([&] { ReadCueSheet("/nonexistent/a.cue", "", notices); }),
+            "/nonexistent/a.cue: cannot read: No such file or directory");
+}
+
+}  // namespace
+}  // namespace corvane::titles

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include "titles/playlist_source.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "titles/audio_source.h"
+#include "titles/source_file.h"
+#include "titles/text_encoding.h"
+
+namespace corvane::titles {
+namespace {
+
+/// The text after `directive` ("#EXTALB:") at the start of `line`, or nothing.
+std::optional<std::string> After(std::string_view line, std::string_view directive) {
+  if (line.substr(0, directive.size()) != directive) return std::nullopt;
+  return CleanText(std::string(line.substr(directive.size())));
+}
+
+/// The display title of "#EXTINF:<seconds> <attributes>,<title>": the text after the first comma
+/// outside the attributes' quotes.
+std::string ExtinfTitle(std::string_view rest) {
+  bool quoted = false;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '"') quoted = !quoted;
+    if (rest[i] == ',' && !quoted) return CleanText(std::string(rest.substr(i + 1)));
+  }
+  return {};
+}
+
+/// The file an entry names, relative to the playlist's folder; nothing for a URL. Playlists
+/// written on Windows separate folders with '\\'.
+std::optional<std::string> EntryFile(const std::string& playlist, std::string entry) {
+  if (entry.find("://") != std::string::npos) return std::nullopt;
+  std::replace(entry.begin(), entry.end(), '\\', '/');
+  const std::filesystem::path path(entry);
+  if (path.is_absolute()) return entry;
+  return (std::filesystem::path(playlist).parent_path() / path).string();
+}
+
+/// The tags of the entry's file, or nothing when it cannot be read.
+std::optional<AudioTags> EntryTags(const std::optional<std::string>& file) {
+  if (!file) return std::nullopt;
+  try {
+    return ReadAudioTags(*file);
+  } catch (const SourceError&) {
+    return std::nullopt;
+  }
+}
+
+/// Reads the lines of one playlist into an album.
+class PlaylistReader {
+ public:
+  PlaylistReader(const std::string& path, Notices& notices) : path_(path), notices_(notices) {
+    album_.source = path;
+  }
+
+  void Line(const std::string& line, int number) {
+    if (line.empty()) return;
+    if (line.front() == '#') return Directive(line);
+    Entry(line, number);
+  }
+
+  Album Finish() {
+    if (album_.title.empty()) album_.title = extalb_.value_or(playlist_.value_or(tag_album_));
+    if (album_.artist.empty()) album_.artist = tag_album_artist_;
+    return album_;
+  }
+
+ private:
+  void Directive(const std::string& line) {
+    if (auto rest = After(line, "#EXTINF:")) extinf_ = ExtinfTitle(*rest);
+    if (auto rest = After(line, "#EXTALB:")) extalb_ = *rest;
+    if (auto rest = After(line, "#PLAYLIST:")) playlist_ = *rest;
+    if (auto rest = After(line, "#EXTART:")) album_.artist = *rest;
+  }
+
+  void Entry(const std::string& line, int number) {
+    const std::string entry = "line " + std::to_string(number);
+    const std::optional<AudioTags> tags = EntryTags(EntryFile(path_, line));
+    SourceTrack track{static_cast<int>(album_.tracks.size()) + 1, extinf_.value_or(""), "", entry};
+    if (tags) {
+      if (track.title.empty()) track.title = tags->title;
+      track.artist = tags->artist;
+      if (tag_album_.empty()) tag_album_ = tags->album;
+      if (tag_album_artist_.empty()) tag_album_artist_ = tags->album_artist;
+    } else if (!extinf_) {
+      notices_.push_back(path_ + ": " + entry + ": cannot read the tags of " + line +
+                         "; titled by its file name");
+    }
+    if (track.title.empty())
+      track.title = CleanText(FileStem(EntryFile(path_, line).value_or(line)));
+    album_.tracks.push_back(track);
+    extinf_.reset();
+  }
+
+  const std::string& path_;
+  Notices& notices_;
+  Album album_;
+  std::optional<std::string> extinf_, extalb_, playlist_;
+  std::string tag_album_, tag_album_artist_;
+};
+
+}  // namespace
+
+Album ReadPlaylist(const std::string& path, const std::string& charset, Notices& notices) {
+  const std::string text = ReadSourceText(path, charset, notices);
+  PlaylistReader reader(path, notices);
+  std::istringstream lines(text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    reader.Line(CleanText(line), ++number);
+  }
+  return reader.Finish();
+}
+
+}  // namespace corvane::titles

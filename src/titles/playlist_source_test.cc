@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "titles/playlist_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "titles/titles_test_support.h"
+
+namespace corvane::titles {
+namespace {
+
+using test::TempFolder;
+using test::TrackLines;
+
+TEST(PlaylistSourceTest, TitlesComeFromExtinfThenTagsThenFileNames) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path("sub"));
+  test::MakeTaggedAudioFile(folder.Path("sub/tagged.flac"), {"From Tags", "Ann", "Album", "", 9});
+  folder.Write("list.m3u8",
+               "\xEF\xBB\xBF#EXTM3U\r\n#PLAYLIST:Mix Tape\r\n"
+               "#EXTINF:123 tvg-name=\"a,b\",First, with a comma\r\nmissing.mp3\r\n"
+               "\r\n# a comment\r\nsub\\tagged.flac\r\n"
+               "sub\\03 Untagged.ogg\r\n"
+               "#EXTINF:-1,Radio\r\nhttp://example.invalid/stream\r\n");
+  Notices notices;
+  const Album album = ReadPlaylist(folder.Path("list.m3u8"), "", notices);
+  EXPECT_EQ(album.title, "Mix Tape");
+  EXPECT_EQ(TrackLines(album),
+            (std::vector<std::string>{"1 First, with a comma / ", "2 From Tags / Ann",
+                                      "3 03 Untagged / ", "4 Radio / "}));
+  EXPECT_EQ(album.tracks[2].entry, "line 8");
+  EXPECT_EQ(notices, Notices{folder.Path("list.m3u8") + ": line 8: cannot read the tags of " +
+                             "sub\\03 Untagged.ogg; titled by its file name"});
+}
+
+TEST(PlaylistSourceTest, DiscTitleIsTheAlbumTagWithoutADirective) {
+  TempFolder folder;
+  test::MakeTaggedAudioFile(folder.Path("a.mp3"), {"A", "Ann", "The Album", "Various", 1});
+  folder.Write("list.m3u", folder.Path("a.mp3") + "\n");
+  Notices notices;
+  const Album album = ReadPlaylist(folder.Path("list.m3u"), "", notices);
+  EXPECT_EQ(album.title, "The Album");
+  EXPECT_EQ(album.artist, "Various");
+  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 A / Ann"}));
+}
+
+}  // namespace
+}  // namespace corvane::titles

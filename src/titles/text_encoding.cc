@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "titles/text_encoding.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "titles/source_file.h"
+
+namespace corvane::titles {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+/// False for the detector's names that no converter has ("IBM420_ltr": text direction).
+bool HasConverter(const std::string& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(name.c_str(), &status);
+  if (converter != nullptr) ucnv_close(converter);
+  return U_SUCCESS(status);
+}
+
+/// ICU's confidence (0 to 100) in each legacy code page for `bytes`. Multi-byte Unicode forms
+/// are passed over: a text file without NUL bytes is never UTF-16.
+std::map<std::string, int> Confidences(std::string_view bytes) {
+  std::map<std::string, int> confidences;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status),
+                                                                      ucsdet_close);
+  if (U_FAILURE(status)) return confidences;
+  ucsdet_setText(detector.get(), bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+  int32_t count = 0;
+  const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+  for (int32_t i = 0; U_SUCCESS(status) && i < count; ++i) {
+    const std::string name = ucsdet_getName(matches[i], &status);
+    const int confidence = ucsdet_getConfidence(matches[i], &status);
+    if (U_SUCCESS(status) && name.rfind("UTF-", 0) != 0 && HasConverter(name)) {
+      confidences[name] = confidence;
+    }
+  }
+  return confidences;
+}
+
+/// `bytes` converted from `charset` to UTF-8; a byte with no character in it becomes U+FFFD.
+std::string ConvertToUtf8(std::string_view bytes, const std::string& charset,
+                          const std::string& file) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::string out(bytes.size() * 3 + 1, '\0');
+  const int32_t length =
+      ucnv_convert("UTF-8", charset.c_str(), out.data(), static_cast<int32_t>(out.size()),
+                   bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status)) {
+    throw SourceError(file + ": cannot read the text as " + charset + ": " + u_errorName(status));
+  }
+  out.resize(static_cast<size_t>(length));
+  if (out.rfind(kUtf8Mark, 0) == 0) out.erase(0, kUtf8Mark.size());
+  return out;
+}
+
+/// How many characters of `text` are unlikely in a title: characters beyond ASCII that are no
+/// letters (symbols, controls, the replacement character) next to a letter. A text read in the
+/// wrong code page shows them where its letters were ("Pøíli¹ ¾lu»ou").
+int Unlikely(const std::string& text) {
+  const icu::UnicodeString chars = icu::UnicodeString::fromUTF8(text);
+  int unlikely = 0;
+  UChar32 before = ' ';
+  for (int32_t i = 0; i < chars.length(); i = chars.moveIndex32(i, 1)) {
+    const UChar32 c = chars.char32At(i);
+    const int32_t next_at = chars.moveIndex32(i, 1);
+    const UChar32 after = next_at < chars.length() ? chars.char32At(next_at) : ' ';
+    if (c >= 0x80 && !u_isalpha(c) && (u_isalpha(before) || u_isalpha(after))) ++unlikely;
+    before = c;
+  }
+  return unlikely;
+}
+
+/// The legacy code page likeliest for `bytes`; empty when there is none. ICU's detector judges
+/// short texts poorly (it takes a Czech sheet in ISO-8859-2 for ISO-8859-1), so of its candidates
+/// the one that gives the fewest unlikely characters wins, and only then its confidence.
+std::string DetectCodePage(std::string_view bytes, const std::string& file) {
+  std::string best;
+  int best_unlikely = 0, best_confidence = 0;
+  for (const auto& [name, confidence] : Confidences(bytes)) {
+    const int unlikely = Unlikely(ConvertToUtf8(bytes, name, file));
+    if (best.empty() || unlikely < best_unlikely ||
+        (unlikely == best_unlikely && confidence > best_confidence)) {
+      best = name, best_unlikely = unlikely, best_confidence = confidence;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view bytes) {
+  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto length = static_cast<int32_t>(bytes.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+DecodedText DecodeText(std::string_view bytes, const std::string& file,
+                       const std::string& charset) {
+  if (!charset.empty()) return {ConvertToUtf8(bytes, charset, file), charset, false};
+  if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) bytes.remove_prefix(kUtf8Mark.size());
+  if (IsUtf8(bytes)) return {std::string(bytes), "UTF-8", false};
+  const std::string detected = DetectCodePage(bytes, file);
+  if (detected.empty()) {
+    throw SourceError(file + ": the text is not UTF-8 and its code page is not known; name it " +
+                      "with --charset");
+  }
+  return {ConvertToUtf8(bytes, detected, file), detected, true};
+}
+
+std::string ReadSourceText(const std::string& path, const std::string& charset, Notices& notices) {
+  DecodedText text = DecodeText(ReadWholeFile(path), path, charset);
+  if (text.detected) {
+    notices.push_back(path + ": read as " + text.charset + "; --charset names another");
+  }
+  return std::move(text.text);
+}
+
+}  // namespace corvane::titles

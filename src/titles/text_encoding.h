@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "titles/album.h"
+
+namespace corvane::titles {
+
+/// A text file's contents in UTF-8, and the character set they were read in.
+struct DecodedText {
+  std::string text;
+  std::string charset;    ///< "UTF-8", or the legacy code page it was converted from
+  bool detected = false;  ///< the code page was guessed from the bytes, not given
+};
+
+/// Turns the bytes of a sheet, playlist or CSV file into UTF-8 without a byte-order mark. With
+/// `charset` empty: a leading UTF-8 mark is taken off, well-formed UTF-8 stays as it is, and any
+/// other text is converted from the legacy code page that ICU's detector proposes and that gives
+/// the likeliest text. With `charset` given (an ICU converter name such as "windows-1250"), the
+/// bytes are converted from it. Throws SourceError, naming `file`, when the character set is
+/// unknown.
+DecodedText DecodeText(std::string_view bytes, const std::string& file,
+                       const std::string& charset = {});
+
+/// The contents of the text file `path` in UTF-8, decoded as DecodeText does; `notices` are told
+/// the code page when it was guessed.
+std::string ReadSourceText(const std::string& path, const std::string& charset, Notices& notices);
+
+/// True when `bytes` are well-formed UTF-8.
+bool IsUtf8(std::string_view bytes);
+
+}  // namespace corvane::titles

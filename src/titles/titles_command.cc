@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#include "titles/titles_command.h"
+
+#include <filesystem>
+
+#include "app/output_file.h"
+#include "titles/source_kind.h"
+#include "titles/titles_options.h"
+#include "titles/titles_writer.h"
+
+namespace corvane::titles {
+namespace {
+
+constexpr const char* kName = "corvane-titles: ";
+
+/// The comment line's words for where the titles came from.
+std::string Origin(const std::vector<std::string>& sources) {
+  const std::string what = sources.size() == 1
+                               ? std::filesystem::path(sources.front()).filename().string()
+                               : std::to_string(sources.size()) + " audio files";
+  return "Titles from " + what + ", made by corvane-titles " CORVANE_VERSION;
+}
+
+/// Puts the file where it goes: to `path`, whole or not at all, or to `out`.
+bool Deliver(const std::string& text, const std::optional<std::string>& path, std::ostream& out,
+             std::ostream& err) {
+  if (!path) {
+    out << text << std::flush;
+    return static_cast<bool>(out);
+  }
+  OutputFile file(out);
+  if (!file.Open(*path) || !(file.stream() << text) || !file.Commit()) {
+    err << kName << file.error() << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunTitles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const TitlesOptions options = ParseTitlesOptions(args);
+  if (options.error) {
+    err << kName << *options.error << "\n"
+        << kTitlesUsage << "Try 'corvane-titles --help' for more.\n";
+    return kTitlesUsageError;
+  }
+  if (options.help) {
+    out << kTitlesHelp;
+    return kTitlesDone;
+  }
+  if (options.version) {
+    out << "corvane-titles " CORVANE_VERSION "\n";
+    return kTitlesDone;
+  }
+  Notices notices;
+  std::string text;
+  int status = kTitlesDone;
+  try {
+    const Album album = ReadSource(options.sources, options.charset, notices);
+    text = WriteTitlesFile(album, options.write, Origin(options.sources), notices);
+  } catch (const std::runtime_error& error) {
+    notices.push_back(error.what());
+    status = kTitlesFailed;
+  }
+  for (const std::string& notice : notices) err << kName << notice << "\n";
+  if (status != kTitlesDone) return status;
+  return Deliver(text, options.output, out, err) ? kTitlesDone : kTitlesFailed;
+}
+
+}  // namespace corvane::titles

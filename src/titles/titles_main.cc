@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/temp_file_cleanup.h"
+#include "titles/titles_command.h"
+
+int main(int argc, char** argv) {
+  corvane::RemoveTempFilesOnSignals();
+  try {
+    return corvane::titles::RunTitles(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                      std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "corvane-titles: out of memory\n";
+    return corvane::titles::kTitlesFailed;
+  }
+}

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+#include "titles/titles_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/title_line.h"
+#include "titles/titles_test_support.h"
+
+namespace corvane::titles {
+namespace {
+
+using test::ErrorOf;
+
+constexpr const char* kHead = "\xEF\xBB\xBF; from here\n";
+
+Album ThreeTracks() {
+  Album album;
+  album.source = "a.cue";
+  album.title = "The Disc";
+  album.artist = "The Band";
+  album.tracks = {{1, "One", "", "track 1"},
+                  {2, "", "Ann", "track 2"},
+                  {3, "Three\tTabbed\r\nLine", "Bob", "track 3"}};
+  return album;
+}
+
+TEST(TitlesWriterTest, FileHasTheMarkTheCommentTheDiscTitleAndNumberedTracks) {
+  struct Case {
+    const char* name;
+    WriteOptions options;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"defaults", {}, "The Disc\n1) One\n3) Three Tabbed  Line\n"},
+      {"artist and title",
+       {"%a - %t", {}, false, {}, false},
+       "The Disc\n1) The Band - One\n3) Bob - Three Tabbed  Line\n"},
+      {"every field",
+       {"%n. %t (%A) 100%%", {}, false, {}, false},
+       "The Disc\n1) 1. One (The Band) 100%\n3) 3. Three Tabbed  Line (The Band) 100%\n"},
+      {"own disc title, continuing another disc",
+       {"%t", " Other ", false, 13, false},
+       "Other\n13) One\n15) Three Tabbed  Line\n"},
+      {"no disc title", {"%t", {}, true, {}, false}, "1) One\n3) Three Tabbed  Line\n"},
+      {"a format that leaves nothing",
+       {"%a", {}, false, {}, false},
+       "The Disc\n1) The Band\n3) Bob\n"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    Notices notices;
+    EXPECT_EQ(WriteTitlesFile(ThreeTracks(), one.options, "from here", notices), kHead + one.body);
+    const int shifted = one.options.first_track.value_or(1) + 1;
+    EXPECT_EQ(notices, Notices{"a.cue: track 2: no title; track " + std::to_string(shifted) +
+                               " stays untitled"});
+  }
+}
+
+TEST(TitlesWriterTest, TrackWhoseFormatLeavesNothingStaysUntitled) {
+  Album album = ThreeTracks();
+  album.artist.clear();
+  WriteOptions artist;
+  artist.format = "%a";
+  Notices notices;
+  EXPECT_EQ(WriteTitlesFile(album, artist, "from here", notices),
+            std::string(kHead) + "The Disc\n3) Bob\n");
+  EXPECT_EQ(notices, (Notices{"a.cue: track 1: no title; track 1 stays untitled",
+                              "a.cue: track 2: no title; track 2 stays untitled"}));
+}
+
+TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
+  Album high = ThreeTracks();
+  high.tracks[2].number = 256;
+  Album twice = ThreeTracks();
+  twice.tracks[2].number = 1;
+  Album untitled = ThreeTracks();
+  untitled.title.clear();
+  for (SourceTrack& track : untitled.tracks) track.title.clear();
+  Album long_title = ThreeTracks();
+  long_title.tracks[0].title = std::string(252, 'x');        // "1) " makes the line 255 bytes
+  long_title.tracks[2].title = std::string(127, 'x') + "é";  // 255 bytes with its prefix, too
+  Album too_long = long_title;
+  too_long.tracks[0].title += "y";
+  struct Case {
+    const char* name;
+    Album album;
+    WriteOptions options;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"above 255", high, {}, "a.cue: track 3: track 256 is above the deck's highest, 255"},
+      {"above 255 after --first-track",
+       ThreeTracks(),
+       {"%t", {}, false, 254, false},
+       "a.cue: track 3: track 256 is above the deck's highest, 255"},
+      {"repeated", twice, {}, "a.cue: track 3: track 1 is given twice (also at track 1)"},
+      {"no titles at all", untitled, {}, "a.cue: no titles in it"},
+      {"a line of 256 bytes",
+       too_long,
+       {},
+       "a.cue: track 1: the title is longer than the 255 characters of a titles-file line (256 "
+       "bytes); --fit shortens it"},
+      {"a line of 255 bytes", long_title, {}, "no error"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    Notices notices;
+    EXPECT_EQ(ErrorOf([&] { WriteTitlesFile(one.album, one.options, "x", notices); }), one.error);
+  }
+}
+
+TEST(TitlesWriterTest, DiscTitleThatCorvaneWouldReadAsATrackOrACommentIsRefused) {
+  for (const char* disc : {"1. Symphonie", "12) Twelve", " ;-) smile", "$A. Hex", "１) Wide",
+                           "\u00A02) After a no-break space"}) {
+    SCOPED_TRACE(disc);
+    Album album = ThreeTracks();
+    album.title = disc;
+    Notices notices;
+    EXPECT_NE(ErrorOf([&] {
+                WriteTitlesFile(album, {}, "x", notices);
+              }).find("a.cue: the disc title: corvane would read"),
+              std::string::npos);
+  }
+}
+
+TEST(TitlesWriterTest, NumberedOrCommentAgreesWithTheProgramsOwnReading) {
+  // corvane's parser is the oracle here: a disc title must not be a line it takes as numbered.
+  for (const char* line :
+       {"1) Intro",  "1. Intro",   "12)Intro", "1 ) Intro", "12 .  Song",   "007) Bond",
+        "255) Last", "+5) x",      "$A) x",    "3)",        "1.",           "0) x",
+        "256) x",    "-1) x",      "1000) x",  "A) x",      "1 2) x",       "(1) x",
+        "1.2) x",    "10.) x",     "12.5) x",  "1.5 km",    "1)) x",        "Track 1.5",
+        "Mr. Blue",  "12 Song",    "(live)",   ")x",        "Hello; world", ";comment",
+        " ; x",      "1999. Hits", "$1G) x"}) {
+    SCOPED_TRACE(line);
+    TitleLine parsed;
+    const bool numbered_or_comment = !ParseTitleLine(line, parsed) || parsed.Track != 0;
+    EXPECT_EQ(ReadAsNumberedOrComment(line), numbered_or_comment);
+  }
+}
+
+TEST(TitlesWriterTest, TitlesBeyondTheDiscsCellsAreShortenedWithFitOrWarnedAbout) {
+  Album album;
+  album.source = "big.csv";
+  // 50 titles of 6 cells each; without the bracket one takes 4.
+  for (int i = 1; i <= 50; ++i) {
+    album.tracks.push_back({i, "Song number " + std::to_string(i) + " of a long (Remastered 2011)",
+                            "", "row " + std::to_string(i)});
+  }
+  Notices warned;
+  const std::string plain = WriteTitlesFile(album, {}, "x", warned);
+  EXPECT_NE(plain.find("50) Song number 50 of a long (Remastered 2011)\n"), std::string::npos);
+  EXPECT_EQ(warned, Notices{"warning: the titles take 300 of the disc's 255 title cells (7 "
+                            "characters each), so the deck will not store them all; --fit "
+                            "shortens them"});
+  WriteOptions fit;
+  fit.fit = true;
+  Notices changed;
+  const std::string fitted = WriteTitlesFile(album, fit, "x", changed);
+  // The longest (tracks 10 and up, one character longer) give way first, until 255 cells.
+  EXPECT_NE(fitted.find("\n1) Song number 1 of a long (Remastered 2011)\n"), std::string::npos);
+  EXPECT_NE(fitted.find("\n10) Song number 10 of a long\n"), std::string::npos);
+  EXPECT_NE(fitted.find("\n33) Song number 33 of a long (Remastered 2011)\n"), std::string::npos);
+  ASSERT_EQ(changed.size(), 23u);
+  EXPECT_EQ(changed[0],
+            "--fit: big.csv: row 10: \"Song number 10 of a long (Remastered 2011)\" becomes \"Song "
+            "number 10 of a long\"");
+}
+
+}  // namespace
+}  // namespace corvane::titles
