@@ -63,7 +63,13 @@ void HintNoPlainForm(const RunTitle& title, const std::string& line,
 
 /// The cure for a prefix that belongs to the title: a number of the line's own before it.
 std::string Renumbered(int previous_track, const std::string& line) {
-  return Quoted(std::to_string(previous_track + 1) + ") " + line);
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string here.
+  std::string renumbered = "\"";
+  renumbered += std::to_string(previous_track + 1);
+  renumbered += ") ";
+  renumbered += Printable(line);
+  renumbered += '"';
+  return renumbered;
 }
 
 void HintPrefix(const RunTitle& title, const std::string& line, int previous_track,
