@@ -14,17 +14,20 @@ namespace {
 /// when it read none) and the titles it typed.
 class RunNotes final : public RunObserver {
  public:
-  RunNotes(SimRun& run, const Simulation& sim) : run_(run), sim_(sim) {}
+  /// `schedule`: whether to keep every title's end in SimRun::sent_titles.
+  RunNotes(SimRun& run, const Simulation& sim, bool schedule)
+      : run_(run), sim_(sim), schedule_(schedule) {}
   void OnSettings(const Settings& settings) override { run_.settings = settings; }
   void OnTitleEnd(const RunTitle& title) override {
     run_.typed_titles[title.track] = std::string(title.text);
-    run_.sent_titles.push_back({title.track, sim_.now()});
+    if (schedule_) run_.sent_titles.push_back({title.track, sim_.now()});
   }
   void OnRunEnd(const RunEnd& end) override { run_.how = end.how; }
 
  private:
   SimRun& run_;
   const Simulation& sim_;
+  bool schedule_;
 };
 
 /// The header of a waveform written now: the date in UTC and this program's version.
@@ -75,7 +78,7 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   std::unique_ptr<deck::VcdWriter> writer;
   if (vcd) writer = std::make_unique<deck::VcdWriter>(*vcd, HeaderNow(), &deck);
   sim.core().SetFallbackDevice(writer ? static_cast<PortDevice*>(writer.get()) : &deck);
-  RunNotes notes(run, sim);
+  RunNotes notes(run, sim, console == nullptr);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};
   run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers, options);

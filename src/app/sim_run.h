@@ -40,6 +40,8 @@ struct SimRun {
     int track;
     MachineTime end;
   };
+  /// Kept, like the console, only when the console is kept (RunOnVirtualDeck without `console`):
+  /// a streamed run holds nothing that grows with the titles file.
   std::vector<SentTitle> sent_titles;
   std::optional<std::string> disc_title;
   std::map<int, std::string> track_titles;
