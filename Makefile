@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test bench demo deps deps-test deps-check clean install uninstall package \
-	check check-asan check-tsan check-fuzz fuzz-merge
+	check check-asan check-tsan check-fuzz check-kernel fuzz-merge
 
 all: build
 
@@ -68,8 +68,9 @@ bench: deps-test $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target bench
 
 # --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, the host
-# platform's tests under ThreadSanitizer, then every fuzz target for FUZZ_SECONDS. Each has a build
-# folder of its own and builds with clang; any sanitizer report or fuzz finding fails the target.
+# platform's tests under ThreadSanitizer, every fuzz target for FUZZ_SECONDS, each in a build
+# folder of its own built with clang, where any sanitizer report or fuzz finding fails the target;
+# then the kernel test on the release build.
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
@@ -83,7 +84,7 @@ $(CHECKS): export LSAN_OPTIONS = suppressions=$(CURDIR)/tools/lsan-suppressions.
 $(CHECKS): export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 $(CHECKS): export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
 
-check: $(CHECKS)
+check: $(CHECKS) check-kernel
 
 check-asan: deps-check
 	cmake -S . -B $(ASAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=address,undefined
@@ -99,6 +100,12 @@ check-fuzz: deps-check
 	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
 	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# The real corvane of BUILD_DIR sending through a kernel infrared transmitter (rc-loopback) in a
+# throw-away virtual machine, checked by the kernel's own SIRC decoder; see tools/kernel-test/run.sh.
+check-kernel: build
+	@tools/install-deps.sh kernel-test
+	tools/kernel-test/run.sh $(BUILD_DIR)
 
 # What fuzzing grew, minimised with -merge=1 into FUZZ_MERGE_DIR (one folder per target) for a
 # look or for picking new seeds by hand; the committed seeds stay as they are.

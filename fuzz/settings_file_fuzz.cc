@@ -27,7 +27,8 @@ using Values = std::map<std::string, int>;
 Values Defaults() {
   return {{"CSCodePage", 1},         {"PortLPT", 888},          {"UseKeybRemoteCodes", 1},
           {"CommandDelay", 65},      {"StopDelay", 0},          {"SelectTrackDelay", 0},
-          {"SetNameModeDelay", 250}, {"ReSetNameModeDelay", 0}, {"ChangeTitleModeDelay", 860}};
+          {"SetNameModeDelay", 250}, {"ReSetNameModeDelay", 0}, {"ChangeTitleModeDelay", 860},
+          {"IrCarrier", 40000}};
 }
 
 Values ValuesOf(const corvane::Settings& s) {
@@ -39,7 +40,21 @@ Values ValuesOf(const corvane::Settings& s) {
           {"SelectTrackDelay", s.SelectTrackDelay},
           {"SetNameModeDelay", s.SetNameModeDelay},
           {"ReSetNameModeDelay", s.ReSetNameModeDelay},
-          {"ChangeTitleModeDelay", s.ChangeTitleModeDelay}};
+          {"ChangeTitleModeDelay", s.ChangeTitleModeDelay},
+          {"IrCarrier", s.IrCarrier}};
+}
+
+/// The Transmitter value as written: the two words in any case, or anything with a '/'.
+bool ApplyTransmitter(const std::string& value, std::string& transmitter) {
+  for (const std::string word : {"parport", "lirc"}) {
+    if (corvane::UpCase(value) == corvane::UpCase(word)) {
+      transmitter = word;
+      return true;
+    }
+  }
+  if (value.find('/') == std::string::npos) return false;
+  transmitter = value;
+  return true;
 }
 
 bool ApplyCodePage(const std::string& value, Values& values) {
@@ -54,13 +69,16 @@ bool ApplyCodePage(const std::string& value, Values& values) {
   return false;
 }
 
-/// One setting line, trimmed and upper-cased; false for a line that is an error.
-bool ApplyLine(const std::string& line, Values& values) {
+/// One setting line, trimmed, and the same upper-cased; false for a line that is an error.
+bool ApplyLine(const std::string& written, const std::string& line, Values& values,
+               std::string& transmitter) {
   const size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
   const std::string key = reference::Trim(line.substr(0, eq));
   const std::string value = reference::Trim(line.substr(eq + 1));
   if (key == "CSCODEPAGE") return ApplyCodePage(value, values);
+  if (key == "TRANSMITTER")
+    return ApplyTransmitter(reference::Trim(written.substr(eq + 1)), transmitter);
   const corvane::NumberResult n = corvane::TextToNumber(value);
   if (n.error || n.value < 0 || n.value > 65535) return false;
   for (auto& [name, stored] : values) {
@@ -73,13 +91,14 @@ bool ApplyLine(const std::string& line, Values& values) {
 }
 
 /// The settings file's rule restated: the console output it gives, and the values it leaves.
-std::string ReferenceRead(const std::string& bytes, Values& values) {
+std::string ReferenceRead(const std::string& bytes, Values& values, std::string& transmitter) {
   std::string console;
   const std::vector<std::string> lines = reference::Lines(bytes);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string line = corvane::UpCase(reference::Trim(lines[i]));
+    const std::string written = reference::Trim(lines[i]);
+    const std::string line = corvane::UpCase(written);
     if (line.empty() || line[0] == ';') continue;
-    if (!ApplyLine(line, values)) {
+    if (!ApplyLine(written, line, values, transmitter)) {
       console += "Error in ini file - on line: " + std::to_string(i + 1) + "\n";
     }
   }
@@ -107,10 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   Values want = Defaults();
-  const std::string want_console = ReferenceRead(bytes, want);
+  std::string want_transmitter = "parport";
+  const std::string want_console = ReferenceRead(bytes, want, want_transmitter);
   if (!failed) {
     FUZZ_CHECK(sim.console() == want_console);
     FUZZ_CHECK(ValuesOf(got) == want);
+    FUZZ_CHECK(got.Transmitter == want_transmitter);
     return 0;
   }
   FUZZ_CHECK(fail_after <= static_cast<long>(bytes.size()));

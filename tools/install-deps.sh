@@ -4,6 +4,8 @@
 #   test     the tests and the benchmarks: make test, make bench
 #   check    the sanitizer and fuzz builds, with clang: make check
 #   package  the package test: tools/test-package.sh
+#   kernel-test  the kernel test's virtual machine: make check-kernel (qemu without its
+#            recommends, which would pull in some 170 packages)
 # Usage: tools/install-deps.sh [TIER]...   (no tier: build). As root it runs apt-get itself;
 # otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
@@ -13,12 +15,13 @@ declare -A tiers=(
   [test]="libgtest-dev libbenchmark-dev flac lame vorbis-tools opus-tools"
   [check]="clang libclang-rt-dev"
   [package]="lintian mandoc man-db groff-base"
+  [kernel-test]="qemu-system-x86 busybox-static linux-image-amd64 xz-utils"
 )
 
 packages=()
 for tier in "${@:-build}"; do
   if [[ -z ${tiers[$tier]+set} ]]; then
-    echo "install-deps.sh: unknown tier '$tier' (build, test, check, package)" >&2
+    echo "install-deps.sh: unknown tier '$tier' (build, test, check, package, kernel-test)" >&2
     exit 2
   fi
   read -r -a names <<<"${tiers[$tier]}"

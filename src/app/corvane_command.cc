@@ -93,7 +93,15 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     if (options.help) *setup.out << CorvaneOptionsHelp() << std::flush;
     return exit_code;
   }
-  if (options.no_transmitter) return Send(options, preview, no_port, setup, platform);
+  if (options.no_transmitter) {
+    CorvaneOptions nowhere = options;  // no infrared transmitter either
+    nowhere.run.transmitter = std::string(kParallelPortTransmitter);
+    return Send(nowhere, preview, no_port, setup, platform);
+  }
+  // An infrared transmitter is opened by the run itself, before its first code.
+  if (preview.run.settings.Transmitter != kParallelPortTransmitter) {
+    return Send(options, preview, no_port, setup, platform);
+  }
   const std::unique_ptr<ParallelPort> port = OpenPort(preview, setup);
   if (!port) return kNoTransmitterExitCode;
   return Send(options, preview, *port, setup, platform);

@@ -36,6 +36,10 @@ const OptionSpec kOptions[] = {
      [](CorvaneOptions& o, const char*) { o.yes = true; }},
     {"quiet", 0, nullptr, "no preview, progress or end report on standard error",
      [](CorvaneOptions& o, const char*) { o.quiet = true; }},
+    {"transmitter", 0, "DEVICE",
+     "send through DEVICE in place of the Transmitter setting: parport,\nlirc (/dev/lirc0) or a "
+     "LIRC device's path",
+     [](CorvaneOptions& o, const char* value) { o.run.transmitter = value; }},
     {"no-transmitter", 0, nullptr,
      "run in real time with the codes going nowhere, to time a run\nwithout a deck",
      [](CorvaneOptions& o, const char*) { o.no_transmitter = true; }},

@@ -12,7 +12,7 @@ namespace corvane {
 /// corvane's command line: its options, which come before the titles file, and then the
 /// program's own arguments.
 struct CorvaneOptions {
-  RunOptions run;               ///< what changes in the program's run (--tracks)
+  RunOptions run;               ///< what changes in the program's run (--tracks, --transmitter)
   bool yes = false;             ///< --yes: send without asking when the preview warns
   bool quiet = false;           ///< --quiet: nothing of the preview, progress or end report
   bool no_transmitter = false;  ///< --no-transmitter: a real-time run whose codes go nowhere

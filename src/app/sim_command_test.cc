@@ -48,6 +48,18 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   EXPECT_EQ(folder.Entries(), 0);
 }
 
+TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeck) {
+  const CommandResult port = Command({"titles.txt"});
+  const CommandResult infrared = Command({"--transmitter", "lirc", "titles.txt"});
+  EXPECT_EQ(infrared.exit_code, 0);
+  EXPECT_EQ(infrared.err, "");
+  const auto without_time = [](const std::string& out) {
+    const size_t time = out.find("Sending takes ");
+    return out.substr(0, time) + out.substr(out.find('\n', time));
+  };
+  EXPECT_EQ(without_time(infrared.out), without_time(port.out));
+}
+
 TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
   const CommandResult got = Command({"--print-settings"});
   EXPECT_EQ(got.exit_code, 0);

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <iomanip>
 #include <string_view>
 
@@ -31,6 +32,9 @@ constexpr OptionSpec kOptions[] = {
        o.run.tracks = TrackList::Parse(v, error);
        if (!o.run.tracks) o.error = error;
      }},
+    {"transmitter", 0, "DEVICE",
+     "preview the run through this transmitter (parport, lirc or a LIRC device), as corvane does",
+     [](SimOptions& o, const char* v) { o.run.transmitter = v; }},
     {"print-settings", 0, nullptr, "show each setting in force and where it came from, then exit",
      [](SimOptions& o, const char*) { o.print_settings = true; }},
     {"help", 'h', nullptr, "show this help and the program's usage, then exit",
@@ -62,6 +66,15 @@ std::string ShortOptions() {
     if (spec.value) text += ':';
   }
   return text;
+}
+
+/// What a forgotten value is called in a message: "a file name", "a device", "a list".
+std::string Noun(const OptionSpec& spec) {
+  const std::string_view value(spec.value);
+  if (value == "FILE") return "a file name";
+  std::string noun = "a ";
+  for (char c : value) noun += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return noun;
 }
 
 const OptionSpec* Find(int code) {
@@ -146,7 +159,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     if (spec->value && ForgottenValue(optarg, typed)) {
       const bool separate = optarg == typed;
       options.error =
-          "option '" + Typed(separate ? argv[optind - 2] : typed) + "' requires a file name";
+          "option '" + Typed(separate ? argv[optind - 2] : typed) + "' requires " + Noun(*spec);
       return options;
     }
     spec->apply(options, optarg);

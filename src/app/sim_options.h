@@ -16,7 +16,7 @@ struct SimOptions {
   bool help = false;                ///< --help, -h: the options and the program's usage
   bool version = false;             ///< --version: the name, the version and the licence
   bool print_settings = false;      ///< --print-settings: the settings in force, no run
-  RunOptions run;                   ///< --tracks LIST: what changes in the program's run
+  RunOptions run;  ///< --tracks LIST, --transmitter DEVICE: what changes in the program's run
   /// The operands after the options, handed to the program unchanged: the one titles file.
   std::vector<std::string> program_args;
   /// Set for a usage error (an unknown option, an option without its file name, no titles file

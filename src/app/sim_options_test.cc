@@ -74,6 +74,21 @@ TEST(SimOptionsTest, TracksAreTakenAsCorvaneTakesThem) {
   EXPECT_NE(ParseSimOptions({"--tracks", "x", "t.txt"}).error, std::nullopt);
 }
 
+TEST(SimOptionsTest, TransmitterTakesADeviceForTheRun) {
+  for (const auto& [args, device] : std::vector<std::pair<Args, std::string>>{
+           {{"--vcd", "a.vcd", "--transmitter", "lirc", "t.txt"}, "lirc"},
+           {{"--transmitter=/dev/lirc1", "t.txt"}, "/dev/lirc1"}}) {
+    const SimOptions got = ParseSimOptions(args);
+    EXPECT_EQ(got.error, std::nullopt);
+    EXPECT_EQ(got.run.transmitter, device);
+    EXPECT_EQ(got.program_args, Args{"t.txt"});
+  }
+  EXPECT_EQ(ParseSimOptions({"--transmitter"}).error,
+            "option '--transmitter' requires an argument");
+  EXPECT_EQ(ParseSimOptions({"--transmitter=", "t.txt"}).error,
+            "option '--transmitter' requires a device");
+}
+
 TEST(SimOptionsTest, HelpAndVersionNeedNoTitlesFileAndOnlyATitlesFileIsSent) {
   EXPECT_TRUE(ParseSimOptions({"--help"}).help);
   EXPECT_TRUE(ParseSimOptions({"-h"}).help);

@@ -40,11 +40,12 @@ deck::VcdWriter::Header HeaderNow() {
   return {date, "corvane-sim " CORVANE_VERSION};
 }
 
-/// Keeps of the deck's presses only the merged ones the report warns of.
+/// Keeps the deck's presses: every one when `keep_all`, and the merged ones the report warns of.
 class PressNotes final : public deck::PressSink {
  public:
-  explicit PressNotes(SimRun& run) : run_(run) {}
+  PressNotes(SimRun& run, bool keep_all) : run_(run), keep_all_(keep_all) {}
   void OnPress(const deck::KeyPress& press) override {
+    if (keep_all_) run_.presses.push_back(press);
     if (press.frames <= kFramesPerCode) return;
     if (run_.merged_presses.size() < kKeptPresses) {
       run_.merged_presses.push_back(press);
@@ -55,6 +56,7 @@ class PressNotes final : public deck::PressSink {
 
  private:
   SimRun& run_;
+  bool keep_all_;
 };
 
 void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
@@ -73,11 +75,13 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   Simulation sim(args,
                  Simulation::Options{.log_ports = false, .log_waits = false, .console = console});
   if (setup) setup(sim);
-  PressNotes presses(run);
+  PressNotes presses(run, console == nullptr);
   deck::VirtualDeck deck(&presses);
   std::unique_ptr<deck::VcdWriter> writer;
   if (vcd) writer = std::make_unique<deck::VcdWriter>(*vcd, HeaderNow(), &deck);
-  sim.core().SetFallbackDevice(writer ? static_cast<PortDevice*>(writer.get()) : &deck);
+  PortDevice* input = writer ? static_cast<PortDevice*>(writer.get()) : &deck;
+  sim.core().SetFallbackDevice(input);
+  sim.SetInfraredReceiver(input);
   RunNotes notes(run, sim, console == nullptr);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};

@@ -49,6 +49,8 @@ struct SimRun {
   RunEnd::How how = RunEnd::How::kDone;
   /// Every press the deck counted.
   int64_t press_count = 0;
+  /// Every press, in the order made; kept, like the console, only when the console is kept.
+  std::vector<deck::KeyPress> presses;
   /// The presses that took the frames of more than one code, at most kKeptPresses of them.
   std::vector<deck::KeyPress> merged_presses;
   /// The first warnings of the deck itself (deck::DeckLog::kKept).
@@ -68,7 +70,8 @@ inline constexpr int kFramesPerCode = 3;
 inline constexpr size_t kKeptPresses = 100;
 
 /// Runs the program exactly as corvane does with `args`, on simulated time without port logging,
-/// with no key pressed and the virtual deck on whatever port the program writes to. A run-time
+/// with no key pressed and the virtual deck on whatever port the program writes to, and in front
+/// of the infrared transmitter when the settings choose one. A run-time
 /// error goes to `err` as corvane writes it. With `vcd` set, the data register's value over time
 /// is written there as a Value Change Dump. `options` change the run as corvane's options do.
 /// With `console` set, the program's console goes there as the run goes and SimRun::console stays

@@ -114,6 +114,12 @@ RunEnd::How Program::Run() {
   return RunEnd::How::kDone;
 }
 
+void Program::ApplyTransmitterOption() {
+  if (!options_.transmitter) return;
+  settings_.Transmitter = *options_.transmitter;
+  settings_source_.options["TRANSMITTER"] = "--transmitter";
+}
+
 Program::Request Program::WhatIsAsked() const {
   if (dos_.ParamCount() != 1) return Request::kUsage;
   // Any other single argument is a file name; a file named like an option takes a path
@@ -127,6 +133,7 @@ Program::Request Program::WhatIsAsked() const {
 
 void Program::PrintSettings() {
   ReadSettings(dos_, settings_, &settings_source_);
+  ApplyTransmitterOption();
   for (const std::string& line : SettingsInForce(settings_, settings_source_))
     WriteLine(dos_, line);
 }
@@ -146,6 +153,7 @@ void Program::WriteUsage() {
 
 void Program::SetUp() {
   ReadSettings(dos_, settings_, &settings_source_);
+  ApplyTransmitterOption();
   observer_.OnSettings(settings_);
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);
   output_ = std::make_unique<Output>(*transmitter_, observer_);

@@ -43,6 +43,9 @@ class Program {
   /// settings in force.
   enum class Request { kTitles, kUsage, kVersion, kSettings };
   Request WhatIsAsked() const;
+  /// The transmitter of the options (--transmitter) in place of the setting's, after the settings
+  /// file was read.
+  void ApplyTransmitterOption();
   void WriteBanner();
   void WriteUsage();
   /// The settings file's messages, then each setting in force and where it came from.

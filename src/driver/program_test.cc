@@ -423,6 +423,8 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
   EXPECT_EQ(run.console, "Error in ini file - on line: 2\n" + Separator() +
                              "CSCodePage=UTF8             Corvane.ini, line 3\n"
                              "PortLPT=632                 Corvane.ini, line 4\n"
+                             "Transmitter=parport         default\n"
+                             "IrCarrier=40000             default\n"
                              "UseKeybRemoteCodes=1        default\n"
                              "CommandDelay=65             default\n"
                              "StopDelay=0                 default\n"
@@ -430,6 +432,14 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
                              "SetNameModeDelay=250        default\n"
                              "ReSetNameModeDelay=0        default\n"
                              "ChangeTitleModeDelay=860    default\n");
+
+  RunOptions lirc;
+  lirc.transmitter = "lirc";
+  const RunResult option = RunProgram(
+      {"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {"--print-settings"}, {}, "titles.txt", lirc});
+  EXPECT_NE(option.console.find("\nTransmitter=lirc            option --transmitter\n"),
+            std::string::npos)
+      << option.console;
 }
 
 // The error comes where the read meets it: after the sending line and its separator even when

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "driver/track_list.h"
 
@@ -14,6 +15,9 @@ struct RunOptions {
   /// then the closing stop; the console shows only them. An item that selects no title of the
   /// file is a usage error, found before the first code.
   std::optional<TrackList> tracks;
+  /// --transmitter DEVICE: how the codes reach the deck, in place of the Transmitter setting
+  /// ("parport", "lirc" or a LIRC device's path).
+  std::optional<std::string> transmitter = std::nullopt;
 };
 
 }  // namespace corvane

@@ -9,7 +9,8 @@ namespace corvane {
 
 /// The settings of one run, with their defaults; "Corvane.ini" only overrides. The field names
 /// are the keys of the settings file. Delays are in milliseconds, 0 meaning no wait. The
-/// transmitter's own (PortLPT, CommandDelay) sit in the base, below the parts that read them.
+/// transmitter's own (PortLPT, CommandDelay, Transmitter, IrCarrier) sit in the base, below the
+/// parts that read them.
 struct Settings : TransmitterSettings {
   uint8_t CSCodePage = Win1250;         ///< code page of the song-titles file
   bool UseKeybRemoteCodes = true;       ///< keyboard codes (true) or the deck's character keys

@@ -36,6 +36,7 @@ constexpr NumberKey kNumberKeys[] = {
     {"SETNAMEMODEDELAY", &Settings::SetNameModeDelay},
     {"RESETNAMEMODEDELAY", &Settings::ReSetNameModeDelay},
     {"CHANGETITLEMODEDELAY", &Settings::ChangeTitleModeDelay},
+    {"IRCARRIER", &Settings::IrCarrier},
 };
 
 bool SetCodePage(std::string_view value, Settings& settings) {
@@ -46,6 +47,19 @@ bool SetCodePage(std::string_view value, Settings& settings) {
     }
   }
   return false;
+}
+
+/// `value` as written, case kept: one of the words "parport" and "lirc" in any case, or a path.
+bool SetTransmitter(const std::string& value, Settings& settings) {
+  for (const std::string_view word : {kParallelPortTransmitter, kLircTransmitter}) {
+    if (UpCase(value) == UpCase(word)) {
+      settings.Transmitter = word;
+      return true;
+    }
+  }
+  if (value.find('/') == std::string::npos) return false;
+  settings.Transmitter = value;
+  return true;
 }
 
 bool SetNumber(std::string_view key, uint16_t number, Settings& settings) {
@@ -68,14 +82,17 @@ std::string KeyOf(std::string_view line) {
   return TrimSpaces(line.substr(0, line.find('=')));
 }
 
-/// Applies one setting line, trimmed and upper-cased, that is no comment. False for a bad line,
-/// which changes nothing.
-bool ApplySetting(std::string_view line, Settings& settings) {
+/// Applies one setting line, trimmed and upper-cased, that is no comment; `as_written` is the
+/// same line before upper-casing, for a value whose case counts. False for a bad line, which
+/// changes nothing.
+bool ApplySetting(std::string_view line, std::string_view as_written, Settings& settings) {
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos) return false;
   const std::string key = KeyOf(line);
   const std::string value = TrimSpaces(line.substr(equals + 1));
   if (key == "CSCODEPAGE") return SetCodePage(value, settings);
+  if (key == "TRANSMITTER")
+    return SetTransmitter(TrimSpaces(as_written.substr(equals + 1)), settings);
   const NumberResult number = TextToNumber(value);
   if (key.empty() || number.error || number.value < 0 || number.value > 65535) return false;
   return SetNumber(key, static_cast<uint16_t>(number.value), settings);
@@ -126,10 +143,11 @@ void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source) {
   bool any_error = false;
   int line_number = 0;
   while (!file->Eof()) {
-    const std::string line = UpCase(TrimSpaces(file->ReadLine()));
+    const std::string as_written = TrimSpaces(file->ReadLine());
+    const std::string line = UpCase(as_written);
     ++line_number;
     if (line.empty() || line.front() == ';') continue;
-    if (!ApplySetting(line, settings)) {
+    if (!ApplySetting(line, as_written, settings)) {
       ReportBadLine(dos, line_number);
       any_error = true;
     } else if (source) {

@@ -19,6 +19,9 @@ struct SettingsSource {
   std::string file;
   /// For every key (upper case) that a line of the file set, the number of the last such line.
   std::map<std::string, int> lines;
+  /// For every key (upper case) that an option before the titles file set, the option; it wins
+  /// over the file.
+  std::map<std::string, std::string> options;
 };
 
 /// The settings file in the user's config folder, read when the current directory has none:

@@ -21,6 +21,8 @@ std::vector<Shown> Values(const Settings& s) {
   return {
       {"CSCodePage", CodePageName(static_cast<CodePageId>(s.CSCodePage))},
       {"PortLPT", number(s.PortLPT)},
+      {"Transmitter", s.Transmitter},
+      {"IrCarrier", number(s.IrCarrier)},
       {"UseKeybRemoteCodes", s.UseKeybRemoteCodes ? "1" : "0"},
       {"CommandDelay", number(s.CommandDelay)},
       {"StopDelay", number(s.StopDelay)},
@@ -32,6 +34,8 @@ std::vector<Shown> Values(const Settings& s) {
 }
 
 std::string Origin(std::string_view key, const SettingsSource& source) {
+  const auto option = source.options.find(UpCase(std::string(key)));
+  if (option != source.options.end()) return "option " + option->second;
   const auto it = source.lines.find(UpCase(std::string(key)));
   if (it != source.lines.end()) return source.file + ", line " + NumberToText(it->second);
   if (key == "CSCodePage") return "default (a titles file in UTF-8 is read as UTF-8)";

@@ -2,6 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/pulse_transmitter.h"
 
 namespace corvane {
 
@@ -16,7 +20,8 @@ struct InterruptVector {
 
 /// The PC hardware that the timed player drives: port output on the I/O bus (interval timer at
 /// 0x43/0x40, interrupt controller at 0x20, the parallel port's data register), the interrupt
-/// vector table, the interrupt flag, the colour text screen at segment 0xB800, and halt.
+/// vector table, the interrupt flag, the colour text screen at segment 0xB800, and halt; and the
+/// infrared transmitters that time whole codes themselves.
 class Pc {
  public:
   static constexpr uint16_t kTimerControlPort = 0x43;
@@ -44,6 +49,12 @@ class Pc {
   virtual bool Halt(std::chrono::milliseconds limit) = 0;
   /// The brief I/O recovery pause between two writes to the timer's ports.
   virtual void IoDelay() = 0;
+  /// The infrared transmitter `device` (a LIRC device such as /dev/lirc0), ready to send, its
+  /// carrier set to `carrier_hz` (0: unmodulated) where the device can set one. Throws
+  /// RunTimeError (kNoTransmitter), with a message that names the device and the cause, when it
+  /// is missing, cannot be opened or cannot send.
+  virtual std::unique_ptr<PulseTransmitter> OpenTransmitter(const std::string& device,
+                                                            uint16_t carrier_hz) = 0;
 };
 
 }  // namespace corvane

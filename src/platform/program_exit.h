@@ -26,11 +26,13 @@ struct UsageError {
 
 /// The platform's own failures, reported on stderr by main with the exit code below.
 enum class Fault {
-  kReadError = 3,         ///< a text file that is open could not be read
-  kOutOfMemory = 4,       ///< dynamic memory exhausted
-  kRangeError = 5,        ///< a value outside the range of the variable that receives it
-  kTimerStopped = 6,      ///< the timer stopped ticking while a code played
-  kNoTransliterator = 7,  ///< ICU could not build the UTF-8 transliterator or a code page
+  kReadError = 3,          ///< a text file that is open could not be read
+  kOutOfMemory = 4,        ///< dynamic memory exhausted
+  kRangeError = 5,         ///< a value outside the range of the variable that receives it
+  kTimerStopped = 6,       ///< the timer stopped ticking while a code played
+  kNoTransliterator = 7,   ///< ICU could not build the UTF-8 transliterator or a code page
+  kNoTransmitter = 8,      ///< the infrared transmitter is missing or unusable; nothing was sent
+  kTransmitterFailed = 9,  ///< the infrared transmitter refused a code
 };
 
 /// Thrown for a run-time error. main writes "corvane: run-time error: <message>" on stderr and

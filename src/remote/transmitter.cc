@@ -2,6 +2,7 @@
 #include "remote/transmitter.h"
 
 #include "remote/code_player.h"
+#include "remote/pulse_sender.h"
 #include "remote/remote_sender.h"
 
 namespace corvane {
@@ -23,7 +24,15 @@ class ParallelPortTransmitter final : public CodeOutput {
 }  // namespace
 
 std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterSettings& settings) {
-  return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
+  if (settings.Transmitter == kParallelPortTransmitter) {
+    return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
+  }
+  return std::make_unique<PulseSender>(
+      dos, settings.CommandDelay, pc.OpenTransmitter(InfraredDevice(settings), settings.IrCarrier));
+}
+
+std::string InfraredDevice(const TransmitterSettings& settings) {
+  return settings.Transmitter == kLircTransmitter ? "/dev/lirc0" : settings.Transmitter;
 }
 
 }  // namespace corvane

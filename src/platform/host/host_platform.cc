@@ -2,6 +2,7 @@
 
 #include "platform/host/host_dos.h"
 #include "platform/host/host_pc.h"
+#include "platform/host/lirc_transmitter.h"
 #include "platform/host/termination_signal.h"
 
 namespace corvane {
@@ -25,6 +26,10 @@ HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
       dos_(std::make_unique<HostDos>(std::move(args), options.input_fd, options.output_fd,
                                      options.files)) {
   pc_->SetFallbackDevice(options.port_device);
+  pc_->SetTransmitterOpener(
+      [notices = options.notices](const std::string& device, uint16_t carrier_hz) {
+        return LircTransmitter::Open(device, carrier_hz, *notices);
+      });
 }
 
 HostPlatform::~HostPlatform() = default;

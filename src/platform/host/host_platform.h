@@ -18,10 +18,10 @@ class HostDos;
 class HostPc;
 
 /// The PC on Linux in real time, the twin of Simulation: the console and keyboard on
-/// descriptors, waits and timer ticks on CLOCK_MONOTONIC, and the parallel port that the caller
-/// opened (ParallelPort) on the I/O bus. Whatever it takes (terminal settings, the signals, the
-/// tick thread) is put back when it ends, also when a ProgramStop or RunTimeError unwinds past
-/// it.
+/// descriptors, waits and timer ticks on CLOCK_MONOTONIC, the parallel port that the caller
+/// opened (ParallelPort) on the I/O bus, and the kernel's infrared transmitters by their device.
+/// Whatever it takes (terminal settings, the signals, the tick thread) is put back when it ends,
+/// also when a ProgramStop or RunTimeError unwinds past it.
 class HostPlatform {
  public:
   struct Options {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/program_exit.h"
+
 namespace corvane {
 
 PcCore::PcCore(std::function<MachineTime()> now, std::unique_ptr<CoreLock> lock)
@@ -127,6 +129,19 @@ void PcCore::SetFallbackDevice(PortDevice* fallback) {
 void PcCore::SetObserver(PortDevice* observer) {
   std::lock_guard lock(mutex_);
   observer_ = observer;
+}
+
+void PcCore::SetTransmitterOpener(TransmitterOpener opener) {
+  transmitter_opener_ = std::move(opener);
+}
+
+std::unique_ptr<PulseTransmitter> PcCore::OpenTransmitter(const std::string& device,
+                                                          uint16_t carrier_hz) {
+  if (!transmitter_opener_) {
+    throw RunTimeError{Fault::kNoTransmitter,
+                       "cannot open the infrared transmitter " + device + ": this PC has none"};
+  }
+  return transmitter_opener_(device, carrier_hz);
 }
 
 uint64_t PcCore::handled_interrupts() const {

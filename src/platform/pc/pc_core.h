@@ -47,6 +47,9 @@ class PcCore : public Pc {
   void EnableInterrupts() override;
   void PokeScreen(uint16_t offset, uint8_t value) override;
   // Halt and IoDelay belong to the platform.
+  /// Opens through the platform's opener; without one there is no transmitter to have.
+  std::unique_ptr<PulseTransmitter> OpenTransmitter(const std::string& device,
+                                                    uint16_t carrier_hz) override;
 
   /// A tick of the interval timer: IRQ 0 is raised and delivered when it may be.
   void RaiseTimerIrq();
@@ -57,6 +60,10 @@ class PcCore : public Pc {
   void SetFallbackDevice(PortDevice* fallback);
   /// Sees every port write, system ports included, before it takes effect.
   void SetObserver(PortDevice* observer);
+  /// How the platform opens its infrared transmitters (Pc::OpenTransmitter).
+  using TransmitterOpener = std::function<std::unique_ptr<PulseTransmitter>(
+      const std::string& device, uint16_t carrier_hz)>;
+  void SetTransmitterOpener(TransmitterOpener opener);
 
   /// Handlers run to completion so far.
   uint64_t handled_interrupts() const;
@@ -119,6 +126,7 @@ class PcCore : public Pc {
   std::map<uint16_t, PortDevice*> devices_;
   PortDevice* fallback_ = nullptr;
   PortDevice* observer_ = nullptr;
+  TransmitterOpener transmitter_opener_;
   bool interrupts_enabled_ = true;
   bool in_handler_ = false;
   std::thread::id handler_thread_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -24,6 +25,17 @@ struct PortWrite {
   friend bool operator==(const PortWrite&, const PortWrite&) = default;
 };
 
+/// One pulse list as the simulated infrared transmitter sent it: when its first pulse began, the
+/// device and carrier it was opened with, and the durations in microseconds.
+struct Transmission {
+  MachineTime start;
+  std::string device;
+  uint16_t carrier;
+  std::vector<uint32_t> durations;
+
+  friend bool operator==(const Transmission&, const Transmission&) = default;
+};
+
 /// A simulated PC: a clock that moves only when the program waits or halts, the timer's ticks at
 /// their exact times, every port write recorded with its time, the console captured, keys and
 /// Ctrl-Break scripted at chosen times, files read from memory (or through a FileStore given).
@@ -31,7 +43,8 @@ struct PortWrite {
 class Simulation {
  public:
   struct Options {
-    /// Record every port write in port_log(); corvane-sim turns it off for speed.
+    /// Record every port write in port_log() and every pulse list in transmissions();
+    /// corvane-sim turns it off for speed.
     bool log_ports = true;
     /// Record every wait in waits(); corvane-sim turns it off, so that a long run holds none.
     bool log_waits = true;
@@ -80,6 +93,17 @@ class Simulation {
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
   void AttachDevice(uint16_t port, PortDevice* device);
+  /// The simulated infrared transmitters: any device name opens one. Each pulse list takes its
+  /// exact time on the clock and goes to `receiver` as levels, 0xFF from the start of each pulse
+  /// and 0x00 from its end, written to kInfraredPort, as the port's levels go to its devices.
+  static constexpr uint16_t kInfraredPort = 0xFFFF;
+  void SetInfraredReceiver(PortDevice* receiver);
+  const std::vector<Transmission>& transmissions() const { return transmissions_; }
+  /// Opening a transmitter fails from now on, for `cause` ("no such file or directory").
+  void FailTransmitterOpen(std::string cause);
+  /// The transmitter refuses every pulse list from the `index`-th of the run on (counted from 0).
+  void RefuseTransmissionsFrom(size_t index);
+
   /// Milliseconds waited through Dos::Delay, one entry per wait, with the time it began.
   struct Wait {
     MachineTime start;
@@ -91,8 +115,12 @@ class Simulation {
   class SimDos;
   class SimPc;
   class Recorder;
+  class SimTransmitter;
   friend class SimDos;
   friend class SimPc;
+  friend class SimTransmitter;
+
+  std::unique_ptr<PulseTransmitter> OpenTransmitter(const std::string& device, uint16_t carrier);
 
   void MoveScriptedEvents();
   /// `end`, or the earlier time at which a scripted termination cuts a wait short.
@@ -114,6 +142,11 @@ class Simulation {
   std::map<std::string, std::pair<std::string, long>> memory_files_;
   FileStore* files_ = nullptr;
   std::map<std::string, std::string> env_;
+  std::vector<Transmission> transmissions_;
+  PortDevice* infrared_receiver_ = nullptr;
+  std::string transmitter_open_failure_;
+  size_t sent_lists_ = 0;
+  size_t refuse_from_ = SIZE_MAX;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<SimPc> pc_;
   std::unique_ptr<SimDos> dos_;

@@ -1,0 +1,7 @@
+# SPDX-License-Identifier: MIT
+# The helpers of the kernel test (tools/kernel-test/run.sh, `make check-kernel`): the scancode
+# reader that runs inside the virtual machine, and the frames a run must give the kernel's
+# decoder, computed by the same program on the simulated platform. Neither is installed.
+add_executable(lirc_scancodes tools/kernel-test/lirc_scancodes.cc)
+add_executable(expected_scancodes tools/kernel-test/expected_scancodes.cc)
+target_link_libraries(expected_scancodes PRIVATE corvane_program corvane_sim corvane_disk)

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#include "platform/host/lirc_transmitter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "platform/program_exit.h"
+
+namespace corvane {
+namespace {
+
+/// The error that opening `device` gives.
+RunTimeError OpenError(const std::string& device) {
+  std::ostringstream notices;
+  try {
+    LircTransmitter::Open(device, 40000, notices);
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(notices.str(), "");
+    return e;
+  }
+  ADD_FAILURE() << device << " opened";
+  return {};
+}
+
+TEST(LircTransmitterTest, AMissingOrForeignDeviceIsRefusedWithItsCause) {
+  struct Case {
+    std::string device;
+    std::string message;
+  } const cases[] = {
+      {"/nonexistent/lirc0",
+       "cannot open the infrared transmitter /nonexistent/lirc0: no such file or directory (is "
+       "the transmitter plugged in and its driver loaded?)"},
+      {"/dev/null",
+       "cannot use the infrared transmitter /dev/null: it is no LIRC device (inappropriate ioctl "
+       "for device)"},
+  };
+  for (const Case& c : cases) {
+    const RunTimeError error = OpenError(c.device);
+    EXPECT_EQ(error.fault, Fault::kNoTransmitter);
+    EXPECT_EQ(error.message, c.message);
+  }
+}
+
+TEST(LircTransmitterTest, ARefusedOrPartlySentListIsAnError) {
+  const std::vector<uint32_t> short_list = {2400, 600, 1200};
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  try {
+    LircTransmitter::WriteList(full, "/dev/lirc0", short_list);
+    ADD_FAILURE() << "written";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.fault, Fault::kTransmitterFailed);
+    EXPECT_EQ(e.message,
+              "the infrared transmitter /dev/lirc0 refused a code of 3 durations: no space left "
+              "on device");
+  }
+  close(full);
+
+  // A pipe of one page takes the first 1024 durations of a longer list and no more.
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096), 4096);
+  const std::vector<uint32_t> long_list(2001, 600);
+  try {
+    LircTransmitter::WriteList(pipe_fds[1], "/dev/lirc1", long_list);
+    ADD_FAILURE() << "written";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.fault, Fault::kTransmitterFailed);
+    EXPECT_EQ(e.message,
+              "the infrared transmitter /dev/lirc1 sent only 1024 of the 2001 durations of a code");
+  }
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "platform/program_exit.h"
+#include "platform/sim/simulation.h"
+
+namespace corvane {
+
+namespace {
+
+/// Machine time for microseconds, rounded down, from an offset so that nothing drifts.
+MachineTime Micros(uint64_t us) {
+  return FromNanoseconds(static_cast<int64_t>(us) * 1000);
+}
+
+}  // namespace
+
+/// The twin of a kernel infrared transmitter: it times each list exactly on the simulated clock,
+/// as a device does on its own, and hands the light to the simulation's infrared receiver.
+class Simulation::SimTransmitter final : public PulseTransmitter {
+ public:
+  SimTransmitter(Simulation& sim, std::string device, uint16_t carrier)
+      : sim_(sim), device_(std::move(device)), carrier_(carrier) {}
+
+  void Send(std::span<const uint32_t> durations, uint32_t space_after) override {
+    if (sim_.sent_lists_++ >= sim_.refuse_from_) {
+      throw RunTimeError{Fault::kTransmitterFailed,
+                         "the infrared transmitter " + device_ + " refused a code"};
+    }
+    const MachineTime start = sim_.now_;
+    uint64_t offset = 0;
+    for (size_t i = 0; i < durations.size(); ++i) {
+      Level(i % 2 == 0, start + Micros(offset));
+      offset += durations[i];
+    }
+    const MachineTime end = start + Micros(offset);
+    Level(false, end);
+    if (sim_.options_.log_ports) {
+      sim_.transmissions_.push_back(
+          {start, device_, carrier_, {durations.begin(), durations.end()}});
+    }
+    sim_.AdvanceTo(end + Micros(space_after));
+  }
+
+ private:
+  void Level(bool pulse, MachineTime when) {
+    if (sim_.infrared_receiver_) {
+      sim_.infrared_receiver_->Write(kInfraredPort, pulse ? 0xFF : 0x00, when);
+    }
+  }
+
+  Simulation& sim_;
+  std::string device_;
+  uint16_t carrier_;
+};
+
+std::unique_ptr<PulseTransmitter> Simulation::OpenTransmitter(const std::string& device,
+                                                              uint16_t carrier) {
+  if (!transmitter_open_failure_.empty()) {
+    throw RunTimeError{Fault::kNoTransmitter, "cannot open the infrared transmitter " + device +
+                                                  ": " + transmitter_open_failure_};
+  }
+  return std::make_unique<SimTransmitter>(*this, device, carrier);
+}
+
+void Simulation::SetInfraredReceiver(PortDevice* receiver) {
+  infrared_receiver_ = receiver;
+}
+
+void Simulation::FailTransmitterOpen(std::string cause) {
+  transmitter_open_failure_ = std::move(cause);
+}
+
+void Simulation::RefuseTransmissionsFrom(size_t index) {
+  refuse_from_ = index;
+}
+
+}  // namespace corvane

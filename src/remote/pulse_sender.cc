@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#include "remote/pulse_sender.h"
+
+#include <utility>
+
+#include "remote/frame_builder.h"
+#include "remote/pulse_list.h"
+
+namespace corvane {
+
+PulseSender::PulseSender(Dos& dos, const uint16_t& command_delay,
+                         std::unique_ptr<PulseTransmitter> transmitter)
+    : dos_(dos), command_delay_(command_delay), transmitter_(std::move(transmitter)) {}
+
+void PulseSender::SendCode(std::string_view code) {
+  const PulseList list = ToPulseList(BuildSampleSequence(code));
+  dos_.Delay(command_delay_);
+  // A sequence always begins with a mark, so the list is never empty.
+  transmitter_->Send(list.durations, list.trailing_space);
+}
+
+}  // namespace corvane
