@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,15 +19,16 @@ class CpuLoad {
   CpuLoad(const CpuLoad&) = delete;
   CpuLoad& operator=(const CpuLoad&) = delete;
 
-  /// Processor time the busy threads have used so far, to take out of the process's own.
-  int64_t cpu_ns() const;
+  /// Processor time the process's other threads have used so far: each thread's own clock,
+  /// the busy threads left out. (Taking the busy threads' time from the whole process's, read a
+  /// moment apart, loses what they ran in between and could come out negative.)
+  int64_t OthersCpuNs() const;
 
  private:
   std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::vector<pid_t> busy_;
   std::vector<std::thread> threads_;
 };
-
-/// Processor time of the whole process.
-int64_t ProcessCpuNs();
 
 }  // namespace corvane::bench

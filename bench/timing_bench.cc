@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/host/host_platform.h"
 #include "recording_port.h"
 #include "remote/key_codes.h"
+#include "remote/line_judge.h"
 #include "remote/transmitter.h"
 #include "waveform_score.h"
 
@@ -31,7 +33,7 @@ constexpr int64_t kIdleMeasureMs = 1000;
 
 struct Options {
   bool load = false;
-  int codes = 1000;
+  int codes = 2000;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -71,6 +73,9 @@ std::vector<std::string> MakeCodes(int count) {
 
 struct Run {
   std::vector<int64_t> lateness;
+  int lost = 0;      ///< codes no receiver reads, after any resending
+  int resent = 0;    ///< plays of lost codes made again
+  int doubtful = 0;  ///< codes some receiver may take wrongly or not at all
   std::vector<StampedWrite> writes;
   double cpu = 0;       ///< share of one core while the codes played
   double idle_cpu = 0;  ///< share of one core at the standard rate afterwards
@@ -78,9 +83,41 @@ struct Run {
   bool real_time = false;
 };
 
-/// Processor time of this program alone, the busy threads taken out.
+/// Processor time of this program alone, the busy threads left out.
 int64_t OwnCpuNs(const CpuLoad& load) {
-  return ProcessCpuNs() - load.cpu_ns();
+  return load.OthersCpuNs();
+}
+
+/// A play's level change later than this is counted as late.
+constexpr int64_t kLateEdgeNs = 150'000;
+
+void Count(const CodeDamage* damage, Run& run) {
+  if (!damage) return;
+  run.resent += damage->resent();
+  if (damage->last().verdict == CodeJudgement::Verdict::kLost) ++run.lost;
+  if (damage->last().verdict == CodeJudgement::Verdict::kDoubtful) ++run.doubtful;
+}
+
+/// The baseline never sends again: each code's level changes, in the order written, judged as
+/// the player judges its own.
+void JudgeRecorded(const std::vector<StampedWrite>& writes, const std::vector<std::string>& codes,
+                   Run& run) {
+  std::vector<MachineTime> changes;
+  bool mark = false;
+  for (const StampedWrite& w : writes) {
+    if ((w.value != 0) == mark) continue;
+    mark = !mark;
+    changes.push_back(FromNanoseconds(w.ns));
+  }
+  size_t at = 0;
+  for (const std::string& code : codes) {
+    const size_t count = std::min(changes.size() - at, 3 * (2 + 2 * code.size()));
+    const CodeJudgement judgement =
+        JudgeCode(code, std::span<const MachineTime>(changes.data() + at, count));
+    at += count;
+    if (judgement.verdict == CodeJudgement::Verdict::kLost) ++run.lost;
+    if (judgement.verdict == CodeJudgement::Verdict::kDoubtful) ++run.doubtful;
+  }
 }
 
 double Share(int64_t cpu_ns, int64_t wall_ns) {
@@ -100,6 +137,7 @@ Run PlayOnHost(const std::vector<std::string>& codes, const CpuLoad& load) {
     options.on_play = [&run](const PlayRecord& record) {
       run.lateness.insert(run.lateness.end(), record.tick_late_ns.begin(),
                           record.tick_late_ns.end());
+      if (record.worst_edge_late_ns > kLateEdgeNs) ++run.late_codes;
     };
     run.lateness.reserve(codes.size() * 400);
     HostPlatform host({}, options);
@@ -108,7 +146,10 @@ Run PlayOnHost(const std::vector<std::string>& codes, const CpuLoad& load) {
     const std::unique_ptr<CodeOutput> transmitter =
         MakeTransmitter(host.dos(), host.pc(), settings);
     int64_t cpu = OwnCpuNs(load), wall = MonotonicNs();
-    for (const std::string& code : codes) transmitter->SendCode(code);
+    for (const std::string& code : codes) {
+      transmitter->SendCode(code);
+      Count(transmitter->damage(), run);
+    }
     run.cpu = Share(OwnCpuNs(load) - cpu, MonotonicNs() - wall);
     cpu = OwnCpuNs(load);
     wall = MonotonicNs();
@@ -118,8 +159,6 @@ Run PlayOnHost(const std::vector<std::string>& codes, const CpuLoad& load) {
   const std::string text = notices.str();
   std::cerr << text;
   run.real_time = text.find("no real-time priority") == std::string::npos;
-  run.late_codes =
-      static_cast<int>(std::count(text.begin(), text.end(), '\n')) - (run.real_time ? 0 : 1);
   run.writes = port.writes();
   return run;
 }
@@ -131,6 +170,7 @@ Run PlayNaive(const std::vector<std::string>& codes, const CpuLoad& load) {
   run.lateness = PlayNaively(codes, kDelayMs, port);
   run.cpu = Share(OwnCpuNs(load) - cpu, MonotonicNs() - wall);
   run.writes = port.writes();
+  JudgeRecorded(run.writes, codes, run);
   return run;
 }
 
@@ -161,10 +201,10 @@ Figures Summarise(Run& run, const std::vector<std::string>& codes) {
 
 void PrintDetail(const char* name, const Figures& f, const Run& run) {
   std::printf(
-      "%-9s presses=%s damaged=%.2f%% ticks=%zu p50=%.1fus p99=%.1fus p999=%.1fus "
-      "max=%.0fus cpu=%.1f%%\n",
-      name, f.presses.c_str(), f.damaged, run.lateness.size(), f.p50, f.p99, f.p999, f.max,
-      run.cpu);
+      "%-9s presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d ticks=%zu p50=%.1fus "
+      "p99=%.1fus p999=%.1fus max=%.0fus cpu=%.1f%%\n",
+      name, f.presses.c_str(), f.damaged, run.lost, run.resent, run.doubtful, run.lateness.size(),
+      f.p50, f.p99, f.p999, f.max, run.cpu);
 }
 
 int Main(int argc, char** argv) {
@@ -178,13 +218,14 @@ int Main(int argc, char** argv) {
   PrintDetail("host:", h, host);
   PrintDetail("baseline:", b, naive);
   std::printf(
-      "timing: presses=%s damaged=%.2f%% p50=%.1fus p99=%.1fus p999=%.1fus max=%.0fus "
-      "cpu=%.1f%% idle_cpu=%.1f%% late_codes=%d real_time=%s load=%s "
-      "baseline_presses=%s baseline_p99=%.1fus baseline_p999=%.0fus baseline_max=%.0fus "
-      "baseline_damaged=%.2f%%\n",
-      h.presses.c_str(), h.damaged, h.p50, h.p99, h.p999, h.max, host.cpu, host.idle_cpu,
-      host.late_codes, host.real_time ? "yes" : "no", options.load ? "yes" : "no",
-      b.presses.c_str(), b.p99, b.p999, b.max, b.damaged);
+      "timing: presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d p50=%.1fus p99=%.1fus "
+      "p999=%.1fus max=%.0fus cpu=%.1f%% idle_cpu=%.1f%% late_codes=%d real_time=%s load=%s "
+      "baseline_presses=%s baseline_lost=%d baseline_doubtful=%d baseline_p99=%.1fus "
+      "baseline_p999=%.0fus baseline_max=%.0fus baseline_damaged=%.2f%%\n",
+      h.presses.c_str(), h.damaged, host.lost, host.resent, host.doubtful, h.p50, h.p99, h.p999,
+      h.max, host.cpu, host.idle_cpu, host.late_codes, host.real_time ? "yes" : "no",
+      options.load ? "yes" : "no", b.presses.c_str(), naive.lost, naive.doubtful, b.p99, b.p999,
+      b.max, b.damaged);
   return 0;
 }
 

@@ -204,7 +204,8 @@ TEST(CorvaneCommandTest, RawIoPortOpenedOnTheProgramsThreadIsWrittenByTheTickThr
   // The console is the program's own, byte for byte; what corvane adds is on stderr.
   EXPECT_EQ(run.console, OnDisk({"titles.txt"}).run.console);
   EXPECT_EQ(run.err.rfind("corvane: sending 1 title in 5 key presses takes ", 0), 0u) << run.err;
-  EXPECT_TRUE(run.err.ends_with("corvane: done: 1 title sent\n")) << run.err;
+  // On a busy machine the line may damage a code in real time: its title is then named too.
+  EXPECT_NE(run.err.find("corvane: done: 1 title sent\n"), std::string::npos) << run.err;
 }
 
 TEST(CorvaneCommandTest, RealRawIoFromTheTickThreadWhereThisMachineAllowsIt) {

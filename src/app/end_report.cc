@@ -50,6 +50,8 @@ void EndReport::OnTitleEnd(const RunTitle&) {
 }
 
 void EndReport::OnRunEnd(const RunEnd& end) {
+  // The titles whose codes the line damaged past knowing what the deck took.
+  for (const TitleToCheck& title : end.titles_to_check) doubtful_.insert(title.track);
   if (err_is_console_ && current_track_) err_ << "\n";
   err_ << "corvane: " << HowItEnded(end) << "\n";
   std::string check;

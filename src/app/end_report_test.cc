@@ -50,7 +50,7 @@ std::string Report(const Ending& e, const std::vector<int>& doubtful = {}) {
 using How = RunEnd::How;
 
 RunEnd End(How how, int exit_code, int signal = 0) {
-  return {how, exit_code, signal, {}};
+  return {how, exit_code, signal, {}, {}};
 }
 
 TEST(EndReportTest, EveryEndSaysHowAndWhatToSendAgain) {
@@ -133,6 +133,15 @@ TEST(EndReportTest, TitlesThatMayBeWrongAreNamedAndSentAgain) {
             "corvane: stopped by Esc; 3 titles of 4 sent\n"
             "corvane: titles that may be wrong on the deck: 1\n"
             "corvane: to send the rest again: corvane --tracks 1,3 'My Titles.txt'\n");
+}
+
+TEST(EndReportTest, TitlesTheLineDamagedAreNamedAndSentAgain) {
+  Ending done = {"done", {0, 1, 2, 3}, 4, 0, End(How::kDone, 0), {}, ""};
+  done.end.titles_to_check = {{3, "Anthem"}};
+  EXPECT_EQ(Report(done, {1}),
+            "corvane: done: 4 titles sent\n"
+            "corvane: titles that may be wrong on the deck: 1, 3\n"
+            "corvane: to send them again: corvane --tracks 1,3 'My Titles.txt'\n");
 }
 
 TEST(EndReportTest, OnTheConsolesTerminalAReportAfterAnUnfinishedLineStartsOnANewLine) {

@@ -94,6 +94,10 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   DiskFiles disk;
   const SimSetup on_disk = [&](Simulation& sim) {
     sim.ReadFilesFrom(&disk);
+    for (const SimStall& stall : options.stalls) {
+      sim.ScriptStallInPlay(stall.code, stall.tick,
+                            static_cast<MachineTime>(stall.ms * kUnitsPerMillisecond));
+    }
     if (setup) setup(sim);
   };
   if (options.help) {

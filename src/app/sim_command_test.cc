@@ -35,6 +35,7 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   TempFolder folder;
   for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"--vcd"}, "option '--vcd' requires an argument"},
+           {{"--stall", "3", "titles.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
@@ -136,6 +137,21 @@ TEST(SimCommandTest, FileThatCannotBeWrittenStopsBeforeTheRunAndLeavesNothing) {
   EXPECT_EQ(got.out, "");
   EXPECT_EQ(got.err, "corvane-sim: cannot write " + bad + ": No such file or directory\n");
   EXPECT_EQ(folder.Entries(), 0);
+}
+
+TEST(SimCommandTest, AStallNamesTheTitleItDamaged) {
+  // Code 3, the disc title's 'D', is lost once by a stall in each of its frames (96 ticks each),
+  // and sent again as play 4; so code 12, the 'A' of track 1, is play 13, and its 101st tick ends
+  // its second frame's start mark.
+  const CommandResult got = Command({"--stall", "13:3@101", "--stall", "3:2", "--stall", "3:2@101",
+                                     "--stall", "3:2@197", "titles.txt"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_EQ(got.err,
+            "corvane: the disc title \"Disc\", character 'D' (code 3): damaged by a 2.0 ms stall, "
+            "sent again\n"
+            "corvane: track 1 \"A\", character 'A' (code 12): damaged by a 3.0 ms stall; the deck "
+            "may have typed 'A' twice\n");
+  EXPECT_NE(got.out.find(" MD) Disc\n  1) AA\n"), std::string::npos);
 }
 
 // Memory that no read may reach: the error must come where the DOS program met it, after the

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cctype>
+#include <cstdio>
 #include <iomanip>
 #include <string_view>
 
@@ -35,6 +36,16 @@ constexpr OptionSpec kOptions[] = {
     {"transmitter", 0, "DEVICE",
      "preview the run through this transmitter (parport, lirc or a LIRC device), as corvane does",
      [](SimOptions& o, const char* v) { o.run.transmitter = v; }},
+    {"stall", 0, "CODE:MS[@TICK]",
+     "stall the machine for MS ms at the TICK-th tick (5th) of the CODE-th play; repeatable",
+     [](SimOptions& o, const char* v) {
+       const std::optional<SimStall> stall = ParseStall(v);
+       if (stall) {
+         o.stalls.push_back(*stall);
+       } else {
+         o.error = "option '--stall' needs CODE:MS or CODE:MS@TICK";
+       }
+     }},
     {"print-settings", 0, nullptr, "show each setting in force and where it came from, then exit",
      [](SimOptions& o, const char*) { o.print_settings = true; }},
     {"help", 'h', nullptr, "show this help and the program's usage, then exit",
@@ -131,7 +142,28 @@ std::optional<std::string> CheckOperands(const SimOptions& options) {
   return std::nullopt;
 }
 
+constexpr double kLongestStallMs = 10000;
+
 }  // namespace
+
+std::optional<SimStall> ParseStall(const std::string& text) {
+  SimStall stall;
+  int used = 0;
+  const bool with_tick =
+      std::sscanf(text.c_str(), "%d:%lf@%d%n", &stall.code, &stall.ms, &stall.tick, &used) == 3;
+  if (!with_tick) {
+    used = 0;
+    stall.tick = SimStall{}.tick;
+    if (std::sscanf(text.c_str(), "%d:%lf%n", &stall.code, &stall.ms, &used) != 2) {
+      return std::nullopt;
+    }
+  }
+  const bool whole = used == static_cast<int>(text.size()) && text.find(' ') == std::string::npos;
+  if (!whole || stall.code < 1 || stall.tick < 1 || !(stall.ms > 0) || stall.ms > kLongestStallMs) {
+    return std::nullopt;
+  }
+  return stall;
+}
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
   std::vector<std::string> words{"corvane-sim"};

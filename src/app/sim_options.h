@@ -9,6 +9,16 @@
 
 namespace corvane {
 
+/// --stall CODE:MS[@TICK]: the machine stalls for MS milliseconds (a decimal) when the CODE-th
+/// play of the run is at its TICK-th tick (by default the 5th, the end of the first start mark).
+struct SimStall {
+  int code = 0;
+  double ms = 0;
+  int tick = 5;
+
+  friend bool operator==(const SimStall&, const SimStall&) = default;
+};
+
 /// The command line of corvane-sim: its own options, then the titles file for the program.
 struct SimOptions {
   std::optional<std::string> vcd;   ///< --vcd FILE: the port's data lines as a waveform
@@ -18,6 +28,7 @@ struct SimOptions {
   bool print_settings = false;      ///< --print-settings: the settings in force, no run
   RunOptions run;  ///< --tracks LIST, --transmitter DEVICE: what changes in the program's run
   /// The operands after the options, handed to the program unchanged: the one titles file.
+  std::vector<SimStall> stalls;  ///< every --stall, in order
   std::vector<std::string> program_args;
   /// Set for a usage error (an unknown option, an option without its file name, no titles file
   /// or more than one): what to tell, without the program's name.
@@ -35,6 +46,10 @@ inline constexpr const char* kStandardOutput = "-";
 /// --help, --version or --print-settings no titles file is needed; "-" as the titles file is
 /// standard input.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
+
+/// The stall of "CODE:MS[@TICK]" (CODE and TICK from 1, MS above 0 and at most 10000); nullopt
+/// for anything else.
+std::optional<SimStall> ParseStall(const std::string& text);
 
 /// The option list of --help, one line per option, from the same table the parser reads.
 void WriteSimOptionHelp(std::ostream& out);

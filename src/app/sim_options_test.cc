@@ -52,6 +52,7 @@ TEST(SimOptionsTest, UsageErrorsAreToldInGetoptsWords) {
       {{"-x", "t.txt"}, "invalid option -- 'x'"},
       {{"--v", "t.txt"}, "option '--v' is ambiguous"},
       {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+      {{"--stall", "3", "t.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
       {{}, "missing titles file"},
       {{"--json", "r.json"}, "missing titles file"},
       {{"a.txt", "b.txt"}, "extra operand 'b.txt'"},
@@ -61,6 +62,30 @@ TEST(SimOptionsTest, UsageErrorsAreToldInGetoptsWords) {
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseSimOptions(args).error, error) << testing::PrintToString(args);
   }
+}
+
+TEST(SimOptionsTest, StallsAreCodeMillisecondsAndAnOptionalTick) {
+  struct Case {
+    std::string text;
+    std::optional<SimStall> stall;
+  };
+  const Case cases[] = {
+      {"57:3.2", SimStall{57, 3.2, 5}},
+      {"1:0.6@7", SimStall{1, 0.6, 7}},
+      {"0:3", {}},
+      {"3:0", {}},
+      {"3:-1", {}},
+      {"3", {}},
+      {"3:2@0", {}},
+      {"3:2x", {}},
+      {"3:2@", {}},
+      {"3: 2", {}},
+      {"3:20000", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseStall(c.text), c.stall) << c.text;
+  const SimOptions got = ParseSimOptions({"--stall", "4:1", "--stall", "4:2@9", "t.txt"});
+  EXPECT_EQ(got.stalls, (std::vector<SimStall>{{4, 1, 5}, {4, 2, 9}}));
+  EXPECT_EQ(got.program_args, Args{"t.txt"});
 }
 
 TEST(SimOptionsTest, TracksAreTakenAsCorvaneTakesThem) {

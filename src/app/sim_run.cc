@@ -22,7 +22,10 @@ class RunNotes final : public RunObserver {
     run_.typed_titles[title.track] = std::string(title.text);
     if (schedule_) run_.sent_titles.push_back({title.track, sim_.now()});
   }
-  void OnRunEnd(const RunEnd& end) override { run_.how = end.how; }
+  void OnRunEnd(const RunEnd& end) override {
+    run_.how = end.how;
+    run_.titles_to_check = end.titles_to_check;
+  }
 
  private:
   SimRun& run_;

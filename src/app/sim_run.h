@@ -58,6 +58,8 @@ struct SimRun {
   /// Merged presses and deck warnings beyond those kept, which are only counted: a run of any
   /// length holds a report bounded by the disc.
   int64_t warnings_dropped = 0;
+  /// The titles the line may have left wrong on the deck, as the run ended with them.
+  std::vector<TitleToCheck> titles_to_check;
 };
 
 /// Gives a simulation the files it needs beside the disk (tests and benchmarks keep them in

@@ -58,7 +58,7 @@ class Program::Output final : public CodeOutput, public CharacterListener {
 
   void SendCode(std::string_view code) override {
     transmitter_.SendCode(code);
-    observer_.OnCode({code, title_, character_});
+    observer_.OnCode({code, title_, character_, transmitter_.damage()});
   }
   void OnCharacter(size_t index) override {
     character_ = index;

@@ -17,7 +17,8 @@ inline constexpr const char* kPrintSettingsOption = "--print-settings";
 /// termination signal, or, after writing "corvane: run-time error: <message>" to `err`, that of
 /// a run-time error; after "corvane: <message>", kUsageExitCode when `options` ask for what the
 /// titles file does not have. `observer` is told what the run does as it goes and, last, how it
-/// ended.
+/// ended (with the titles to check on the deck). A code the line damaged is named on `err` by its
+/// title and character, at the end of the title's console line (see DamageNotices).
 int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
                const RunOptions& options = {});
 

@@ -1,5 +1,6 @@
 #include <new>
 
+#include "driver/damage_notices.h"
 #include "driver/program.h"
 #include "driver/program_run.h"
 #include "platform/program_exit.h"
@@ -10,15 +11,15 @@ namespace {
 
 RunEnd ReportRunTimeError(std::ostream& err, const RunTimeError& error) {
   err << "corvane: run-time error: " << error.message << "\n";
-  return {RunEnd::How::kRunTimeError, error.exit_code(), 0, error.message};
+  return {RunEnd::How::kRunTimeError, error.exit_code(), 0, error.message, {}};
 }
 
 /// The platform stops with 0 only for an Esc in a title, with its break code for Ctrl-Break and
 /// with the signal's code for a termination (a lost console counts as SIGPIPE).
 RunEnd EndOfStop(int exit_code) {
-  if (exit_code == 0) return {RunEnd::How::kEsc, 0, 0, {}};
-  if (exit_code == Dos::kBreakExitCode) return {RunEnd::How::kBreak, exit_code, 0, {}};
-  return {RunEnd::How::kSignal, exit_code, exit_code - Dos::kSignalExitBase, {}};
+  if (exit_code == 0) return {RunEnd::How::kEsc, 0, 0, {}, {}};
+  if (exit_code == Dos::kBreakExitCode) return {RunEnd::How::kBreak, exit_code, 0, {}, {}};
+  return {RunEnd::How::kSignal, exit_code, exit_code - Dos::kSignalExitBase, {}, {}};
 }
 
 /// The run, with the program's state released (and so the timer and the port put back) before
@@ -27,12 +28,12 @@ RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
                   const RunOptions& options) {
   try {
     Program program(dos, pc, observer, options);
-    return {program.Run(), 0, 0, {}};
+    return {program.Run(), 0, 0, {}, {}};
   } catch (const ProgramStop& stop) {
     return EndOfStop(stop.exit_code);
   } catch (const UsageError& error) {
     err << "corvane: " << error.message << "\n";
-    return {RunEnd::How::kUsageError, kUsageExitCode, 0, error.message};
+    return {RunEnd::How::kUsageError, kUsageExitCode, 0, error.message, {}};
   } catch (const RunTimeError& error) {
     return ReportRunTimeError(err, error);
   } catch (const std::bad_alloc&) {
@@ -44,8 +45,11 @@ RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
 
 int RunCorvane(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
                const RunOptions& options) {
-  const RunEnd end = RunProgram(dos, pc, err, observer, options);
-  observer.OnRunEnd(end);
+  DamageNotices notices(err);
+  RunObservers both{&notices, &observer};
+  RunEnd end = RunProgram(dos, pc, err, both, options);
+  end.titles_to_check = notices.titles_to_check();
+  both.OnRunEnd(end);
   return end.exit_code;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/settings.h"
+#include "remote/code_output.h"
 
 namespace corvane {
 
@@ -37,6 +38,18 @@ struct SentCode {
   /// The character of the title's text the code types or prepares (a mode code in character-mode
   /// entry belongs to the character that needs it); none for the other codes of a title.
   std::optional<size_t> character;
+  /// What the line did to the code, when the transmitter judged its first play anything but
+  /// read whole (it was lost and sent again, or it is doubtful); nullptr otherwise.
+  const CodeDamage* damage = nullptr;
+};
+
+/// A title that may be wrong on the deck: a code of it went out doubtful, or was lost however
+/// often it was sent.
+struct TitleToCheck {
+  uint8_t track = 0;  ///< 0 is the disc title
+  std::string text;   ///< as typed
+
+  friend bool operator==(const TitleToCheck&, const TitleToCheck&) = default;
 };
 
 /// The character set a titles file is read in, and why.
@@ -74,6 +87,8 @@ struct RunEnd {
   /// kRunTimeError: the message, as written after "corvane: run-time error: "; kUsageError: as
   /// written after "corvane: ".
   std::string message;
+  /// The titles to check on the deck, in the order sent, each once (see TitleToCheck).
+  std::vector<TitleToCheck> titles_to_check;
 };
 
 /// The program's one window for callers: told what a run does, in the order it does it. Every

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/pc/machine_time.h"
 #include "platform/pulse_transmitter.h"
 
 namespace corvane {
@@ -16,6 +19,16 @@ struct InterruptVector {
   void* context = nullptr;
 
   friend bool operator==(const InterruptVector&, const InterruptVector&) = default;
+};
+
+/// A change of the level on the parallel port's data lines: the byte now on them, and the
+/// moment the write that put it there had returned (the moment the line changed, as near as the
+/// platform can tell; on the host a stall inside the write counts too).
+struct LineChange {
+  MachineTime time;
+  uint8_t value;
+
+  friend bool operator==(const LineChange&, const LineChange&) = default;
 };
 
 /// The PC hardware that the timed player drives: port output on the I/O bus (interval timer at
@@ -47,8 +60,21 @@ class Pc {
   /// Suspends until the next interrupt has been handled; false when none was handled within
   /// `limit`, so a caller can tell that the timer stopped.
   virtual bool Halt(std::chrono::milliseconds limit) = 0;
+  /// Halts until `count` is 0, as Halt in a loop does, but a platform whose handlers run beside
+  /// the caller wakes it only then (once, not at every interrupt). False when no interrupt was
+  /// handled within `limit` while `count` was not 0.
+  virtual bool HaltUntilZero(const std::atomic<uint16_t>& count, std::chrono::milliseconds limit) {
+    while (count.load(std::memory_order_acquire) != 0) {
+      if (!Halt(limit)) return false;
+    }
+    return true;
+  }
   /// The brief I/O recovery pause between two writes to the timer's ports.
   virtual void IoDelay() = 0;
+  /// The changes of the data lines (the writes to ports other than the timer's and the
+  /// interrupt controller's that changed the byte on them) since the last call, oldest first: what
+  /// the line did, measured, for the player to judge each play by. Called by the foreground only.
+  virtual std::vector<LineChange> TakeLineChanges() = 0;
   /// The infrared transmitter `device` (a LIRC device such as /dev/lirc0), ready to send, its
   /// carrier set to `carrier_hz` (0: unmodulated) where the device can set one. Throws
   /// RunTimeError (kNoTransmitter), with a message that names the device and the cause, when it

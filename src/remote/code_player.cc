@@ -46,17 +46,29 @@ void CodePlayer::PlaySamples(const uint8_t* samples, uint16_t count) {
   if (count == 0) return;
   remaining_.store(0, std::memory_order_release);
   port_ = port_address_;
-  TimerTakeover takeover(*this);
-  position_ = samples;
-  remaining_.store(count, std::memory_order_release);  // this store starts the output
-  WaitForEnd();
+  changes_.clear();
+  pc_.TakeLineChanges();  // what came before the play is not the play's
+  {
+    TimerTakeover takeover(*this);
+    position_ = samples;
+    remaining_.store(count, std::memory_order_release);  // this store starts the output
+    WaitForEnd();
+  }
+  KeepLevelChanges(pc_.TakeLineChanges());
+}
+
+void CodePlayer::KeepLevelChanges(const std::vector<LineChange>& changes) {
+  bool mark = false;
+  for (const LineChange& change : changes) {
+    if ((change.value != SpaceSample) == mark) continue;
+    mark = !mark;
+    changes_.push_back(change.time);
+  }
 }
 
 void CodePlayer::WaitForEnd() {
-  while (remaining_.load(std::memory_order_acquire) != 0) {
-    if (!pc_.Halt(kTickTimeout)) {
-      throw RunTimeError{Fault::kTimerStopped, "the timer stopped ticking while a code played"};
-    }
+  if (!pc_.HaltUntilZero(remaining_, kTickTimeout)) {
+    throw RunTimeError{Fault::kTimerStopped, "the timer stopped ticking while a code played"};
   }
 }
 

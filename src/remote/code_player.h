@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "platform/pc.h"
 
@@ -43,12 +44,17 @@ class CodePlayer {
   /// (0x00 once none remains) and acknowledges the tick.
   static void PlayerTick(void* context);
 
+  /// The times at which the last play changed the line between mark and space, as the platform
+  /// measured them, oldest first: the first begins the first start mark.
+  const std::vector<MachineTime>& line_changes() const { return changes_; }
+
  private:
   class TimerTakeover;
 
   void Tick();
   void WriteTimerDivisor(uint16_t divisor);
   void WaitForEnd();
+  void KeepLevelChanges(const std::vector<LineChange>& changes);
 
   Pc& pc_;
   const uint16_t& port_address_;
@@ -58,6 +64,7 @@ class CodePlayer {
   /// Stored by the foreground only while 0 (release, after position_), by the handler only while
   /// not 0 (release, after its use of position_); read with acquire order.
   std::atomic<uint16_t> remaining_{0};
+  std::vector<MachineTime> changes_;
 };
 
 }  // namespace corvane

@@ -11,7 +11,19 @@ void RemoteSender::SendCode(std::string_view code) {
   // Built before the wait: the player takes one sample per tick and must find them all ready.
   const SampleSequence sequence = BuildSampleSequence(code);
   dos_.Delay(command_delay_);
-  player_.PlaySamples(sequence.data(), sequence.count);
+  damage_.plays.clear();
+  damaged_ = false;
+  for (int play = 0;; ++play) {
+    player_.PlaySamples(sequence.data(), sequence.count);
+    if (!IsJudged(code)) return;
+    CodeJudgement judgement = JudgeCode(code, player_.line_changes());
+    const CodeJudgement::Verdict verdict = judgement.verdict;
+    if (verdict == CodeJudgement::Verdict::kRead && play == 0) return;
+    damage_.plays.push_back(std::move(judgement));
+    damaged_ = true;
+    if (verdict != CodeJudgement::Verdict::kLost || play == kMaxResends) return;
+    dos_.Delay(kResendPauseMs);
+  }
 }
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <vector>
 
+#include "deck/virtual_deck.h"
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
 #include "remote/frame_builder.h"
@@ -104,6 +105,85 @@ TEST(RemoteSenderTest, TerminationDuringAPlayStopsRightAfterTheWholeCode) {
     EXPECT_EQ(Values(WritesTo(b.sim.port_log(), b.settings.PortLPT)),
               Samples(BuildSampleSequence(StopCode)));
   }
+}
+
+/// A sender whose port is the virtual deck, on a simulation whose plays stall where scripted.
+struct DeckBench : Bench {
+  deck::VirtualDeck deck;
+  DeckBench() {
+    settings.CommandDelay = 0;
+    sim.AttachDevice(settings.PortLPT, &deck);
+  }
+  /// Stalls `play` (1 for the first) in each of the listed frames' start marks: StopCode's frames
+  /// are 78 samples, and the stall holds the sample that ends the start mark (the fifth).
+  void StallHeaders(int play, std::initializer_list<int> frames, MachineTime length = Ms(3)) {
+    for (const int f : frames) sim.ScriptStallInPlay(play, 78 * f + 5, length);
+  }
+  /// The deck keys pressed, with each press's frame count.
+  std::vector<std::pair<std::string, int>> Presses() {
+    deck.Finish(sim.now());
+    std::vector<std::pair<std::string, int>> presses;
+    for (const deck::KeyPress& p : deck.presses()) presses.emplace_back(KeyName(p.key), p.frames);
+    return presses;
+  }
+};
+
+using Verdict = CodeJudgement::Verdict;
+using Presses = std::vector<std::pair<std::string, int>>;
+const Presses kOneStop = {{"command 40", 3}};
+
+TEST(RemoteSenderTest, ACodeSentWholeIsNotJudgedDamaged) {
+  DeckBench b;
+  b.sim.ScriptStall(Ms(1) / 2, Ms(5));  // before the play: in a wait, harmless
+  b.sender.SendCode(StopCode);
+  EXPECT_EQ(b.sender.damage(), nullptr);
+  EXPECT_EQ(b.Presses(), kOneStop);
+}
+
+TEST(RemoteSenderTest, ALostCodeIsSentAgainAfterAPauseAndTheDeckGetsOnePress) {
+  DeckBench b;
+  b.StallHeaders(1, {0, 1, 2});
+  b.sender.SendCode(StopCode);
+  ASSERT_NE(b.sender.damage(), nullptr);
+  const CodeDamage& damage = *b.sender.damage();
+  ASSERT_EQ(damage.resent(), 1);
+  EXPECT_EQ(damage.plays[0].verdict, Verdict::kLost);
+  EXPECT_EQ(damage.last().verdict, Verdict::kRead);
+  EXPECT_EQ(b.Presses(), kOneStop);
+  const std::vector<MachineTime> plays = b.PlayStarts();
+  ASSERT_EQ(plays.size(), 2u);
+  EXPECT_EQ(b.sim.waits().back().ms, RemoteSender::kResendPauseMs);
+}
+
+TEST(RemoteSenderTest, ACodeLostEveryTimeIsSentAtMostKMaxResendsTimesMore) {
+  DeckBench b;
+  for (int play = 1; play <= RemoteSender::kMaxResends + 1; ++play) b.StallHeaders(play, {0, 1, 2});
+  b.sender.SendCode(StopCode);
+  ASSERT_NE(b.sender.damage(), nullptr);
+  EXPECT_EQ(b.sender.damage()->resent(), RemoteSender::kMaxResends);
+  EXPECT_EQ(b.sender.damage()->last().verdict, Verdict::kLost);
+  EXPECT_EQ(b.Presses(), Presses{});
+  b.sender.SendCode(StopCode);  // the next code starts afresh
+  EXPECT_EQ(b.sender.damage(), nullptr);
+}
+
+TEST(RemoteSenderTest, ADoubtfulCodeIsNotSentAgain) {
+  DeckBench b;
+  b.StallHeaders(1, {1});  // the middle frame lost: the deck takes two presses
+  b.sender.SendCode(StopCode);
+  ASSERT_NE(b.sender.damage(), nullptr);
+  EXPECT_EQ(b.sender.damage()->resent(), 0);
+  EXPECT_EQ(b.sender.damage()->last().verdict, Verdict::kDoubtful);
+  EXPECT_TRUE(b.sender.damage()->last().may_repeat);
+  EXPECT_EQ(b.Presses(), (Presses{{"command 40", 1}, {"command 40", 1}}));
+}
+
+TEST(RemoteSenderTest, CodesNoReceiverTakesAreNotJudged) {
+  DeckBench b;
+  b.sender.SendCode("");
+  b.sender.SendCode("1");
+  EXPECT_EQ(b.sender.damage(), nullptr);
+  EXPECT_EQ(b.PlayStarts().size(), 2u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ class ParallelPortTransmitter final : public CodeOutput {
       : player_(pc, settings.PortLPT), sender_(dos, settings.CommandDelay, player_) {}
 
   void SendCode(std::string_view code) override { sender_.SendCode(code); }
+  const CodeDamage* damage() const override { return sender_.damage(); }
 
  private:
   CodePlayer player_;

@@ -24,6 +24,10 @@ class HostPc final : public PcCore {
 
   /// Blocks until the next handler has run; false when none ran within `limit`.
   bool Halt(std::chrono::milliseconds limit) override;
+  /// Woken once, by the handler after which `count` is 0: a play's end, not its every tick.
+  bool HaltUntilZero(const std::atomic<uint16_t>& count, std::chrono::milliseconds limit) override {
+    return WaitForZero(count, limit);
+  }
   /// The port writes themselves take longer than the recovery pause a timer needs.
   void IoDelay() override {}
 

@@ -19,8 +19,7 @@ constexpr int kFrameEndSamples = 6;
 
 }  // namespace
 
-PlayTiming::PlayTiming(std::ostream& notices, Listener listener)
-    : notices_(notices), listener_(std::move(listener)) {}
+PlayTiming::PlayTiming(Listener listener) : listener_(std::move(listener)) {}
 
 void PlayTiming::Begin(MachineTime period) {
   End();
@@ -78,16 +77,7 @@ void PlayTiming::End() {
   playing_ = false;
   CloseRun();
   if (frame_ != Frame::kDone) record_.bits.clear();
-  if (record_.worst_edge_late_ns > kEdgeToleranceNs) Report();
   if (listener_) listener_(record_);
-}
-
-void PlayTiming::Report() const {
-  notices_ << "corvane: code " << record_.ordinal;
-  if (!record_.bits.empty()) notices_ << " (" << record_.bits << ")";
-  notices_ << " went out with a level change " << record_.worst_edge_late_ns / 1000
-           << " us late; the deck may have missed it\n"
-           << std::flush;
 }
 
 }  // namespace corvane

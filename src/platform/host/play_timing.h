@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,18 +21,16 @@ struct PlayRecord {
   int64_t worst_edge_late_ns = 0;
 };
 
-/// The lateness bookkeeping of the tick thread. A deck takes each mark and space only within a
-/// quarter of a unit and never answers, so a level change that came too late is the one sign that
-/// a key may have been lost: once per play that had one, a line on `notices` says which code it
-/// was and how late. Pure: it is told the times, it reads no clock.
+/// The lateness bookkeeping of the tick thread, for a benchmark: how late each tick's handler
+/// began and how late the play's level changes came against the code's own schedule. (What a
+/// late change did to the code is the player's to judge, from the line's measured changes.) Pure:
+/// it is told the times, it reads no clock.
 class PlayTiming {
  public:
-  /// A level change later than this may stretch or shorten a piece beyond what a deck accepts.
-  static constexpr int64_t kEdgeToleranceNs = 150'000;
-  /// Takes each finished play, for a benchmark.
+  /// Takes each finished play.
   using Listener = std::function<void(const PlayRecord&)>;
 
-  explicit PlayTiming(std::ostream& notices, Listener listener = {});
+  explicit PlayTiming(Listener listener = {});
 
   /// A play starts: the timer ticks every `period` from now on.
   void Begin(MachineTime period);
@@ -41,16 +38,14 @@ class PlayTiming {
   /// the data lines, if it put one. Deadlines grow; a gap of more than a period means the ticks
   /// between merged into this one.
   void Tick(MachineTime deadline, MachineTime ran, std::optional<uint8_t> written);
-  /// The play is over: reports it, passes it on, and forgets it. Nothing when none was begun.
+  /// The play is over: passes it on and forgets it. Nothing when none was begun.
   void End();
   bool playing() const { return playing_; }
 
  private:
   void Level(bool mark, int64_t late_ns);
   void CloseRun();
-  void Report() const;
 
-  std::ostream& notices_;
   Listener listener_;
   bool playing_ = false;
   int plays_ = 0;

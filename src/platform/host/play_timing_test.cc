@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <vector>
 
 #include "remote/frame_builder.h"
@@ -25,9 +24,8 @@ MachineTime Us(int64_t us) {
 /// one tick per sample, each late by what `late` says for its index (ticks of the armed state
 /// have index -1 and -2). A tick of `skip` is swallowed by the one before.
 struct Player {
-  std::ostringstream notices;
   std::vector<PlayRecord> records;
-  PlayTiming timing{notices, [this](const PlayRecord& r) { records.push_back(r); }};
+  PlayTiming timing{[this](const PlayRecord& r) { records.push_back(r); }};
 
   void Play(std::string_view bits, const std::function<MachineTime(int)>& late = {},
             int skip = -100) {
@@ -45,7 +43,7 @@ struct Player {
   }
 };
 
-TEST(PlayTimingTest, AnOnTimePlayIsRecordedWithItsBitsAndSaysNothing) {
+TEST(PlayTimingTest, AnOnTimePlayIsRecordedWithItsBits) {
   Player player;
   player.Play("000101011110");
   ASSERT_EQ(player.records.size(), 1u);
@@ -54,31 +52,26 @@ TEST(PlayTimingTest, AnOnTimePlayIsRecordedWithItsBitsAndSaysNothing) {
   EXPECT_EQ(record.bits, "000101011110");
   EXPECT_EQ(record.tick_late_ns.size(), BuildSampleSequence("000101011110").count + 3u);
   EXPECT_EQ(record.worst_edge_late_ns, 0);
-  EXPECT_EQ(player.notices.str(), "");
 }
 
-TEST(PlayTimingTest, OnlyALevelChangeLaterThanTheDeckToleratesIsReported) {
+TEST(PlayTimingTest, OnlyALateLevelChangeCountsAsALateEdge) {
   // Sample 4 is the space after the start mark: a level change. Sample 1 is inside the mark.
   struct Case {
     int sample;
     int64_t late_us;
-    bool reported;
+    int64_t edge_late_us;
   };
-  for (const Case c :
-       {Case{4, 150, false}, Case{4, 151, true}, Case{1, 400, false}, Case{-1, 5000, false}}) {
+  for (const Case c : {Case{4, 151, 151}, Case{1, 400, 0}, Case{-1, 5000, 0}}) {
     Player player;
     player.Play("10110001011101110000110",
                 [&](int k) { return k == c.sample ? Us(c.late_us) : 0; });
-    const std::string expected =
-        c.reported ? "corvane: code 1 (10110001011101110000110) went out with a level change " +
-                         std::to_string(c.late_us) + " us late; the deck may have missed it\n"
-                   : "";
-    EXPECT_EQ(player.notices.str(), expected) << "sample " << c.sample << ", " << c.late_us;
+    EXPECT_EQ(player.records.at(0).worst_edge_late_ns, c.edge_late_us * 1000)
+        << "sample " << c.sample << ", " << c.late_us;
     EXPECT_EQ(player.records.at(0).tick_late_ns.at(c.sample + 2), c.late_us * 1000);
   }
 }
 
-TEST(PlayTimingTest, ALateCodeIsReportedOnceWithItsWorstLevelChange) {
+TEST(PlayTimingTest, EachPlayKeepsItsWorstLevelChange) {
   // Samples 4 and 6 end the start mark and the first bit's mark; sample 1 changes nothing.
   Player player;
   player.Play("111011011110", [](int k) {
@@ -86,12 +79,11 @@ TEST(PlayTimingTest, ALateCodeIsReportedOnceWithItsWorstLevelChange) {
   });
   player.Play("011011011110");
   player.Play("001111011110", [](int k) { return k == 4 ? Us(300) : 0; });
-  EXPECT_EQ(player.notices.str(),
-            "corvane: code 1 (111011011110) went out with a level change 200 us late; the deck "
-            "may have missed it\n"
-            "corvane: code 3 (001111011110) went out with a level change 300 us late; the deck "
-            "may have missed it\n");
-  EXPECT_EQ(player.records.at(0).worst_edge_late_ns, 200'000);
+  ASSERT_EQ(player.records.size(), 3u);
+  EXPECT_EQ(player.records[0].worst_edge_late_ns, 200'000);
+  EXPECT_EQ(player.records[1].worst_edge_late_ns, 0);
+  EXPECT_EQ(player.records[2].worst_edge_late_ns, 300'000);
+  EXPECT_EQ(player.records[2].ordinal, 3);
 }
 
 TEST(PlayTimingTest, ATickThatSwallowsTheNextShiftsTheLevelChangesAfterIt) {
@@ -102,15 +94,12 @@ TEST(PlayTimingTest, ATickThatSwallowsTheNextShiftsTheLevelChangesAfterIt) {
   player.Play(
       "000101011110", [](int k) { return k == 2 ? kPeriod + Us(10) : 0; }, 3);
   EXPECT_EQ(player.records.at(0).worst_edge_late_ns, ToNanoseconds(kPeriod));
-  EXPECT_NE(player.notices.str().find("code 1 (000101011110) went out with a level change 600"),
-            std::string::npos);
 }
 
 TEST(PlayTimingTest, MergedTicksBeforeTheCodeBeginsDoNotCount) {
   Player player;
   player.Play("000101011110", {}, -1);
   EXPECT_EQ(player.records.at(0).worst_edge_late_ns, 0);
-  EXPECT_EQ(player.notices.str(), "");
 }
 
 TEST(PlayTimingTest, APlayWithoutAFrameHasNoBits) {
@@ -121,9 +110,7 @@ TEST(PlayTimingTest, APlayWithoutAFrameHasNoBits) {
   player.timing.End();  // a second end is no further play
   ASSERT_EQ(player.records.size(), 1u);
   EXPECT_EQ(player.records[0].bits, "");
-  EXPECT_EQ(player.notices.str(),
-            "corvane: code 1 went out with a level change 500 us late; the deck may have missed "
-            "it\n");
+  EXPECT_EQ(player.records[0].worst_edge_late_ns, 500'000);
 }
 
 }  // namespace

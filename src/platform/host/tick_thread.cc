@@ -40,7 +40,7 @@ bool IsSystemPort(uint16_t port) {
 
 TickThread::TickThread(PcCore& core, const MonotonicClock& clock, std::ostream& notices,
                        PlayTiming::Listener on_play)
-    : core_(core), clock_(clock), notices_(notices), timing_(notices, std::move(on_play)) {
+    : core_(core), clock_(clock), notices_(notices), timing_(std::move(on_play)) {
   // The new thread inherits the blocked SIGINT, so Ctrl-C always reaches the program's thread
   // and interrupts its waits there.
   sigset_t interrupt, previous;

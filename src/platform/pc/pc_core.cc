@@ -6,9 +6,20 @@
 
 namespace corvane {
 
+namespace {
+
+/// Room for the line changes of the longest code, taken ahead in the foreground, so that a tick
+/// handler's write allocates nothing.
+constexpr size_t kLineChangesReserved = 2048;
+/// Changes kept when nobody takes them; later ones are dropped.
+constexpr size_t kLineChangesKept = 1 << 16;
+
+}  // namespace
+
 PcCore::PcCore(std::function<MachineTime()> now, std::unique_ptr<CoreLock> lock)
     : now_(std::move(now)), mutex_(std::move(lock)) {
   vectors_[kTimerVector] = bios_timer_vector();
+  line_changes_.reserve(kLineChangesReserved);
 }
 
 InterruptVector PcCore::bios_timer_vector() {
@@ -55,6 +66,23 @@ void PcCore::Out(uint16_t port, uint8_t value) {
     device = it != devices_.end() ? it->second : fallback_;
   }
   if (device) device->Write(port, value, when);
+  RecordLine(value);
+}
+
+void PcCore::RecordLine(uint8_t value) {
+  const MachineTime done = now_();
+  std::lock_guard lock(mutex_);
+  if (value == line_level_) return;
+  line_level_ = value;
+  if (line_changes_.size() < kLineChangesKept) line_changes_.push_back({done, value});
+}
+
+std::vector<LineChange> PcCore::TakeLineChanges() {
+  std::vector<LineChange> taken;
+  taken.reserve(kLineChangesReserved);
+  std::lock_guard lock(mutex_);
+  taken.swap(line_changes_);
+  return taken;
 }
 
 InterruptVector PcCore::GetVector(uint8_t number) {
@@ -107,7 +135,9 @@ void PcCore::DeliverLocked(std::unique_lock<Guard>& lock) {
     in_handler_ = false;
     handler_thread_ = {};
     ++handled_;
-    handled_cv_.notify_all();
+    if (!zero_watch_ || zero_watch_->load(std::memory_order_acquire) == 0) {
+      handled_cv_.notify_all();
+    }
     idle_cv_.notify_all();
   }
 }
@@ -183,6 +213,20 @@ uint64_t PcCore::WaitForHandled(uint64_t seen, std::chrono::steady_clock::time_p
   std::unique_lock lock(mutex_);
   handled_cv_.wait_until(lock, deadline, [&] { return handled_ > seen; });
   return handled_;
+}
+
+bool PcCore::WaitForZero(const std::atomic<uint16_t>& count, std::chrono::milliseconds limit) {
+  const auto zero = [&] { return count.load(std::memory_order_acquire) == 0; };
+  std::unique_lock lock(mutex_);
+  zero_watch_ = &count;
+  bool ticking = true;
+  while (ticking && !zero()) {
+    const uint64_t seen = handled_;
+    handled_cv_.wait_for(lock, limit, zero);
+    ticking = zero() || handled_ > seen;
+  }
+  zero_watch_ = nullptr;
+  return ticking;
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,7 @@ class PcCore : public Pc {
   void DisableInterrupts() override;
   void EnableInterrupts() override;
   void PokeScreen(uint16_t offset, uint8_t value) override;
+  std::vector<LineChange> TakeLineChanges() override;
   // Halt and IoDelay belong to the platform.
   /// Opens through the platform's opener; without one there is no transmitter to have.
   std::unique_ptr<PulseTransmitter> OpenTransmitter(const std::string& device,
@@ -87,6 +89,9 @@ class PcCore : public Pc {
   /// Blocks until more than `seen` handlers have run or `deadline` passes (host use); returns the
   /// count then.
   uint64_t WaitForHandled(uint64_t seen, std::chrono::steady_clock::time_point deadline);
+  /// Blocks until `count` is 0, woken only by the handler after which it is (host use); false
+  /// when no handler ran within `limit` while it was not.
+  bool WaitForZero(const std::atomic<uint16_t>& count, std::chrono::milliseconds limit);
 
  protected:
   MachineTime now() const { return now_(); }
@@ -114,6 +119,8 @@ class PcCore : public Pc {
   };
 
   void DeliverLocked(std::unique_lock<Guard>& lock);
+  /// Notes the data lines' new byte, timed after the device took it.
+  void RecordLine(uint8_t value);
 
   std::function<MachineTime()> now_;
   mutable Guard mutex_;
@@ -126,12 +133,16 @@ class PcCore : public Pc {
   std::map<uint16_t, PortDevice*> devices_;
   PortDevice* fallback_ = nullptr;
   PortDevice* observer_ = nullptr;
+  /// While set, a handler wakes the waiters only once this is 0.
+  const std::atomic<uint16_t>* zero_watch_ = nullptr;
   TransmitterOpener transmitter_opener_;
   bool interrupts_enabled_ = true;
   bool in_handler_ = false;
   std::thread::id handler_thread_;
   uint64_t handled_ = 0;
   uint64_t bios_ticks_ = 0;
+  uint8_t line_level_ = 0;
+  std::vector<LineChange> line_changes_;
 };
 
 }  // namespace corvane

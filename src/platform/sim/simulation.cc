@@ -117,10 +117,34 @@ void Simulation::AdvanceTo(MachineTime t) {
   for (;;) {
     const MachineTime tick = pc_->NextTickAfter(now_);
     if (tick > t || (timer_stop_ >= 0 && tick >= timer_stop_)) break;
-    now_ = tick;
-    pc_->RaiseTimerIrq();
+    DeliverTick(tick);
   }
   now_ = std::max(now_, t);
+}
+
+void Simulation::DeliverTick(MachineTime tick) {
+  FollowPlays();
+  now_ = tick;
+  if (in_play_) ++play_ticks_;
+  for (auto it = stalls_.begin(); it != stalls_.end(); ++it) {
+    const bool in_time = it->play == 0 && it->at <= tick && tick < it->at + it->length;
+    const bool at_tick = in_play_ && it->play == plays_ && it->at == play_ticks_;
+    if (in_time || at_tick) {
+      now_ = in_time ? it->at + it->length : tick + it->length;
+      stalls_.erase(it);
+      break;
+    }
+  }
+  pc_->RaiseTimerIrq();
+}
+
+void Simulation::FollowPlays() {
+  const PcCore::TimerState timer = pc_->timer_state();
+  if (timer.generation == timer_generation_) return;
+  timer_generation_ = timer.generation;
+  in_play_ = timer.period < Ms(5);
+  play_ticks_ = 0;
+  if (in_play_) ++plays_;
 }
 
 bool Simulation::Halt(std::chrono::milliseconds limit) {
@@ -133,8 +157,7 @@ bool Simulation::Halt(std::chrono::milliseconds limit) {
       now_ = std::max(now_, deadline);
       return false;
     }
-    now_ = tick;
-    pc_->RaiseTimerIrq();
+    DeliverTick(tick);
   }
   return true;
 }
@@ -158,6 +181,14 @@ MachineTime Simulation::WaitEnd(MachineTime end) const {
 
 void Simulation::StopTimerAt(MachineTime at) {
   timer_stop_ = at;
+}
+
+void Simulation::ScriptStall(MachineTime at, MachineTime length) {
+  stalls_.push_back({0, at, length});
+}
+
+void Simulation::ScriptStallInPlay(int code, int sample, MachineTime length) {
+  stalls_.push_back({code, sample, length});
 }
 
 void Simulation::MoveScriptedEvents() {

@@ -77,6 +77,15 @@ class Simulation {
   void ScriptTermination(MachineTime at, int signal_number);
   /// The interval timer stops ticking from `at` on (a failed timer, for the player's bound).
   void StopTimerAt(MachineTime at);
+  /// The machine stalls for `length` from `at`, as a virtual machine's host stalls it: a tick due
+  /// meanwhile is handled when the stall ends, and the ticks between merge into it, as they do
+  /// on the host's tick thread.
+  void ScriptStall(MachineTime at, MachineTime length);
+  /// The same at a code: the `sample`-th tick handled in the `code`-th play of the run (1 for the
+  /// first of each; a play is the timer at a period below 5 ms, from its setting to the next)
+  /// comes `length` late. The handler of that tick writes the play's sample `sample`, counting from
+  /// 1, whatever stalls came before it.
+  void ScriptStallInPlay(int code, int sample, MachineTime length);
 
   /// A file that exists only in memory; opening `name` reads it instead of the disk. With
   /// `fail_after` set, a read from that offset on fails.
@@ -126,10 +135,25 @@ class Simulation {
   /// `end`, or the earlier time at which a scripted termination cuts a wait short.
   MachineTime WaitEnd(MachineTime end) const;
   bool Halt(std::chrono::milliseconds limit);
+  /// Handles the tick due at `tick`, late when a stall covers it.
+  void DeliverTick(MachineTime tick);
+  /// Gives the stalls scripted for a play that just began their time.
+  void FollowPlays();
+
+  struct Stall {
+    int play;  ///< 0: `at` is a time; otherwise the play and its tick `at`
+    MachineTime at;
+    MachineTime length;
+  };
 
   Options options_;
   MachineTime now_ = 0;
   MachineTime timer_stop_ = -1;
+  std::vector<Stall> stalls_;
+  int plays_ = 0;
+  bool in_play_ = false;
+  int play_ticks_ = 0;
+  uint64_t timer_generation_ = 0;
   std::string console_;
   std::vector<PortWrite> port_log_;
   std::vector<Wait> waits_;

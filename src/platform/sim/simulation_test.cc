@@ -57,6 +57,30 @@ TEST(SimulatedPcTest, TicksComeExactlyOneDivisorApart) {
   }
 }
 
+TEST(SimulatedPcTest, AStallHoldsTheTickDueAndMergesTheTicksItCovers) {
+  constexpr MachineTime kPeriod = 716 * kUnitsPerCycle;
+  for (const bool in_play : {false, true}) {
+    SCOPED_TRACE(in_play ? "at a play's tick" : "at a time");
+    Simulation sim;
+    TickLog log{&sim, true, {}};
+    sim.pc().SetVector(Pc::kTimerVector, log.vector());
+    const MachineTime start = Ms(1);
+    sim.AdvanceTo(start);
+    ProgramTimer(sim.pc(), 716);
+    // The third tick is held 2.5 periods: it comes then, the two it covered merge into it, and
+    // the ticks after keep the timer's own schedule.
+    if (in_play) {
+      sim.ScriptStallInPlay(1, 3, 5 * kPeriod / 2);
+    } else {
+      sim.ScriptStall(start + 3 * kPeriod - 1, 5 * kPeriod / 2 + 1);
+    }
+    sim.AdvanceTo(start + 7 * kPeriod);
+    EXPECT_EQ(log.times, (std::vector<MachineTime>{start + kPeriod, start + 2 * kPeriod,
+                                                   start + 3 * kPeriod + 5 * kPeriod / 2,
+                                                   start + 6 * kPeriod, start + 7 * kPeriod}));
+  }
+}
+
 TEST(SimulatedPcTest, StandardRateAndTheBiosHandler) {
   Simulation sim;
   sim.AdvanceTo(kUnitsPerSecond);

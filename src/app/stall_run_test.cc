@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+// Whole runs on the virtual deck with the machine stalling where a test says: what the deck ends
+// up with, and what the user is told.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sim_run.h"
+#include "entry/keyb_code_entry.h"
+#include "remote/frame_builder.h"
+#include "remote/remote_sender.h"
+#include "testing/samples.h"
+#include "testing/sim_disc.h"
+
+namespace corvane {
+namespace {
+
+// "AB" as the disc title, by keyboard codes: play 1 the stop key, 2 the name-entry key, 3 'A',
+// 4 'B', 5 the name-entry key, 6 the closing stop (while nothing is sent again).
+constexpr const char* kTitles = "AB\n";
+constexpr const char* kIni = "UseKeybRemoteCodes=1\n";
+constexpr int kPlayOfA = 3;
+constexpr int kPlayOfB = 4;
+
+/// Samples in one frame of the keyboard code of `ch`.
+int FrameSamples(char ch) {
+  return BuildSampleSequence(KeybCode(ch).view()).count / kFrameRepetitions;
+}
+
+struct Stall {
+  int play;
+  int sample;  ///< of the play, from 1
+  MachineTime length;
+};
+
+/// The sample (from 1) that ends frame `f`'s start mark, of the keyboard code of `ch`.
+int HeaderEnd(char ch, int f) {
+  return f * FrameSamples(ch) + 5;
+}
+
+struct Outcome {
+  SimRun run;
+  std::string err;
+};
+
+Outcome RunStalled(const std::vector<Stall>& stalls, MachineTime stall_at = -1) {
+  std::ostringstream err;
+  SimRun run = RunOnVirtualDeck({"titles.txt"}, err, nullptr, [&](Simulation& sim) {
+    test::TitlesAndSettings(kTitles, kIni)(sim);
+    for (const Stall& s : stalls) sim.ScriptStallInPlay(s.play, s.sample, s.length);
+    if (stall_at >= 0) sim.ScriptStall(stall_at, Ms(20));
+  });
+  return {std::move(run), err.str()};
+}
+
+struct Case {
+  const char* name;
+  std::vector<Stall> stalls;
+  std::string disc;
+  std::string err;
+};
+
+TEST(StallRunTest, TheDeckEndsWithTheTitleOrTheUserIsToldWhichToCheck) {
+  const std::string a_again =
+      "corvane: the disc title \"AB\", character 'A' (code 3): damaged by a 3.0 ms stall, sent "
+      "again\n";
+  const int a = FrameSamples('A');
+  const Case cases[] = {
+      {"in the first header", {{kPlayOfA, HeaderEnd('A', 0), Ms(3)}}, "AB", ""},
+      {"in a space", {{kPlayOfA, 8, Ms(3)}}, "AB", ""},
+      {"after the last frame", {{kPlayOfA, 3 * a - 10, Ms(30)}}, "AB", ""},
+      {"several in a row in one frame",
+       {{kPlayOfA, 2, Ms(1)}, {kPlayOfA, 12, Ms(2)}, {kPlayOfA, 20, Ms(3)}},
+       "AB",
+       ""},
+      {"one in each frame: sent again",
+       {{kPlayOfA, HeaderEnd('A', 0), Ms(3)},
+        {kPlayOfA, HeaderEnd('A', 1), Ms(3)},
+        {kPlayOfA, HeaderEnd('A', 2), Ms(3)}},
+       "AB",
+       a_again},
+      {"in the middle frame: the deck may take it twice",
+       {{kPlayOfB, HeaderEnd('B', 1), Ms(3)}},
+       "ABB",
+       "corvane: the disc title \"AB\", character 'B' (code 4): damaged by a 3.0 ms stall; the "
+       "deck may have typed 'B' twice\n"},
+      // 'B' is 0x42, its first bit a zero: a mark one unit longer makes it 0x43.
+      {"in a zero mark: another character",
+       {{kPlayOfB, 7, test::kSamplePeriod}},
+       "ACB",
+       "corvane: the disc title \"AB\", character 'B' (code 4): damaged by a 0.6 ms stall; the "
+       "deck may have typed 'C' instead of 'B'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunStalled(c.stalls);
+    EXPECT_EQ(outcome.run.exit_code, 0);
+    EXPECT_EQ(outcome.run.disc_title.value_or("(none)"), c.disc);
+    EXPECT_EQ(outcome.err, c.err);
+    const bool doubtful = c.disc != "AB";
+    EXPECT_EQ(outcome.run.titles_to_check.size(), doubtful ? 1u : 0u);
+  }
+}
+
+TEST(StallRunTest, AStallDuringAWaitIsHarmless) {
+  const Outcome outcome = RunStalled({}, Ms(10));  // in the command delay before the first code
+  EXPECT_EQ(outcome.run.disc_title, "AB");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(StallRunTest, ACodeLostEveryTimeItIsSentNamesItsTitle) {
+  std::vector<Stall> stalls;
+  for (int play = kPlayOfA; play <= kPlayOfA + RemoteSender::kMaxResends; ++play) {
+    for (int f = 0; f < kFrameRepetitions; ++f) stalls.push_back({play, HeaderEnd('A', f), Ms(3)});
+  }
+  const Outcome outcome = RunStalled(stalls);
+  EXPECT_EQ(outcome.run.disc_title, "B");
+  const std::string head = "corvane: the disc title \"AB\", character 'A' (code 3): ";
+  const std::string again = head + "damaged by a 3.0 ms stall, sent again\n";
+  EXPECT_EQ(outcome.err, again + again + again + head +
+                             "damaged by a 3.0 ms stall every time it was sent (4 times); the "
+                             "deck got nothing\n");
+  EXPECT_EQ(outcome.run.titles_to_check, (std::vector<TitleToCheck>{{0, "AB"}}));
+}
+
+TEST(StallRunTest, ANoticeWaitsForTheEndOfTheTitlesConsoleLine) {
+  std::ostringstream err;
+  std::string console_at_notice;
+  // The notice goes to an error stream that looks at the console when it is written.
+  struct Watching : std::stringbuf {
+    Simulation** sim;
+    std::string* seen;
+    int sync() override {
+      if (*sim) *seen = (*sim)->console();
+      return 0;
+    }
+  };
+  Simulation* sim_ptr = nullptr;
+  Watching buf;
+  buf.sim = &sim_ptr;
+  buf.seen = &console_at_notice;
+  std::ostream watched(&buf);
+  RunOnVirtualDeck({"titles.txt"}, watched, nullptr, [&](Simulation& sim) {
+    sim_ptr = &sim;
+    test::TitlesAndSettings(kTitles, kIni)(sim);
+    sim.ScriptStallInPlay(kPlayOfB, HeaderEnd('B', 1), Ms(3));
+  });
+  ASSERT_FALSE(console_at_notice.empty());
+  EXPECT_EQ(console_at_notice.substr(console_at_notice.size() - 8), " MD) AB\n");
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: MIT
+#include "remote/line_judge.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "remote/code_player.h"
+
+namespace corvane {
+namespace {
+
+/// One unit: a tick of the player.
+constexpr MachineTime kUnit = CodePlayer::SampleDivisor * kUnitsPerCycle;
+/// A space longer than this ends a frame: longer than any piece inside one, far short of a gap.
+constexpr int kFrameEndUnits = 6;
+/// From the end of a frame's last mark to the start of its repetition.
+constexpr int kRepeatGapUnits = kSpaceUnits + kGapUnits;
+/// A later frame of the same code continues the press when it starts within this many quarter
+/// repeat gaps of the previous frame's end (1.25 repeat gaps).
+constexpr int kPressGapQuarters = 5;
+/// The bit counts a SIRC receiver takes.
+constexpr size_t kFrameBits[] = {12, 15, 20};
+
+constexpr ReceiverTolerance kReceivers[] = {
+    {"half-unit", kUnit / 2, 0},
+    {"quarter", 0, 25},
+    {"lenient", 0, 30},
+};
+
+bool ReceivableLength(size_t bits) {
+  return std::find(std::begin(kFrameBits), std::end(kFrameBits), bits) != std::end(kFrameBits);
+}
+
+bool Accepts(const ReceiverTolerance& r, MachineTime length, int units) {
+  const MachineTime nominal = units * kUnit;
+  const MachineTime margin = r.absolute > 0 ? r.absolute : nominal * r.percent / 100;
+  return std::llabs(length - nominal) <= margin;
+}
+
+/// A frame one receiver read: the code, the sent frame its start mark belongs to, and when it
+/// began and its last mark ended.
+struct Read {
+  std::string bits;
+  int frame;
+  MachineTime start;
+  MachineTime end;
+};
+
+/// A receiver that reads a line, piece by piece, as one enum of states and one switch: anything
+/// unexpected drops the frame in hand.
+class FrameReader {
+ public:
+  FrameReader(const ReceiverTolerance& tolerance, std::span<const int> frame_of_change)
+      : r_(tolerance), frame_of_change_(frame_of_change) {}
+
+  /// The piece from change `i` to the next (a mark when `i` is even) lasted `length`.
+  void Piece(size_t i, MachineTime begin, MachineTime length) {
+    const bool mark = i % 2 == 0;
+    switch (state_) {
+      case State::kIdle:
+      case State::kStartSpace:
+      case State::kBitSpace:
+        if (mark) {
+          StartIfHeader(i, begin, length);
+        } else {
+          Space(length);
+        }
+        return;
+      case State::kBitMark:
+        if (!mark) return;
+        if (Accepts(r_, length, kZeroMarkUnits) && !BetterOne(length)) {
+          bits_ += '0';
+        } else if (Accepts(r_, length, kOneMarkUnits)) {
+          bits_ += '1';
+        } else {
+          StartIfHeader(i, begin, length);
+          return;
+        }
+        end_ = begin + length;
+        state_ = State::kBitSpace;
+        return;
+    }
+  }
+
+  const std::vector<Read>& reads() const { return reads_; }
+
+ private:
+  enum class State { kIdle, kStartSpace, kBitMark, kBitSpace };
+
+  bool BetterOne(MachineTime length) const {
+    return Accepts(r_, length, kOneMarkUnits) &&
+           std::llabs(length - kOneMarkUnits * kUnit) < std::llabs(length - kZeroMarkUnits * kUnit);
+  }
+
+  void StartIfHeader(size_t i, MachineTime begin, MachineTime length) {
+    state_ = State::kIdle;
+    if (!Accepts(r_, length, kStartMarkUnits)) return;
+    state_ = State::kStartSpace;
+    bits_.clear();
+    frame_ = i < frame_of_change_.size() ? frame_of_change_[i] : kFrameRepetitions - 1;
+    start_ = begin;
+  }
+
+  void Space(MachineTime length) {
+    const bool bit_space = Accepts(r_, length, kSpaceUnits);
+    if (state_ == State::kStartSpace) {
+      state_ = bit_space ? State::kBitMark : State::kIdle;
+    } else if (state_ == State::kBitSpace) {
+      if (bit_space) {
+        state_ = State::kBitMark;
+        return;
+      }
+      if (length > kFrameEndUnits * kUnit && std::find(std::begin(kFrameBits), std::end(kFrameBits),
+                                                       bits_.size()) != std::end(kFrameBits)) {
+        reads_.push_back({bits_, frame_, start_, end_});
+      }
+      state_ = State::kIdle;
+    }
+  }
+
+  const ReceiverTolerance& r_;
+  std::span<const int> frame_of_change_;
+  State state_ = State::kIdle;
+  std::string bits_;
+  int frame_ = 0;
+  MachineTime start_ = 0;
+  MachineTime end_ = 0;
+  std::vector<Read> reads_;
+};
+
+/// The nominal length of every piece of the play, in units, the final rest left out: per frame
+/// the start mark and its space, each bit's mark and space, the last space running into the gap.
+std::vector<int> PlannedPieces(std::string_view bits) {
+  std::vector<int> pieces;
+  for (int f = 0; f < kFrameRepetitions; ++f) {
+    pieces.push_back(kStartMarkUnits);
+    pieces.push_back(kSpaceUnits);
+    for (const char bit : bits) {
+      pieces.push_back(bit == '0' ? kZeroMarkUnits : kOneMarkUnits);
+      pieces.push_back(kSpaceUnits);
+    }
+    pieces.back() += kGapUnits;
+  }
+  pieces.pop_back();
+  return pieces;
+}
+
+/// The sent frame each level change belongs to.
+std::vector<int> FrameOfChange(std::string_view bits, size_t changes) {
+  const size_t per_frame = 2 + 2 * bits.size();
+  std::vector<int> frame(changes);
+  for (size_t i = 0; i < changes; ++i) {
+    frame[i] = static_cast<int>(std::min<size_t>(i / per_frame, kFrameRepetitions - 1));
+  }
+  return frame;
+}
+
+/// The reads one receiver makes of the whole play; the line rests after the last change.
+std::vector<Read> ReadPlay(const ReceiverTolerance& r, std::span<const MachineTime> changes,
+                           std::span<const int> frame_of_change) {
+  FrameReader reader(r, frame_of_change);
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const MachineTime length = i + 1 < changes.size() ? changes[i + 1] - changes[i]
+                                                      : std::numeric_limits<MachineTime>::max() / 2;
+    reader.Piece(i, changes[i], length);
+  }
+  return reader.reads();
+}
+
+/// The presses a receiver takes from its reads: (code, count) in order.
+std::vector<std::string> Presses(const std::vector<Read>& reads) {
+  std::vector<std::string> presses;
+  const Read* previous = nullptr;
+  for (const Read& read : reads) {
+    const bool continues =
+        previous && previous->bits == read.bits &&
+        4 * (read.start - previous->end) <= kPressGapQuarters * kRepeatGapUnits * kUnit;
+    if (!continues) presses.push_back(read.bits);
+    previous = &read;
+  }
+  return presses;
+}
+
+FrameVerdict JudgeFrame(int frame, std::string_view bits,
+                        const std::vector<std::vector<Read>>& reads) {
+  bool all_clean = true;
+  bool none_read = true;
+  for (const std::vector<Read>& by_receiver : reads) {
+    int right = 0;
+    int wrong = 0;
+    for (const Read& read : by_receiver) {
+      if (read.frame != frame) continue;
+      ++(read.bits == bits ? right : wrong);
+    }
+    all_clean = all_clean && right == 1 && wrong == 0;
+    none_read = none_read && right == 0 && wrong == 0;
+  }
+  if (all_clean) return FrameVerdict::kClean;
+  return none_read ? FrameVerdict::kUnreadable : FrameVerdict::kDoubtful;
+}
+
+MachineTime WorstStretch(std::string_view bits, std::span<const MachineTime> changes) {
+  const std::vector<int> planned = PlannedPieces(bits);
+  MachineTime worst = 0;
+  for (size_t i = 0; i + 1 < changes.size() && i < planned.size(); ++i) {
+    worst = std::max(worst, changes[i + 1] - changes[i] - planned[i] * kUnit);
+  }
+  return worst;
+}
+
+void JudgePresses(std::string_view bits, const std::vector<std::string>& presses,
+                  CodeJudgement& judgement) {
+  const auto right = std::count(presses.begin(), presses.end(), bits);
+  if (right == 0) judgement.may_miss = true;
+  if (right > 1) judgement.may_repeat = true;
+  for (const std::string& press : presses) {
+    if (press != bits && std::find(judgement.other_codes.begin(), judgement.other_codes.end(),
+                                   press) == judgement.other_codes.end()) {
+      judgement.other_codes.push_back(press);
+    }
+  }
+}
+
+}  // namespace
+
+bool IsJudged(std::string_view bits) {
+  return ReceivableLength(bits.size());
+}
+
+std::span<const ReceiverTolerance> JudgingReceivers() {
+  return kReceivers;
+}
+
+CodeJudgement JudgeCode(std::string_view code, std::span<const MachineTime> changes) {
+  std::string bits;
+  for (const char c : code.substr(0, std::min(code.size(), kMaxCodeLength))) {
+    bits += c == '0' ? '0' : '1';
+  }
+  const std::vector<int> frame_of_change = FrameOfChange(bits, changes.size());
+  std::vector<std::vector<Read>> reads;
+  for (const ReceiverTolerance& r : kReceivers)
+    reads.push_back(ReadPlay(r, changes, frame_of_change));
+
+  CodeJudgement judgement;
+  judgement.worst_stretch = WorstStretch(bits, changes);
+  bool any_read = false;
+  for (int f = 0; f < kFrameRepetitions; ++f) {
+    judgement.frames[f] = JudgeFrame(f, bits, reads);
+    any_read = any_read || judgement.frames[f] != FrameVerdict::kUnreadable;
+  }
+  if (!any_read) {
+    judgement.verdict = CodeJudgement::Verdict::kLost;
+    return judgement;
+  }
+  for (const std::vector<Read>& by_receiver : reads)
+    JudgePresses(bits, Presses(by_receiver), judgement);
+  const bool doubt = judgement.may_miss || judgement.may_repeat || !judgement.other_codes.empty();
+  judgement.verdict = doubt ? CodeJudgement::Verdict::kDoubtful : CodeJudgement::Verdict::kRead;
+  return judgement;
+}
+
+}  // namespace corvane
