@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <iomanip>
 #include <string_view>
 
 #include "driver/program.h"
@@ -23,21 +22,19 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"vcd", 0, "FILE", "write the port over simulated time as a Value Change Dump",
+    {"vcd", 0, "FILE", "write the port in simulated time as a value change dump",
      [](SimOptions& o, const char* v) { o.vcd = v; }},
     {"json", 0, "FILE", "write the report as JSON",
      [](SimOptions& o, const char* v) { o.json = v; }},
-    {"tracks", 0, "LIST", "send only the titles of these tracks, as corvane --tracks does",
+    {"tracks", 0, "LIST", "send only these tracks' titles, as corvane does",
      [](SimOptions& o, const char* v) {
        std::string error;
        o.run.tracks = TrackList::Parse(v, error);
        if (!o.run.tracks) o.error = error;
      }},
-    {"transmitter", 0, "DEVICE",
-     "preview the run through this transmitter (parport, lirc or a LIRC device), as corvane does",
+    {"transmitter", 0, "DEVICE", "preview through this transmitter (parport, lirc, ...)",
      [](SimOptions& o, const char* v) { o.run.transmitter = v; }},
-    {"stall", 0, "CODE:MS[@TICK]",
-     "stall the machine for MS ms at the TICK-th tick (5th) of the CODE-th play; repeatable",
+    {"stall", 0, "CODE:MS[@TICK]", "stall the machine MS ms in the CODE-th play; repeatable",
      [](SimOptions& o, const char* v) {
        const std::optional<SimStall> stall = ParseStall(v);
        if (stall) {
@@ -46,7 +43,7 @@ constexpr OptionSpec kOptions[] = {
          o.error = "option '--stall' needs CODE:MS or CODE:MS@TICK";
        }
      }},
-    {"print-settings", 0, nullptr, "show each setting in force and where it came from, then exit",
+    {"print-settings", 0, nullptr, "show the settings in force and where each came from",
      [](SimOptions& o, const char*) { o.print_settings = true; }},
     {"help", 'h', nullptr, "show this help and the program's usage, then exit",
      [](SimOptions& o, const char*) { o.help = true; }},
@@ -207,7 +204,14 @@ void WriteSimOptionHelp(std::ostream& out) {
     std::string names = spec.short_name ? std::string("-") + spec.short_name + ", " : "    ";
     names += std::string("--") + spec.name;
     if (spec.value) names += std::string(" ") + spec.value;
-    out << "  " << std::left << std::setw(16) << names << "  " << spec.help << "\n";
+    // Names in a column of 22, the help beside them, or below them for a name too long for it.
+    out << "  " << names;
+    if (names.size() > 20) {
+      out << "\n" << std::string(24, ' ');
+    } else {
+      out << std::string(22 - names.size(), ' ');
+    }
+    out << spec.help << "\n";
   }
 }
 
