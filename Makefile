@@ -1,27 +1,38 @@
 # Thin wrapper around CMake. `make` builds the release binaries, `make test` builds and runs every
 # test, `make check` runs them again under the sanitizers and fuzzes, `make demo` shows what the
-# example titles would do to a deck. Each target first installs the Debian packages the project
-# needs, when they are missing.
+# example titles would do to a deck. Each target first installs the Debian packages it needs, when
+# they are missing: the programs' own for make, demo, install and package; GoogleTest and Google
+# Benchmark in addition for test and bench; clang for check (tools/install-deps.sh).
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test bench demo deps clean install package check check-asan check-tsan check-fuzz \
-	check-kernel fuzz-merge
+# The recursive makes of CMake's build would otherwise tell every folder they enter and leave.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all build test bench demo deps deps-test deps-check clean install uninstall package \
+	check check-asan check-tsan check-fuzz check-kernel fuzz-merge
 
 all: build
 
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh build
+deps-test:
+	@tools/install-deps.sh build test
+deps-check:
+	@tools/install-deps.sh build test check
 
 $(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) --log-level=NOTICE -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
+# The same build folder with the tests turned on (they stay on for later builds there).
+test: deps-test $(BUILD_DIR)/CMakeCache.txt
+	cmake -S . -B $(BUILD_DIR) --log-level=NOTICE -DCORVANE_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # `make install` installs into PREFIX (DESTDIR is honoured for staged installs); `make package`
@@ -29,22 +40,32 @@ test: build
 PREFIX ?= /usr/local
 
 install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+
+# Removes what `make install` installed, as listed in the build folder's install_manifest.txt
+# (give the same DESTDIR as for the install: the list holds the paths without it).
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || \
+		{ echo "nothing to uninstall: no $(BUILD_DIR)/install_manifest.txt" >&2; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' rm -f --
+	@dirname "$$(grep -m1 '/doc/corvane/examples/' $(BUILD_DIR)/install_manifest.txt)" | \
+		sed 's|^|$(DESTDIR)|' | xargs -I{} sh -c 'rmdir "{}" "$$(dirname "{}")" 2>/dev/null || true'
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # The main job on the example files, on simulated time: what the deck would end up with, how long
 # sending takes and what would go wrong, without a deck or a parallel port.
-demo: build
-	cd examples && $(abspath $(BUILD_DIR))/corvane-sim titles.txt
+demo: deps $(BUILD_DIR)/CMakeCache.txt
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target corvane-sim
+	@cd examples && $(abspath $(BUILD_DIR))/corvane-sim titles.txt
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
 
 # Timing fidelity on this machine: an idle and a loaded run of the timing benchmark.
-bench: build
-	cmake --build $(BUILD_DIR) --target bench
+bench: deps-test $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target bench
 
 # --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, the host
 # platform's tests under ThreadSanitizer, every fuzz target (each parser's for FUZZ_RUNS
@@ -57,7 +78,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 25
 FUZZ_RUNS ?= 1000000
 SANITIZER_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" $(CMAKE_FLAGS)
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCORVANE_TESTS=ON $(CMAKE_FLAGS)
 CHECKS = check-asan check-tsan check-fuzz
 $(CHECKS): export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:\
 	check_initialization_order=1:strict_init_order=1
@@ -67,17 +88,17 @@ $(CHECKS): export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
 
 check: $(CHECKS) check-kernel
 
-check-asan: deps
+check-asan: deps-check
 	cmake -S . -B $(ASAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=address,undefined
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
-check-tsan: deps
+check-tsan: deps-check
 	cmake -S . -B $(TSAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=thread
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target corvane_host_tests
 	$(TSAN_DIR)/corvane_host_tests
 
-check-fuzz: deps
+check-fuzz: deps-check
 	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
 	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_RUNS)
@@ -91,7 +112,7 @@ check-kernel: build
 # What fuzzing grew, minimised with -merge=1 into FUZZ_MERGE_DIR (one folder per target) for a
 # look or for picking new seeds by hand; the committed seeds stay as they are.
 FUZZ_MERGE_DIR ?= $(FUZZ_DIR)/fuzz-merged
-fuzz-merge: deps
+fuzz-merge: deps-check
 	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
 	fuzz/run-all.sh --merge $(FUZZ_DIR) $(FUZZ_MERGE_DIR)

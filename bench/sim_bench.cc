@@ -1,6 +1,11 @@
 // What corvane-sim costs for a full disc: 99 titles of 40 characters each, from start to report.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -43,6 +48,44 @@ void BM_FullDiscByDeckKeys(benchmark::State& state) {
 
 BENCHMARK(BM_FullDiscByKeyboardCodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullDiscByDeckKeys)->Unit(benchmark::kMillisecond);
+
+/// A titles file on disk of `lines` lines, numbered 1 to 255 over and over or not numbered (all
+/// after the 255th are then skipped with a message).
+std::string LongTitlesFile(int64_t lines, bool numbered) {
+  const std::string path = "/tmp/corvane-sim-bench-" + std::to_string(getpid()) + ".txt";
+  std::ofstream out(path, std::ios::binary);
+  for (int64_t k = 0; k < lines; ++k) {
+    if (numbered) out << k % 255 + 1 << ") ";
+    out << "A title of a long titles file, line " << k << "\r\n";
+  }
+  return path;
+}
+
+/// corvane-sim's memory on a long titles file, its console streamed away as the command does:
+/// the peak resident set (peak_rss_kB, of the whole process) stays the same however long the
+/// file is.
+void BM_LongTitlesFile(benchmark::State& state) {
+  const std::string path = LongTitlesFile(state.range(0), state.range(1) != 0);
+  for (auto _ : state) {
+    std::ostringstream err;
+    std::ofstream console("/dev/null");
+    const SimRun run = RunOnVirtualDeck({path}, err, nullptr, {}, {}, &console);
+    benchmark::DoNotOptimize(run.press_count);
+  }
+  std::remove(path.c_str());
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_kB"] = static_cast<double>(usage.ru_maxrss);
+}
+
+BENCHMARK(BM_LongTitlesFile)
+    ->ArgNames({"lines", "numbered"})
+    ->Args({1'000'000, 0})
+    ->Args({4'000'000, 0})
+    ->Args({500, 1})
+    ->Args({2'000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

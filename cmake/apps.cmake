@@ -2,8 +2,9 @@
 # of its own so that the tests reach it too; corvane's (its options, the preview it makes with that
 # simulated run, the question, progress and end report) is another, on the host platform.
 find_package(nlohmann_json 3 REQUIRED)
-# The whole-or-nothing output file, which corvane-titles writes its file with too.
-add_library(corvane_output STATIC src/app/output_file.cc)
+# The output file that respects what is at its path and leaves no temporary file on a signal,
+# which corvane-titles writes its file with too.
+add_library(corvane_output STATIC src/app/output_file.cc src/app/temp_file_cleanup.cc)
 target_include_directories(corvane_output PUBLIC ${PROJECT_SOURCE_DIR}/src)
 add_library(corvane_sim_app STATIC
   src/app/deck_charset.cc

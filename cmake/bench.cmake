@@ -17,7 +17,10 @@ add_custom_target(bench
   USES_TERMINAL
   COMMENT "Timing benchmark, idle and with every core loaded")
 
-# bench/sim_bench: a full disc through corvane-sim, on simulated time (build/sim_bench).
-find_package(benchmark REQUIRED)
-add_executable(sim_bench bench/sim_bench.cc)
-target_link_libraries(sim_bench PRIVATE corvane_sim_app benchmark::benchmark)
+# bench/sim_bench: a full disc and long titles files through corvane-sim, on simulated time
+# (build/sim_bench), built where Google Benchmark is installed (`make test` installs it).
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  add_executable(sim_bench bench/sim_bench.cc)
+  target_link_libraries(sim_bench PRIVATE corvane_sim_app benchmark::benchmark)
+endif()

@@ -4,6 +4,20 @@
 include(GNUInstallDirs)
 
 install(TARGETS corvane corvane-sim corvane-titles RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (`make install`, the package) drops the sections Debian drops, beyond the
+# symbols that CMake's own strip removes.
+find_program(STRIP_PROGRAM strip)
+if(STRIP_PROGRAM)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program corvane corvane-sim corvane-titles)
+        execute_process(COMMAND \"${STRIP_PROGRAM}\" --remove-section=.comment
+                        --remove-section=.note --strip-unneeded
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()")
+endif()
 
 # Man pages: section from the file name's last suffix (corvane.1, corvane.ini.5).
 file(GLOB man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.[1-8])
@@ -39,17 +53,38 @@ endif()
 # The Debian package. dpkg-shlibdeps (dpkg-dev) finds the libraries the programs need.
 set(CORVANE_PACKAGE_MAINTAINER "Corvane maintainers <maintainers@corvane.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
+
+# The licence in the machine-readable form Debian reads, and the changelog, gzipped, beside the
+# other documents.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog
+               @ONLY)
+if(GZIP_PROGRAM)
+  set(changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+  add_custom_command(
+    OUTPUT ${changelog_gz}
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${PROJECT_BINARY_DIR}/packaging/changelog > ${changelog_gz}
+    DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog
+    COMMENT "Compressing the changelog"
+    VERBATIM)
+  add_custom_target(changelog ALL DEPENDS ${changelog_gz})
+  install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "type MiniDisc titles into a deck through the parallel port")
+# Debian wants the lines of the long description within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Corvane reads the disc title and the track titles of a MiniDisc from a plain text file\n"
-    "and types them into a MiniDisc deck by playing the deck's remote-control key codes on\n"
-    "the data lines of a PC parallel port wired to the deck's remote-control input.\n"
-    "Titles may be written in DOS or Windows Czech and Slovak code pages or in UTF-8.\n"
-    "corvane-sim runs the same program on a simulated PC with a virtual deck.\n"
-    "corvane-titles writes a titles file from a CUE sheet, a playlist, audio files' tags or a CSV.")
+    "Corvane reads the disc title and the track titles of a MiniDisc from a\n"
+    "plain text file and types them into a MiniDisc deck by playing the deck's\n"
+    "remote-control key codes on the data lines of a PC parallel port wired to\n"
+    "the deck's remote-control input. Titles may be written in DOS or Windows\n"
+    "Czech and Slovak code pages or in UTF-8.\n"
+    "corvane-sim runs the same program on a simulated PC with a virtual deck\n"
+    "and tells what the deck will show before a single code is sent.\n"
+    "corvane-titles writes a titles file from a CUE sheet, a playlist, audio\n"
+    "files' tags or a CSV file.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Corvane need, when they are missing.
-# As root it runs apt-get itself; otherwise it prints the apt-get line to run and fails.
+# Installs the Debian packages that a make target needs, when they are missing, tier by tier:
+#   build    the programs and their package: make, make demo, make install, make package
+#   test     the tests and the benchmarks: make test, make bench
+#   check    the sanitizer and fuzz builds, with clang: make check
+#   package  the package test: tools/test-package.sh
+#   kernel-test  the kernel test's virtual machine: make check-kernel (qemu without its
+#            recommends, which would pull in some 170 packages)
+# Usage: tools/install-deps.sh [TIER]...   (no tier: build). As root it runs apt-get itself;
+# otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config
-  libgtest-dev libbenchmark-dev
-  libieee1284-3-dev libicu-dev nlohmann-json3-dev
-  libcue-dev libtag1-dev libcsv-dev
-  flac lame vorbis-tools opus-tools
-  clang libclang-rt-14-dev
-  man-db groff-base dpkg-dev
+declare -A tiers=(
+  [build]="cmake g++ make pkg-config dpkg-dev libieee1284-3-dev libicu-dev nlohmann-json3-dev libcue-dev libtag1-dev libcsv-dev"
+  [test]="libgtest-dev libbenchmark-dev flac lame vorbis-tools opus-tools"
+  [check]="clang libclang-rt-dev"
+  [package]="lintian mandoc man-db groff-base"
+  [kernel-test]="qemu-system-x86 busybox-static linux-image-amd64 xz-utils"
 )
-# `install-deps.sh kernel-test`: what the kernel test's virtual machine needs (make check-kernel);
-# qemu without its recommends, which would pull in some 170 packages.
-[[ "${1:-}" == kernel-test ]] && packages=(qemu-system-x86 busybox-static linux-image-amd64 xz-utils)
+
+packages=()
+for tier in "${@:-build}"; do
+  if [[ -z ${tiers[$tier]+set} ]]; then
+    echo "install-deps.sh: unknown tier '$tier' (build, test, check, package, kernel-test)" >&2
+    exit 2
+  fi
+  read -r -a names <<<"${tiers[$tier]}"
+  packages+=("${names[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do

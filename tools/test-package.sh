@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it as a user gets it: installed with dpkg -i (as root) or
-# unpacked with dpkg -x into a temporary folder (otherwise). Runs the installed programs, renders
-# every installed man page, and removes the package again.
+# Builds the Debian package and checks it as a distribution would and as a user gets it: lintian
+# (every tag at the pedantic level), mandoc -T lint on every man page, then installed with dpkg -i
+# (as root) or unpacked with dpkg -x into a temporary folder (otherwise): runs the installed
+# programs, renders every installed man page, and removes the package again. Any error or warning
+# of lintian or mandoc fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install-deps.sh build package
 
 BUILD_DIR=${BUILD_DIR:-build}
 failures=0
@@ -15,6 +18,14 @@ fail() {
 make package BUILD_DIR="$BUILD_DIR"
 deb=$(ls -t "$BUILD_DIR"/corvane_*.deb | head -n 1)
 echo "Package: $deb"
+version=$(dpkg-deb -f "$deb" Version)
+
+# lintian's own remark on running as root goes to stderr; the tags come on stdout.
+tags=$(lintian --display-info --pedantic --fail-on none "$deb" 2>/dev/null) || fail "lintian cannot check $deb"
+if [[ -n $tags ]]; then
+  echo "$tags" >&2
+  grep -q '^[EW]: ' <<<"$tags" && fail "lintian reports errors or warnings"
+fi
 
 work=$(mktemp -d)
 installed=no
@@ -50,7 +61,8 @@ if [[ ! -x $bin/corvane ]]; then
   fail "the package holds no usr/bin/corvane"
 else
   if ! run "$bin/corvane" --version; then fail "corvane --version exits with an error"; fi
-  [[ $out == *2.0* ]] || fail "corvane --version writes no version: $out"
+  [[ ${out%%$'\n'*} == "corvane $version" ]] || fail "corvane --version is not the package's: $out"
+  [[ $out == *"License MIT"* ]] || fail "corvane --version names no licence: $out"
   if ! run "$bin/corvane"; then fail "corvane without arguments exits with an error"; fi
   [[ $out == *"Parameters: Corvane <SongTitlesFile>"* ]] || fail "corvane writes no usage: $out"
   [[ -n $(dpkg-deb -f "$deb" Depends) ]] || fail "the package names no run-time dependencies"
@@ -58,7 +70,8 @@ fi
 
 if [[ -x $bin/corvane-sim ]]; then
   if ! run "$bin/corvane-sim" --version; then fail "corvane-sim --version exits with an error"; fi
-  [[ $out == *2.0* ]] || fail "corvane-sim --version writes no version: $out"
+  [[ ${out%%$'\n'*} == "corvane-sim $version" ]] ||
+    fail "corvane-sim --version is not the package's: $out"
 fi
 
 if [[ ! -x $bin/corvane-titles ]]; then
@@ -78,6 +91,11 @@ for page in $(dpkg-deb -c "$deb" | awk '{print $NF}' | grep '^\./usr/share/man/.
   page=$root/${page#./}
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page fails"
   [[ -z $warnings ]] || fail "man -l $page warns: $warnings"
+  lint=$(zcat "$page" | mandoc -T lint 2>&1) || true
+  [[ -z $lint ]] || fail "mandoc -T lint on $page: $lint"
+done
+for doc in copyright changelog.gz; do
+  [[ -f $root/usr/share/doc/corvane/$doc ]] || fail "usr/share/doc/corvane/$doc is not installed"
 done
 
 if [[ $failures -ne 0 ]]; then

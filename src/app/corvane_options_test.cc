@@ -68,8 +68,8 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
 }
 
 TEST(CorvaneOptionsTest, TransmitterTakesADeviceForTheRun) {
-  for (const Args& args : {Args{"--transmitter", "/dev/lirc1", "t.txt"},
-                           Args{"--transmitter=/dev/lirc1", "t.txt"}}) {
+  for (const Args& args :
+       {Args{"--transmitter", "/dev/lirc1", "t.txt"}, Args{"--transmitter=/dev/lirc1", "t.txt"}}) {
     const CorvaneOptions got = ParseCorvaneOptions(args);
     EXPECT_EQ(got.error, std::nullopt);
     EXPECT_EQ(got.run.transmitter, "/dev/lirc1");
@@ -84,8 +84,7 @@ TEST(CorvaneOptionsTest, HelpListsEveryOptionOfTheUsageLine) {
             "usage: corvane [--tracks LIST] [--yes] [--quiet] [--transmitter DEVICE] "
             "[--no-transmitter] <SongTitlesFile>");
   for (const char* option : {"--tracks LIST", "--yes", "--quiet", "--transmitter DEVICE",
-                             "--no-transmitter", "-h, --help",
-                             "--version", "--print-settings"}) {
+                             "--no-transmitter", "-h, --help", "--version", "--print-settings"}) {
     EXPECT_NE(help.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
   }
   EXPECT_NE(help.find("disc title:\n                    0,4,9-12"), std::string::npos) << help;

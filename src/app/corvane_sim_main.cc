@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "app/sim_command.h"
+#include "app/temp_file_cleanup.h"
 #include "platform/program_exit.h"
 
 int main(int argc, char** argv) {
+  corvane::RemoveTempFilesOnSignals();
   try {
     return corvane::RunSimCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
                                   std::cerr, corvane::PassConfigFolder);

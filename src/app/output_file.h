@@ -1,35 +1,55 @@
 #pragma once
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace corvane {
 
-/// A file that appears whole or not at all: the text goes to a new temporary file in the same
-/// folder, which Commit renames to the final name. A file that is never committed is removed,
-/// and an existing file of the final name stays as it was until the rename.
+/// An output file named on the command line, written the way users expect whatever is at the path:
+/// - "-" is standard output;
+/// - a path that exists and is not a regular file (a FIFO, a device, a terminal) is opened and
+///   written directly;
+/// - a symbolic link is followed, and the file it names is the one written;
+/// - a regular file, or a name that does not exist yet, appears whole or not at all: the text goes
+///   to a hidden temporary file in the same folder, which Commit renames to the final name; a
+///   replaced file keeps its permission bits, and a file that is never committed is removed (by
+///   the signal handlers of temp_file_cleanup.h too).
+/// A folder that does not exist, or a folder at the path itself, is an error of Open, so it is
+/// found before anything runs.
 class OutputFile {
  public:
-  OutputFile() = default;
+  /// `standard_output` is the stream that "-" writes to.
+  explicit OutputFile(std::ostream& standard_output) : standard_output_(standard_output) {}
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  /// Creates the temporary file for `path`. False, with error() set, when it cannot be made.
+  /// Prepares writing to `path`. False, with error() set, when that cannot be done.
   bool Open(const std::string& path);
-  std::ostream& stream() { return out_; }
-  /// Writes everything out and renames the file into place. False, with error() set and the
-  /// temporary file removed, when any write or the rename failed.
+  std::ostream& stream() { return to_standard_output_ ? standard_output_ : out_; }
+  bool is_standard_output() const { return to_standard_output_; }
+  /// Writes everything out and, for a temporary file, renames it into place. False, with error()
+  /// set and any temporary file removed, when a write or the rename failed.
   bool Commit();
-  /// "cannot write <path>: <reason>".
+  /// "cannot write <path>: <reason>", with the path as it was given.
   const std::string& error() const { return error_; }
 
  private:
   bool Fail(const std::string& reason);
+  /// Opens the temporary file beside `target`; a replaced file's permission bits are `mode`, or
+  /// the umask's for a new file when `mode` is negative.
+  bool OpenTemp(const std::string& target, int mode);
   void Discard();
 
+  std::ostream& standard_output_;
+  bool to_standard_output_ = false;
   std::string path_;
+  /// The file finally written: the path with its symbolic links followed.
+  std::string target_;
+  /// Empty when the target is written directly.
   std::string temp_;
+  int temp_slot_ = -1;
   std::ofstream out_;
   std::string error_;
 };

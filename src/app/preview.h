@@ -20,7 +20,7 @@ struct Preview {
 
   /// Whether the run sends any code; false for the usage text, the version, a titles file that
   /// cannot be opened, and an option the titles file cannot satisfy.
-  bool Sends() const { return !run.presses.empty(); }
+  bool Sends() const { return run.press_count > 0; }
   /// How long the whole run takes, and how long from the start of title `index` (0-based, in
   /// the order sent) to its end.
   MachineTime Total() const { return run.end; }

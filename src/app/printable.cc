@@ -22,7 +22,11 @@ std::string Printable(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + Printable(text) + "\"";
+  // Built in place: `"\"" + std::string` draws a false -Wrestrict from GCC 12 at -O3.
+  std::string quoted(1, '"');
+  quoted += Printable(text);
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace corvane

@@ -11,8 +11,6 @@
 namespace corvane {
 namespace {
 
-constexpr int kFramesPerCode = 3;
-
 /// The character's byte, and for a byte of a code page what it is there ("0x80 (EURO SIGN)").
 std::string CharName(uint8_t c, const CodePageChars* code_page) {
   char name[8];
@@ -78,8 +76,7 @@ void WarnTitles(const SimRun& run, std::vector<std::string>& warnings) {
 }
 
 void WarnMerged(const SimRun& run, deck::DeckLog& log) {
-  for (const deck::KeyPress& press : run.presses) {
-    if (press.frames <= kFramesPerCode) continue;
+  for (const deck::KeyPress& press : run.merged_presses) {
     const int codes = (press.frames + kFramesPerCode - 1) / kFramesPerCode;
     log.Warn(press.start, std::to_string(codes) + " equal codes of " + deck::KeyName(press.key) +
                               " merged into one press: a CommandDelay of " +
@@ -129,6 +126,9 @@ std::vector<std::string> ReportWarnings(const SimRun& run) {
   deck::DeckLog deck_log;
   for (const deck::DeckWarning& w : run.deck_warnings) deck_log.Warn(w.time, w.text);
   for (const std::string& text : deck_log.texts()) warnings.push_back(Printable(text));
+  if (run.warnings_dropped > 0) {
+    warnings.push_back("and " + std::to_string(run.warnings_dropped) + " more of these");
+  }
   return warnings;
 }
 

@@ -56,6 +56,18 @@ TEST(ReportWarningsTest, DecksOwnWarningsFollowWithTheirTimes) {
             (Texts{"3882.697 ms: track 2 titled twice: \"One\", then \"Two\""}));
 }
 
+TEST(ReportWarningsTest, LongRunKeepsTheFirstHundredWarningsOfTheDeckAndCountsTheRest) {
+  std::string titles;
+  for (int k = 0; k < 103; ++k) titles += "2) T" + std::to_string(k) + "\r\n";
+  const SimRun run = SimulateDisc(titles, "");  // 102 retitles of track 2
+  EXPECT_EQ(run.deck_warnings.size(), 100u);
+  const Texts warnings = ReportWarnings(run);
+  ASSERT_EQ(warnings.size(), 101u);
+  EXPECT_TRUE(warnings[99].ends_with("track 2 titled twice: \"T99\", then \"T100\""))
+      << warnings[99];
+  EXPECT_EQ(warnings[100], "and 2 more of these");
+}
+
 TEST(ReportWarningsTest, TitlesBeyondTheDiscsCellsAreWarned) {
   SimRun run;
   run.disc_title = std::string(7, 'D');  // one cell

@@ -7,18 +7,22 @@
 #include "app/output_file.h"
 #include "app/sim_options.h"
 #include "app/sim_report.h"
+#include "driver/program.h"
+#include "driver/version.h"
 #include "platform/host/disk_files.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
 namespace {
 
-/// Opens the temporary file of an output that was asked for (none when it was not); false after
-/// a message when it cannot be made.
-bool OpenOutput(const std::optional<std::string>& path, std::unique_ptr<OutputFile>& file,
-                std::ostream& err) {
+constexpr const char* kUsage = "Usage: corvane-sim [OPTION]... <SongTitlesFile>";
+
+/// Opens an output that was asked for (none when it was not); false after a message when it
+/// cannot be written.
+bool OpenOutput(const std::optional<std::string>& path, std::ostream& out,
+                std::unique_ptr<OutputFile>& file, std::ostream& err) {
   if (!path) return true;
-  file = std::make_unique<OutputFile>();
+  file = std::make_unique<OutputFile>(out);
   if (file->Open(*path)) return true;
   err << "corvane-sim: " << file->error() << "\n";
   return false;
@@ -30,25 +34,40 @@ bool CommitOutput(OutputFile* file, std::ostream& err) {
   return false;
 }
 
+/// corvane-sim's own options, then the program's usage text as the program writes it.
+void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
+  out << kUsage << "\n"
+      << "Runs corvane on a simulated PC with a virtual MiniDisc deck on its parallel\n"
+         "port and tells what the deck will show, how long sending takes and what will\n"
+         "go wrong.\n\n"
+         "Options:\n";
+  WriteSimOptionHelp(out);
+  out << "\nA FILE of '-' is standard output; the console and the report then go to\n"
+         "standard error.\n\nThe program's usage:\n";
+  RunOnVirtualDeck({"--help"}, err, nullptr, setup, {}, &out);
+}
+
 int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
              const SimSetup& setup) {
-  const bool titles_given = SendsTitles(options);
   std::unique_ptr<OutputFile> vcd;
   std::unique_ptr<OutputFile> json;
+  const bool titles_given = SendsTitles(options);
   if (titles_given &&
-      (!OpenOutput(options.vcd, vcd, err) || !OpenOutput(options.json, json, err))) {
-    return kSimWriteError;
+      (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err))) {
+    return kSimFileError;
   }
+  std::ostream& console =
+      (vcd && vcd->is_standard_output()) || (json && json->is_standard_output()) ? err : out;
   const SimRun run = RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr,
-                                      setup, options.run);
-  out << run.console;
+                                      setup, options.run, &console);
   if (!titles_given || run.exit_code == kUsageExitCode) return run.exit_code;
+  if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
-  out << RenderReport(report) << std::flush;
+  console << RenderReport(report) << std::flush;
   if (json) json->stream() << ReportJson(report).dump(2) << "\n";
   const bool vcd_written = CommitOutput(vcd.get(), err);
   const bool json_written = CommitOutput(json.get(), err);
-  return vcd_written && json_written ? run.exit_code : kSimWriteError;
+  return vcd_written && json_written ? run.exit_code : kSimFileError;
 }
 
 }  // namespace
@@ -63,8 +82,13 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                   const SimSetup& setup) {
   const SimOptions options = ParseSimOptions(args);
   if (options.error) {
-    err << "corvane-sim: " << *options.error << "\n" << kSimUsage << "\n";
+    err << "corvane-sim: " << *options.error << "\n"
+        << kUsage << "\nTry 'corvane-sim --help' for more information.\n";
     return kSimUsageError;
+  }
+  if (options.version) {
+    out << VersionText("corvane-sim");
+    return 0;
   }
   // corvane-sim titles from the real files it is given; a caller's setup adds its own.
   DiskFiles disk;
@@ -76,6 +100,13 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (setup) setup(sim);
   };
+  if (options.help) {
+    WriteHelp(out, err, on_disk);
+    return 0;
+  }
+  if (options.print_settings) {
+    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, {}, &out).exit_code;
+  }
   return Simulate(options, out, err, on_disk);
 }
 

@@ -29,22 +29,24 @@ CommandResult Command(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
-const std::string kUsageLine =
-    "usage: corvane-sim [--vcd FILE] [--json FILE] [--tracks LIST] [--transmitter DEVICE] "
-    "[--stall CODE:MS[@TICK]]... "
-    "<SongTitlesFile>\n";
+const std::string kRule = std::string(79, '=') + "\n";
 
 TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
+  TempFolder folder;
   for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{"--vcd"}, "option --vcd needs a file name"},
-           {{"--json", "--vcd", "w.vcd", "titles.txt"}, "option --json needs a file name"},
-           {{"--stall", "3", "titles.txt"}, "option --stall needs CODE:MS or CODE:MS@TICK"},
-           {{"--quiet", "titles.txt"}, "unknown option --quiet"}}) {
+           {{"--vcd"}, "option '--vcd' requires an argument"},
+           {{"--stall", "3", "titles.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
+           {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
+           {{"--json", folder.Path("r.json")}, "missing titles file"},
+           {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
     const CommandResult got = Command(args);
     EXPECT_EQ(got.exit_code, kSimUsageError);
     EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, "corvane-sim: " + message + "\n" + kUsageLine);
+    EXPECT_EQ(got.err, "corvane-sim: " + message +
+                           "\nUsage: corvane-sim [OPTION]... <SongTitlesFile>\n"
+                           "Try 'corvane-sim --help' for more information.\n");
   }
+  EXPECT_EQ(folder.Entries(), 0);
 }
 
 TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeck) {
@@ -67,37 +69,71 @@ TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
   EXPECT_EQ(got.out.find("====="), std::string::npos);
 }
 
-TEST(SimCommandTest, WrongArgumentCountGivesTheProgramsUsageAndNoFiles) {
-  TempFolder folder;
-  const CommandResult got = Command({"--json", folder.Path("r.json"), "a.txt", "b.txt"});
+TEST(SimCommandTest, HelpListsItsOwnOptionsThenTheProgramsUsage) {
+  const CommandResult got = Command({"--help"});
   EXPECT_EQ(got.exit_code, 0);
-  EXPECT_NE(got.out.find("Parameters: Corvane <SongTitlesFile>\n"), std::string::npos);
-  EXPECT_EQ(got.out.find("====="), std::string::npos);
-  EXPECT_EQ(folder.Entries(), 0);
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.out.rfind("Usage: corvane-sim [OPTION]... <SongTitlesFile>\n", 0), 0u);
+  const size_t vcd = got.out.find("\n      --vcd FILE  ");
+  const size_t json = got.out.find("\n      --json FILE  ");
+  const size_t version = got.out.find("\n      --version  ");
+  const size_t program = got.out.find("\nParameters: Corvane <SongTitlesFile>\n");
+  EXPECT_NE(got.out.find("\n  -h, --help  "), std::string::npos);
+  EXPECT_LT(vcd, json);
+  EXPECT_LT(json, version);
+  EXPECT_LT(version, program);
+  EXPECT_NE(program, std::string::npos);
+}
+
+TEST(SimCommandTest, VersionIsCorvaneSimsOwn) {
+  const CommandResult got = Command({"--version"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_EQ(got.out, "corvane-sim " CORVANE_VERSION
+                     "\nCopyright (C) 2026 The Corvane developers\n"
+                     "License MIT: <https://opensource.org/license/mit/>\n");
 }
 
 TEST(SimCommandTest, WritesTheConsoleTheReportAndBothFiles) {
   TempFolder folder;
   const CommandResult got =
-      Command({"--vcd", folder.Path("w.vcd"), "--json", folder.Path("r.json"), "titles.txt"});
+      Command({"--vcd=" + folder.Path("w.vcd"), "--json", folder.Path("r.json"), "titles.txt"});
   EXPECT_EQ(got.exit_code, 0);
   EXPECT_EQ(got.err, "");
-  const size_t rule = got.out.find(std::string(79, '=') + "\n");
+  const size_t rule = got.out.find(kRule);
   ASSERT_NE(rule, std::string::npos);
   // The program's console comes first, up to its closing separator, then the report.
   EXPECT_TRUE(
       got.out.substr(0, rule).ends_with(" MD) Disc\n  1) A\n" + std::string(79, '-') + "\n"));
   const nlohmann::json json = nlohmann::json::parse(TempFolder::Contents(folder.Path("r.json")));
   EXPECT_EQ(json.at("disc"), "Disc");
-  EXPECT_EQ(TempFolder::Contents(folder.Path("w.vcd")).rfind("$timescale 1 ns $end\n", 0), 0u);
+  EXPECT_EQ(TempFolder::Contents(folder.Path("w.vcd")).rfind("$date\n", 0), 0u);
   EXPECT_EQ(folder.Entries(), 2);
+}
+
+TEST(SimCommandTest, FileOnStandardOutputMovesTheConsoleAndTheReportToStandardError) {
+  TempFolder folder;
+  const CommandResult got = Command({"--vcd=" + folder.Path("w.vcd"), "--json", "-", "titles.txt"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_EQ(nlohmann::json::parse(got.out).at("tracks").at("1"), "A");
+  EXPECT_NE(got.err.find(" MD) Disc\n"), std::string::npos);
+  EXPECT_NE(got.err.find(kRule), std::string::npos);
+  EXPECT_EQ(folder.Entries(), 1);  // the VCD, and no file named "-"
+}
+
+TEST(SimCommandTest, TitlesFileThatCannotBeOpenedExitsWithOneAfterTheProgramsOwnMessage) {
+  TempFolder folder;
+  const CommandResult got = Command({"--json", folder.Path("r.json"), "missing.txt"});
+  EXPECT_EQ(got.exit_code, kSimFileError);
+  EXPECT_NE(got.out.find("Error - File \"missing.txt\" not found.\n"), std::string::npos);
+  EXPECT_EQ(got.out.find(kRule), std::string::npos);
+  EXPECT_EQ(folder.Entries(), 0);
 }
 
 TEST(SimCommandTest, FileThatCannotBeWrittenStopsBeforeTheRunAndLeavesNothing) {
   TempFolder folder;
   const std::string bad = folder.Path("missing/r.json");
   const CommandResult got = Command({"--vcd", folder.Path("w.vcd"), "--json", bad, "titles.txt"});
-  EXPECT_EQ(got.exit_code, kSimWriteError);
+  EXPECT_EQ(got.exit_code, kSimFileError);
   EXPECT_EQ(got.out, "");
   EXPECT_EQ(got.err, "corvane-sim: cannot write " + bad + ": No such file or directory\n");
   EXPECT_EQ(folder.Entries(), 0);

@@ -1,70 +1,145 @@
 #include "app/sim_options.h"
 
+#include <getopt.h>
+
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #include "driver/program.h"
 
 namespace corvane {
 namespace {
 
-std::optional<std::string>* FileOption(SimOptions& options, const std::string& arg) {
-  if (arg == "--vcd") return &options.vcd;
-  if (arg == "--json") return &options.json;
+/// One option of corvane-sim. An option is added here and nowhere else: the parser and the help
+/// text are both built from this table. `apply` sets SimOptions::error for a value it refuses.
+struct OptionSpec {
+  const char* name;
+  char short_name;    ///< 0 for a long option only
+  const char* value;  ///< the value's name in the help ("FILE"); nullptr when it takes none
+  const char* help;
+  void (*apply)(SimOptions& options, const char* value);
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"vcd", 0, "FILE", "write the port in simulated time as a value change dump",
+     [](SimOptions& o, const char* v) { o.vcd = v; }},
+    {"json", 0, "FILE", "write the report as JSON",
+     [](SimOptions& o, const char* v) { o.json = v; }},
+    {"tracks", 0, "LIST", "send only these tracks' titles, as corvane does",
+     [](SimOptions& o, const char* v) {
+       std::string error;
+       o.run.tracks = TrackList::Parse(v, error);
+       if (!o.run.tracks) o.error = error;
+     }},
+    {"transmitter", 0, "DEVICE", "preview through this transmitter (parport, lirc, ...)",
+     [](SimOptions& o, const char* v) { o.run.transmitter = v; }},
+    {"stall", 0, "CODE:MS[@TICK]", "stall the machine MS ms in the CODE-th play; repeatable",
+     [](SimOptions& o, const char* v) {
+       const std::optional<SimStall> stall = ParseStall(v);
+       if (stall) {
+         o.stalls.push_back(*stall);
+       } else {
+         o.error = "option '--stall' needs CODE:MS or CODE:MS@TICK";
+       }
+     }},
+    {"print-settings", 0, nullptr, "show the settings in force and where each came from",
+     [](SimOptions& o, const char*) { o.print_settings = true; }},
+    {"help", 'h', nullptr, "show this help and the program's usage, then exit",
+     [](SimOptions& o, const char*) { o.help = true; }},
+    {"version", 0, nullptr, "show the version and the licence, then exit",
+     [](SimOptions& o, const char*) { o.version = true; }},
+};
+constexpr int kCount = static_cast<int>(std::size(kOptions));
+/// getopt_long's code of the option at `index`: above every character, so never a short option.
+constexpr int kLongCode = 0x100;
+
+std::vector<option> LongOptions() {
+  std::vector<option> table;
+  for (int k = 0; k < kCount; ++k) {
+    const OptionSpec& spec = kOptions[k];
+    table.push_back(
+        {spec.name, spec.value ? required_argument : no_argument, nullptr, kLongCode + k});
+  }
+  table.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
+
+/// "+": stop at the first operand; ":": tell a missing value apart from an unknown option.
+std::string ShortOptions() {
+  std::string text = "+:";
+  for (const OptionSpec& spec : kOptions) {
+    if (!spec.short_name) continue;
+    text += spec.short_name;
+    if (spec.value) text += ':';
+  }
+  return text;
+}
+
+/// What a forgotten value is called in a message: "a file name", "a device", "a list".
+std::string Noun(const OptionSpec& spec) {
+  const std::string_view value(spec.value);
+  if (value == "FILE") return "a file name";
+  std::string noun = "a ";
+  for (char c : value) noun += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return noun;
+}
+
+const OptionSpec* Find(int code) {
+  if (code >= kLongCode && code < kLongCode + kCount) return &kOptions[code - kLongCode];
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.short_name && spec.short_name == code) return &spec;
+  }
   return nullptr;
 }
 
-bool IsFileName(const std::string& arg) {
-  return !arg.empty() && arg.rfind("--", 0) != 0;
+/// The option as it was typed, without any "=value".
+std::string Typed(const char* arg) {
+  const std::string_view text(arg);
+  return std::string(text.substr(0, text.find('=')));
 }
 
-/// What the program answers itself, without a titles file.
-bool IsProgramRequest(const std::string& arg) {
-  return arg == "--help" || arg == "-h" || arg == "--version" || arg == kPrintSettingsOption;
+/// Whether the long option typed as `arg` is the beginning of more than one option's name.
+bool Ambiguous(const char* arg) {
+  const std::string typed = Typed(arg);
+  if (!typed.starts_with("--")) return false;
+  int matches = 0;
+  for (const OptionSpec& spec : kOptions) {
+    if (std::string_view(spec.name).starts_with(typed.substr(2))) ++matches;
+  }
+  return matches > 1;
+}
+
+/// getopt_long's report of a bad option, in its own words.
+std::string BadOption(int code, const char* arg) {
+  if (code == ':') return "option '" + Typed(arg) + "' requires an argument";
+  if (Ambiguous(arg)) return "option '" + Typed(arg) + "' is ambiguous";
+  if (Find(optopt) && std::string_view(arg).starts_with("--")) {
+    return "option '" + Typed(arg) + "' doesn't allow an argument";
+  }
+  if (optopt > 0 && optopt < kLongCode)
+    return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+  return "unrecognized option '" + Typed(arg) + "'";
+}
+
+/// A value that is empty, or that was the next argument and looks like an option, is a
+/// forgotten file name.
+bool ForgottenValue(const char* value, const char* next_arg) {
+  const std::string_view text(value);
+  return text.empty() || (value == next_arg && text.size() > 1 && text[0] == '-');
+}
+
+std::optional<std::string> CheckOperands(const SimOptions& options) {
+  if (options.help || options.version || options.print_settings) return std::nullopt;
+  if (options.json == kStandardOutput && options.vcd == kStandardOutput) {
+    return "only one of --vcd and --json can be standard output";
+  }
+  if (options.program_args.empty()) return "missing titles file";
+  if (options.program_args.size() > 1) return "extra operand '" + options.program_args[1] + "'";
+  return std::nullopt;
 }
 
 constexpr double kLongestStallMs = 10000;
-
-/// Takes "--stall" and its value at args[k]; false after setting the error.
-bool TakeStall(const std::vector<std::string>& args, size_t& k, SimOptions& options) {
-  const std::optional<SimStall> stall =
-      k + 1 < args.size() ? ParseStall(args[k + 1]) : std::nullopt;
-  if (!stall) {
-    options.error = "option --stall needs CODE:MS or CODE:MS@TICK";
-    return false;
-  }
-  options.stalls.push_back(*stall);
-  ++k;
-  return true;
-}
-
-/// --tracks LIST, the titles to send, as corvane takes it: false after setting the error when the
-/// list is missing or wrong.
-bool TakeTracks(const std::vector<std::string>& args, size_t& k, SimOptions& options) {
-  if (k + 1 >= args.size()) {
-    options.error = "option --tracks needs a list of tracks";
-    return false;
-  }
-  std::string error;
-  options.run.tracks = TrackList::Parse(args[++k], error);
-  if (!options.run.tracks) options.error = error;
-  return options.run.tracks.has_value();
-}
-
-/// --transmitter DEVICE or --transmitter=DEVICE, as corvane takes it: false after setting the
-/// error when the device is missing.
-bool TakeTransmitter(const std::vector<std::string>& args, size_t& k, SimOptions& options) {
-  const std::string& arg = args[k];
-  if (arg != "--transmitter") {
-    options.run.transmitter = arg.substr(arg.find('=') + 1);
-  } else if (k + 1 < args.size()) {
-    options.run.transmitter = args[++k];
-  }
-  if (!options.run.transmitter || options.run.transmitter->empty()) {
-    options.error = "option --transmitter needs a device";
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -88,45 +163,63 @@ std::optional<SimStall> ParseStall(const std::string& text) {
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
+  std::vector<std::string> words{"corvane-sim"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+  const std::vector<option> long_options = LongOptions();
+  const std::string short_options = ShortOptions();
+
   SimOptions options;
-  size_t k = 0;
-  for (; k < args.size(); ++k) {
-    const std::string& arg = args[k];
-    if (arg == "--") {
-      ++k;
-      break;
-    }
-    // "-" is a file name: the titles on standard input.
-    if (arg.size() < 2 || arg[0] != '-' || IsProgramRequest(arg)) break;
-    if (arg == "--stall") {
-      if (!TakeStall(args, k, options)) return options;
-      continue;
-    }
-    if (arg == "--tracks") {
-      if (!TakeTracks(args, k, options)) return options;
-      continue;
-    }
-    if (arg == "--transmitter" || arg.starts_with("--transmitter=")) {
-      if (!TakeTransmitter(args, k, options)) return options;
-      continue;
-    }
-    std::optional<std::string>* target = FileOption(options, arg);
-    if (!target) {
-      options.error = "unknown option " + arg;
+  optind = 0;  // a fresh scan, as a new process starts with
+  opterr = 0;  // the messages are ours
+  for (;;) {
+    const int code =
+        getopt_long(argc, argv.data(), short_options.c_str(), long_options.data(), nullptr);
+    if (code == -1) break;
+    const char* typed = argv[optind - 1];
+    const OptionSpec* spec = Find(code);
+    if (!spec) {
+      options.error = BadOption(code, typed);
       return options;
     }
-    if (k + 1 >= args.size() || !IsFileName(args[k + 1])) {
-      options.error = "option " + arg + " needs a file name";
+    if (spec->value && ForgottenValue(optarg, typed)) {
+      const bool separate = optarg == typed;
+      options.error =
+          "option '" + Typed(separate ? argv[optind - 2] : typed) + "' requires " + Noun(*spec);
       return options;
     }
-    *target = args[++k];
+    spec->apply(options, optarg);
+    if (options.error) return options;
   }
-  options.program_args.assign(args.begin() + static_cast<long>(k), args.end());
+  options.program_args.assign(words.begin() + optind, words.end());
+  options.error = CheckOperands(options);
   return options;
 }
 
+void WriteSimOptionHelp(std::ostream& out) {
+  for (const OptionSpec& spec : kOptions) {
+    std::string names = spec.short_name ? std::string("-") + spec.short_name + ", " : "    ";
+    names += std::string("--") + spec.name;
+    if (spec.value) names += std::string(" ") + spec.value;
+    // Names in a column of 22, the help beside them, or below them for a name too long for it.
+    out << "  " << names;
+    if (names.size() > 20) {
+      out << "\n" << std::string(24, ' ');
+    } else {
+      out << std::string(22 - names.size(), ' ');
+    }
+    out << spec.help << "\n";
+  }
+}
+
 bool SendsTitles(const SimOptions& options) {
-  return options.program_args.size() == 1 && !IsProgramRequest(options.program_args[0]);
+  if (options.help || options.version || options.print_settings) return false;
+  if (options.program_args.size() != 1) return false;
+  const std::string& arg = options.program_args[0];
+  return arg != "--help" && arg != "-h" && arg != "--version" && arg != kPrintSettingsOption;
 }
 
 }  // namespace corvane

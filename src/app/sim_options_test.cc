@@ -11,38 +11,56 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(SimOptionsTest, OptionsComeFirstAndTheRestGoesToTheProgram) {
+TEST(SimOptionsTest, OptionsComeFirstInEitherFormAndTheTitlesFileGoesToTheProgram) {
   struct Case {
     Args args;
     std::optional<std::string> vcd, json;
     Args program_args;
-    std::optional<std::string> error;
   };
   const Case cases[] = {
-      {{"titles.txt"}, {}, {}, {"titles.txt"}, {}},
-      {{"--vcd", "a.vcd", "--json", "r.json", "t.txt"}, "a.vcd", "r.json", {"t.txt"}, {}},
-      {{"--json", "1.json", "--json", "2.json", "t.txt"}, {}, "2.json", {"t.txt"}, {}},
-      {{"t.txt", "--json", "r.json"}, {}, {}, {"t.txt", "--json", "r.json"}, {}},
-      {{"--", "--odd name"}, {}, {}, {"--odd name"}, {}},
-      {{"--json", "r.json", "--help"}, {}, "r.json", {"--help"}, {}},
-      {{"-h"}, {}, {}, {"-h"}, {}},
-      {{"--version", "--bogus"}, {}, {}, {"--version", "--bogus"}, {}},
-      {{}, {}, {}, {}, {}},
-      {{"--vcd"}, {}, {}, {}, "option --vcd needs a file name"},
-      {{"--vcd", "--json", "r.json", "t.txt"}, {}, {}, {}, "option --vcd needs a file name"},
-      {{"--json", "", "t.txt"}, {}, {}, {}, "option --json needs a file name"},
-      {{"--verbose", "t.txt"}, {}, {}, {}, "unknown option --verbose"},
-      {{"-x", "t.txt"}, {}, {}, {}, "unknown option -x"},
-      {{"--json", "r.json", "-"}, {}, "r.json", {"-"}, {}},  // the titles on standard input
+      {{"titles.txt"}, {}, {}, {"titles.txt"}},
+      {{"--vcd", "a.vcd", "--json", "r.json", "t.txt"}, "a.vcd", "r.json", {"t.txt"}},
+      {{"--vcd=a.vcd", "--json=-", "t.txt"}, "a.vcd", "-", {"t.txt"}},
+      {{"--js", "r.json", "t.txt"}, {}, "r.json", {"t.txt"}},
+      {{"--json", "1.json", "--json", "2.json", "t.txt"}, {}, "2.json", {"t.txt"}},
+      {{"--vcd", "-", "t.txt"}, "-", {}, {"t.txt"}},
+      {{"--vcd=--odd.vcd", "t.txt"}, "--odd.vcd", {}, {"t.txt"}},
+      {{"--", "--odd name"}, {}, {}, {"--odd name"}},
+      {{"--json", "r.json", "-"}, {}, "r.json", {"-"}},  // the titles on standard input
+      {{"-", "--help"}, {}, {}, {"-", "--help"}},  // stopped at the first operand: two of them
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const SimOptions got = ParseSimOptions(c.args);
-    EXPECT_EQ(got.error, c.error);
-    if (c.error) continue;
+    if (c.program_args.size() == 1) {
+      EXPECT_EQ(got.error, std::nullopt);
+    }
     EXPECT_EQ(got.vcd, c.vcd);
     EXPECT_EQ(got.json, c.json);
     EXPECT_EQ(got.program_args, c.program_args);
+  }
+}
+
+TEST(SimOptionsTest, UsageErrorsAreToldInGetoptsWords) {
+  const std::pair<Args, std::string> cases[] = {
+      {{"--vcd"}, "option '--vcd' requires an argument"},
+      {{"--vcd", "--json", "r.json", "t.txt"}, "option '--vcd' requires a file name"},
+      {{"--json", "", "t.txt"}, "option '--json' requires a file name"},
+      {{"--json=", "t.txt"}, "option '--json' requires a file name"},
+      {{"--verbose", "t.txt"}, "unrecognized option '--verbose'"},
+      {{"--verbose=3", "t.txt"}, "unrecognized option '--verbose'"},
+      {{"-x", "t.txt"}, "invalid option -- 'x'"},
+      {{"--v", "t.txt"}, "option '--v' is ambiguous"},
+      {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+      {{"--stall", "3", "t.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
+      {{}, "missing titles file"},
+      {{"--json", "r.json"}, "missing titles file"},
+      {{"a.txt", "b.txt"}, "extra operand 'b.txt'"},
+      {{"--vcd", "-", "--json", "-", "t.txt"},
+       "only one of --vcd and --json can be standard output"},
+  };
+  for (const auto& [args, error] : cases) {
+    EXPECT_EQ(ParseSimOptions(args).error, error) << testing::PrintToString(args);
   }
 }
 
@@ -76,44 +94,40 @@ TEST(SimOptionsTest, TracksAreTakenAsCorvaneTakesThem) {
   ASSERT_TRUE(got.run.tracks);
   EXPECT_EQ(got.run.tracks->Text(), "0,3-");
   EXPECT_EQ(got.program_args, Args{"t.txt"});
-  EXPECT_EQ(ParseSimOptions({"--tracks"}).error, "option --tracks needs a list of tracks");
+  EXPECT_EQ(ParseSimOptions({"--tracks=1-3", "t.txt"}).run.tracks->Text(), "1-3");
+  EXPECT_EQ(ParseSimOptions({"--tracks"}).error, "option '--tracks' requires an argument");
   EXPECT_NE(ParseSimOptions({"--tracks", "x", "t.txt"}).error, std::nullopt);
 }
 
 TEST(SimOptionsTest, TransmitterTakesADeviceForTheRun) {
-  struct Case {
-    Args args;
-    std::optional<std::string> transmitter;
-    std::optional<std::string> error;
-  };
-  const Case cases[] = {
-      {{"--vcd", "a.vcd", "--transmitter", "lirc", "t.txt"}, "lirc", {}},
-      {{"--transmitter=/dev/lirc1", "t.txt"}, "/dev/lirc1", {}},
-      {{"--transmitter"}, {}, "option --transmitter needs a device"},
-      {{"--transmitter=", "t.txt"}, {}, "option --transmitter needs a device"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    const SimOptions got = ParseSimOptions(c.args);
-    EXPECT_EQ(got.error, c.error);
-    if (c.error) continue;
-    EXPECT_EQ(got.run.transmitter, c.transmitter);
+  for (const auto& [args, device] : std::vector<std::pair<Args, std::string>>{
+           {{"--vcd", "a.vcd", "--transmitter", "lirc", "t.txt"}, "lirc"},
+           {{"--transmitter=/dev/lirc1", "t.txt"}, "/dev/lirc1"}}) {
+    const SimOptions got = ParseSimOptions(args);
+    EXPECT_EQ(got.error, std::nullopt);
+    EXPECT_EQ(got.run.transmitter, device);
     EXPECT_EQ(got.program_args, Args{"t.txt"});
   }
+  EXPECT_EQ(ParseSimOptions({"--transmitter"}).error,
+            "option '--transmitter' requires an argument");
+  EXPECT_EQ(ParseSimOptions({"--transmitter=", "t.txt"}).error,
+            "option '--transmitter' requires a device");
 }
 
-TEST(SimOptionsTest, OnlyOneTitlesFileIsSent) {
-  for (const auto& [args, sends] :
-       std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
-                                          {{"./--help"}, true},
-                                          {{}, false},
-                                          {{"a", "b"}, false},
-                                          {{"--help"}, false},
-                                          {{"-h"}, false},
-                                          {{"--version"}, false},
-                                          {{"--transmitter", "lirc", "t.txt"}, true},
-                                          {{"--transmitter=lirc", "t.txt"}, true}}) {
-    EXPECT_EQ(SendsTitles(ParseSimOptions(args)), sends) << testing::PrintToString(args);
+TEST(SimOptionsTest, HelpAndVersionNeedNoTitlesFileAndOnlyATitlesFileIsSent) {
+  EXPECT_TRUE(ParseSimOptions({"--help"}).help);
+  EXPECT_TRUE(ParseSimOptions({"-h"}).help);
+  EXPECT_TRUE(ParseSimOptions({"--vers"}).version);
+  for (const auto& [args, sends] : std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
+                                                                      {{"./--help"}, true},
+                                                                      {{"--help"}, false},
+                                                                      {{"--", "-h"}, false},
+                                                                      {{"--", "--version"}, false},
+                                                                      {{"--print-settings"}, false},
+                                                                      {{"--version"}, false}}) {
+    const SimOptions got = ParseSimOptions(args);
+    EXPECT_EQ(got.error, std::nullopt);
+    EXPECT_EQ(SendsTitles(got), sends) << testing::PrintToString(args);
   }
 }
 

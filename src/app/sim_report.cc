@@ -54,7 +54,7 @@ SimReport BuildReport(const SimRun& run) {
   SimReport report;
   report.disc = run.disc_title;
   report.tracks = run.track_titles;
-  report.presses = static_cast<int>(run.presses.size());
+  report.presses = run.press_count;
   report.time = run.end;
   report.title_cells = DiscCells(run.disc_title, run.track_titles);
   report.warnings = ReportWarnings(run);

@@ -16,7 +16,7 @@ namespace corvane {
 struct SimReport {
   std::optional<std::string> disc;
   std::map<int, std::string> tracks;
-  int presses = 0;
+  int64_t presses = 0;
   /// Simulated time of the whole run, start to end.
   MachineTime time = 0;
   int title_cells = 0;

@@ -50,7 +50,7 @@ TEST(SimReportTest, JsonParsesBackIntoWhatWasSent) {
   const nlohmann::json json = nlohmann::json::parse(ReportJson(report).dump(2));
   EXPECT_EQ(json.at("disc"), "Disc");
   EXPECT_EQ(json.at("tracks"), nlohmann::json({{"1", "One"}, {"2", " Two "}, {"10", "Ten"}}));
-  EXPECT_EQ(json.at("presses"), run.presses.size());
+  EXPECT_EQ(json.at("presses"), run.press_count);
   EXPECT_DOUBLE_EQ(json.at("seconds").get<double>(),
                    static_cast<double>(run.end) / kUnitsPerSecond);
   EXPECT_EQ(json.at("warnings"), nlohmann::json(report.warnings));

@@ -1,5 +1,6 @@
 #include "app/sim_run.h"
 
+#include <ctime>
 #include <memory>
 
 #include "deck/vcd_writer.h"
@@ -13,40 +14,78 @@ namespace {
 /// when it read none) and the titles it typed.
 class RunNotes final : public RunObserver {
  public:
-  RunNotes(SimRun& run, const Simulation& sim) : run_(run), sim_(sim) {}
+  /// `schedule`: whether to keep every title's end in SimRun::sent_titles.
+  RunNotes(SimRun& run, const Simulation& sim, bool schedule)
+      : run_(run), sim_(sim), schedule_(schedule) {}
   void OnSettings(const Settings& settings) override { run_.settings = settings; }
   void OnTitleEnd(const RunTitle& title) override {
     run_.typed_titles[title.track] = std::string(title.text);
-    run_.sent_titles.push_back({title.track, sim_.now()});
+    if (schedule_) run_.sent_titles.push_back({title.track, sim_.now()});
   }
-  void OnRunEnd(const RunEnd& end) override { run_.titles_to_check = end.titles_to_check; }
+  void OnRunEnd(const RunEnd& end) override {
+    run_.how = end.how;
+    run_.titles_to_check = end.titles_to_check;
+  }
 
  private:
   SimRun& run_;
   const Simulation& sim_;
+  bool schedule_;
+};
+
+/// The header of a waveform written now: the date in UTC and this program's version.
+deck::VcdWriter::Header HeaderNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char date[64];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return {date, "corvane-sim " CORVANE_VERSION};
+}
+
+/// Keeps the deck's presses: every one when `keep_all`, and the merged ones the report warns of.
+class PressNotes final : public deck::PressSink {
+ public:
+  PressNotes(SimRun& run, bool keep_all) : run_(run), keep_all_(keep_all) {}
+  void OnPress(const deck::KeyPress& press) override {
+    if (keep_all_) run_.presses.push_back(press);
+    if (press.frames <= kFramesPerCode) return;
+    if (run_.merged_presses.size() < kKeptPresses) {
+      run_.merged_presses.push_back(press);
+    } else {
+      ++run_.warnings_dropped;
+    }
+  }
+
+ private:
+  SimRun& run_;
+  bool keep_all_;
 };
 
 void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
   run.disc_title = deck.disc_title();
   run.track_titles = deck.track_titles();
-  run.presses = deck.presses();
+  run.press_count = deck.press_count();
   run.deck_warnings = deck.warnings();
+  run.warnings_dropped += deck.warnings_dropped();
 }
 
 }  // namespace
 
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, std::ostream* vcd,
-                        const SimSetup& setup, const RunOptions& options) {
+                        const SimSetup& setup, const RunOptions& options, std::ostream* console) {
   SimRun run;
-  Simulation sim(args, Simulation::Options{.log_ports = false});
+  Simulation sim(args,
+                 Simulation::Options{.log_ports = false, .log_waits = false, .console = console});
   if (setup) setup(sim);
-  deck::VirtualDeck deck;
+  PressNotes presses(run, console == nullptr);
+  deck::VirtualDeck deck(&presses);
   std::unique_ptr<deck::VcdWriter> writer;
-  if (vcd) writer = std::make_unique<deck::VcdWriter>(*vcd, &deck);
+  if (vcd) writer = std::make_unique<deck::VcdWriter>(*vcd, HeaderNow(), &deck);
   PortDevice* input = writer ? static_cast<PortDevice*>(writer.get()) : &deck;
   sim.core().SetFallbackDevice(input);
   sim.SetInfraredReceiver(input);
-  RunNotes notes(run, sim);
+  RunNotes notes(run, sim, console == nullptr);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};
   run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers, options);

@@ -40,11 +40,24 @@ struct SimRun {
     int track;
     MachineTime end;
   };
+  /// Kept, like the console, only when the console is kept (RunOnVirtualDeck without `console`):
+  /// a streamed run holds nothing that grows with the titles file.
   std::vector<SentTitle> sent_titles;
   std::optional<std::string> disc_title;
   std::map<int, std::string> track_titles;
+  /// How the program ended the run.
+  RunEnd::How how = RunEnd::How::kDone;
+  /// Every press the deck counted.
+  int64_t press_count = 0;
+  /// Every press, in the order made; kept, like the console, only when the console is kept.
   std::vector<deck::KeyPress> presses;
+  /// The presses that took the frames of more than one code, at most kKeptPresses of them.
+  std::vector<deck::KeyPress> merged_presses;
+  /// The first warnings of the deck itself (deck::DeckLog::kKept).
   std::vector<deck::DeckWarning> deck_warnings;
+  /// Merged presses and deck warnings beyond those kept, which are only counted: a run of any
+  /// length holds a report bounded by the disc.
+  int64_t warnings_dropped = 0;
   /// The titles the line may have left wrong on the deck, as the run ended with them.
   std::vector<TitleToCheck> titles_to_check;
 };
@@ -53,13 +66,20 @@ struct SimRun {
 /// memory); called for every simulation the run makes.
 using SimSetup = std::function<void(Simulation&)>;
 
+/// The frames of one code: a press of more frames took several codes.
+inline constexpr int kFramesPerCode = 3;
+/// The number of merged presses a SimRun keeps.
+inline constexpr size_t kKeptPresses = 100;
+
 /// Runs the program exactly as corvane does with `args`, on simulated time without port logging,
 /// with no key pressed and the virtual deck on whatever port the program writes to, and in front
 /// of the infrared transmitter when the settings choose one. A run-time
 /// error goes to `err` as corvane writes it. With `vcd` set, the data register's value over time
 /// is written there as a Value Change Dump. `options` change the run as corvane's options do.
+/// With `console` set, the program's console goes there as the run goes and SimRun::console stays
+/// empty; the run then holds memory bounded by the disc, whatever the length of the titles file.
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
                         std::ostream* vcd = nullptr, const SimSetup& setup = {},
-                        const RunOptions& options = {});
+                        const RunOptions& options = {}, std::ostream* console = nullptr);
 
 }  // namespace corvane

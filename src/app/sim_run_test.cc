@@ -75,38 +75,65 @@ TEST(SimRunTest, ConsoleIsTheProgramsOwnAndTheDeckSitsAtThePortOfTheSettings) {
   EXPECT_EQ(run.track_titles, (std::map<int, std::string>{{1, "One"}}));
 }
 
-/// The data register's changes in a Value Change Dump written by VcdWriter: time stamps in
-/// nanoseconds and 8-bit binary values.
-std::vector<PortWrite> ReadVcd(const std::string& text) {
-  std::vector<PortWrite> changes;
+/// A Value Change Dump as VcdWriter writes it, read back by the names its header declares: the
+/// changes of `data` (8-bit binary values) and of the 1-bit `ir`, with their times (in us).
+struct VcdChanges {
+  std::vector<PortWrite> data;
+  std::vector<std::pair<MachineTime, bool>> ir;
+};
+
+VcdChanges ReadVcd(const std::string& text) {
+  VcdChanges changes;
+  std::map<std::string, std::string> names;  // identifier code -> variable name
   std::istringstream in(text);
-  std::string line;
-  int64_t ns = 0;
-  bool in_header = true;
-  while (std::getline(in, line)) {
+  std::string word;
+  int64_t us = 0;
+  bool in_header = true;  // the header's texts ($date, $version) are no values
+  while (in >> word) {
     if (in_header) {
-      in_header = line != "$end";  // the initial $dumpvars block closes the header
-      continue;
+      in_header = word != "$enddefinitions";
+      if (word != "$var") continue;
     }
-    if (line[0] == '#') ns = std::stoll(line.substr(1));
-    if (line[0] == 'b') {
-      const auto value = static_cast<uint8_t>(std::stoul(line.substr(1, 8), nullptr, 2));
-      changes.push_back({FromNanoseconds(ns), 0x378, value});
+    if (word == "$var") {
+      std::string type, size, id, name;
+      in >> type >> size >> id >> name;
+      names[id] = name;
+    } else if (word[0] == '#') {
+      us = std::stoll(word.substr(1));
+    } else if (word[0] == 'b') {
+      std::string id;
+      in >> id;
+      EXPECT_EQ(names[id], "data");
+      const auto value = static_cast<uint8_t>(std::stoul(word.substr(1), nullptr, 2));
+      changes.data.push_back({FromNanoseconds(us * 1000), 0x378, value});
+    } else if (word[0] == '0' || word[0] == '1') {
+      EXPECT_EQ(names[word.substr(1)], "ir");
+      changes.ir.emplace_back(FromNanoseconds(us * 1000), word[0] == '1');
     }
   }
   return changes;
 }
 
-TEST(SimRunTest, VcdPlaysBackIntoTheSameTitles) {
+TEST(SimRunTest, VcdPlaysBackIntoTheSameTitlesAndItsInputWireFollowsTheRegister) {
   std::ostringstream vcd;
   const SimRun run = SimulateDisc("My Disc\r\n12) Song\r\n", "CommandDelay=30\r\n", &vcd);
+  const VcdChanges changes = ReadVcd(vcd.str());
   deck::VirtualDeck replay;
-  for (const PortWrite& w : ReadVcd(vcd.str())) replay.Write(w.port, w.value, w.time);
+  for (const PortWrite& w : changes.data) replay.Write(w.port, w.value, w.time);
   replay.Finish(run.end);
   EXPECT_EQ(replay.disc_title(), "My Disc");
   EXPECT_EQ(replay.track_titles(), run.track_titles);
-  EXPECT_EQ(replay.presses().size(), run.presses.size());
+  EXPECT_EQ(static_cast<int64_t>(replay.presses().size()), run.press_count);
   EXPECT_TRUE(replay.warnings().empty());
+
+  // The wire is high at rest and low exactly while a line is high: each change of the register
+  // between zero and not zero is a change of the wire at the same time, and nothing else is.
+  std::vector<std::pair<MachineTime, bool>> expected{{0, true}};
+  for (const PortWrite& w : changes.data) {
+    if ((w.value == 0) != expected.back().second) expected.emplace_back(w.time, w.value == 0);
+  }
+  EXPECT_GT(expected.size(), 100u);
+  EXPECT_EQ(changes.ir, expected);
 }
 
 TEST(SimRunTest, ChosenTracksGiveTheDeckExactlyTheirTitles) {

@@ -32,20 +32,12 @@ std::string BadBytes(std::string_view line) {
 
 void HintNotUtf8(const TitlesNotes& notes, std::vector<std::string>& hints) {
   if (!notes.encoding || notes.encoding->why != TitlesEncoding::Why::kDefault) return;
-  std::vector<int> bad_lines;
-  bool any_utf8 = false;
-  for (const auto& [number, line] : notes.lines) {
-    if (IsAscii(line)) continue;
-    if (ReadsAsUtf8(line, false)) {
-      any_utf8 = true;
-    } else {
-      bad_lines.push_back(number);
-    }
+  if (!notes.any_utf8 || notes.not_utf8_lines.empty() ||
+      notes.not_utf8_lines.size() > kMostNotUtf8Lines) {
+    return;
   }
-  if (!any_utf8 || bad_lines.empty() || bad_lines.size() > kMostNotUtf8Lines) return;
   const std::string code_page = CodePageName(notes.encoding->code_page);
-  for (int number : bad_lines) {
-    const std::string& line = notes.lines.at(number);
+  for (const auto& [number, line] : notes.not_utf8_lines) {
     hints.push_back("line " + std::to_string(number) +
                     " holds bytes that are not UTF-8: " + Printable(BadBytes(line)) + " in " +
                     Quoted(line) + "; so the whole file was read in " + code_page +
@@ -53,12 +45,12 @@ void HintNotUtf8(const TitlesNotes& notes, std::vector<std::string>& hints) {
   }
 }
 
-std::string Where(const TitlesNotes::Title& title) {
+std::string Where(const RunTitle& title) {
   return (title.track == 0 ? std::string("the disc") : "track " + std::to_string(title.track)) +
          ", line " + std::to_string(title.line);
 }
 
-void HintNoPlainForm(const TitlesNotes::Title& title, const std::string& line,
+void HintNoPlainForm(const RunTitle& title, const std::string& line,
                      std::vector<std::string>& hints) {
   const auto lost = std::count(title.text.begin(), title.text.end(), '?') -
                     std::count(line.begin(), line.end(), '?');
@@ -80,7 +72,7 @@ std::string Renumbered(int previous_track, const std::string& line) {
   return renumbered;
 }
 
-void HintPrefix(const TitlesNotes::Title& title, const std::string& line, int previous_track,
+void HintPrefix(const RunTitle& title, const std::string& line, int previous_track,
                 std::vector<std::string>& hints) {
   TitleLine parsed;
   if (!ParseTitleLine(line, parsed) || parsed.Track == 0) return;
@@ -104,25 +96,39 @@ void HintPrefix(const TitlesNotes::Title& title, const std::string& line, int pr
 }  // namespace
 
 void TitlesNotesTaker::OnLine(int number, std::string_view line) {
-  notes_.lines[number] = std::string(line);
+  notes_.line_number = number;
+  notes_.line = std::string(line);
+  if (IsAscii(line)) return;
+  if (ReadsAsUtf8(line, false)) {
+    notes_.any_utf8 = true;
+  } else if (notes_.not_utf8_lines.size() <= kMostNotUtf8Lines) {
+    notes_.not_utf8_lines.emplace_back(number, std::string(line));
+  }
 }
 
 void TitlesNotesTaker::OnTitleEnd(const RunTitle& title) {
-  notes_.titles.push_back({title.line, title.track, std::string(title.text)});
+  std::vector<std::string> hints;
+  if (title.line == notes_.line_number) {
+    const bool utf8 = notes_.encoding && notes_.encoding->code_page == Utf8;
+    if (utf8) HintNoPlainForm(title, notes_.line, hints);
+    HintPrefix(title, notes_.line, notes_.previous_track, hints);
+  }
+  notes_.previous_track = title.track;
+  for (std::string& hint : hints) {
+    if (notes_.title_hints.size() < TitlesNotes::kKeptHints) {
+      notes_.title_hints.push_back(std::move(hint));
+    } else {
+      ++notes_.hints_dropped;
+    }
+  }
 }
 
 std::vector<std::string> TitleHints(const TitlesNotes& notes) {
   std::vector<std::string> hints;
   HintNotUtf8(notes, hints);
-  const bool utf8 = notes.encoding && notes.encoding->code_page == Utf8;
-  int previous_track = -1;
-  for (const TitlesNotes::Title& title : notes.titles) {
-    const auto it = notes.lines.find(title.line);
-    if (it != notes.lines.end()) {
-      if (utf8) HintNoPlainForm(title, it->second, hints);
-      HintPrefix(title, it->second, previous_track, hints);
-    }
-    previous_track = title.track;
+  hints.insert(hints.end(), notes.title_hints.begin(), notes.title_hints.end());
+  if (notes.hints_dropped > 0) {
+    hints.push_back("and " + std::to_string(notes.hints_dropped) + " more hints like these");
   }
   return hints;
 }

@@ -1,27 +1,36 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/run_observer.h"
 
 namespace corvane {
 
-/// What a run tells of its titles file that the hints need: how it was read, its lines as read
-/// (before the transliteration) and every title sent, in the order sent.
+/// What a run tells of its titles file that the hints need, gathered as the run goes and bounded
+/// whatever the length of the file: how it was read, the lines that are not UTF-8 (the first few:
+/// more are no UTF-8 file with a few faults), the line last read, and the hints on the titles sent
+/// so far (the first kKeptHints, the rest only counted).
 struct TitlesNotes {
-  struct Title {
-    int line = 0;
-    int track = 0;
-    /// What was typed: the title after the transliteration.
-    std::string text;
-  };
+  static constexpr size_t kKeptHints = 100;
+
   std::optional<TitlesEncoding> encoding;
-  std::map<int, std::string> lines;
-  std::vector<Title> titles;
+  /// Whether a line that is not plain ASCII reads as UTF-8.
+  bool any_utf8 = false;
+  /// The lines that are neither ASCII nor UTF-8, by number: at most one more than are told.
+  std::vector<std::pair<int, std::string>> not_utf8_lines;
+  /// The line last read, as read (before the transliteration), and its number.
+  int line_number = 0;
+  std::string line;
+  /// The track of the title sent last; -1 before the first.
+  int previous_track = -1;
+  std::vector<std::string> title_hints;
+  int64_t hints_dropped = 0;
 };
 
 /// Takes the notes from a run.

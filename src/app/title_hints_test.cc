@@ -46,6 +46,15 @@ TEST(TitleHintsTest, NumberPrefixesThatAreLikelyTheTitlesOwnText) {
                    "the number is part of the title, number the line: \"10) 4) Four\""}));
 }
 
+TEST(TitleHintsTest, LongRunKeepsTheFirstHundredHintsAndCountsTheRest) {
+  std::string titles = "Disc\r\n";
+  for (int k = 0; k < 102; ++k) titles += "1.5 Miles\r\n";
+  const Texts hints = Hints(titles);
+  ASSERT_EQ(hints.size(), 101u);
+  EXPECT_EQ(hints[99].rfind("line 101: \"1.5 Miles\" is read as track 1", 0), 0u) << hints[99];
+  EXPECT_EQ(hints[100], "and 2 more hints like these");
+}
+
 TEST(TitleHintsTest, HintsComeFirstInTheReport) {
   const Texts warnings = ReportWarnings(test::SimulateDisc("Disc\r\n3.5 x\r\n", ""));
   ASSERT_FALSE(warnings.empty());

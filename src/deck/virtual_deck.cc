@@ -15,7 +15,12 @@ void VirtualDeck::Finish(MachineTime when) {
 }
 
 void VirtualDeck::OnPress(const KeyPress& press) {
-  presses_.push_back(press);
+  ++press_count_;
+  if (listener_) {
+    listener_->OnPress(press);
+  } else {
+    presses_.push_back(press);
+  }
   model_.OnPress(press);
 }
 

@@ -20,7 +20,10 @@ namespace corvane::deck {
 /// results.
 class VirtualDeck final : public PortDevice, private PressSink {
  public:
-  VirtualDeck() : grouper_(*this, log_), receiver_(grouper_), model_(log_) {}
+  /// With a `listener`, every press goes to it instead of being kept in presses(), so that a run
+  /// of any length holds a bounded deck.
+  explicit VirtualDeck(PressSink* listener = nullptr)
+      : grouper_(*this, log_), receiver_(grouper_), model_(log_), listener_(listener) {}
 
   void Write(uint16_t port, uint8_t value, MachineTime when) override;
   /// Closes the last frame and press and notes a name entry left open.
@@ -28,8 +31,12 @@ class VirtualDeck final : public PortDevice, private PressSink {
 
   const std::optional<std::string>& disc_title() const { return model_.disc_title(); }
   const std::map<int, std::string>& track_titles() const { return model_.track_titles(); }
+  /// Every press, unless a listener takes them.
   const std::vector<KeyPress>& presses() const { return presses_; }
+  int64_t press_count() const { return press_count_; }
   const std::vector<DeckWarning>& warnings() const { return log_.warnings(); }
+  /// The warnings beyond the first DeckLog::kKept, which are only counted.
+  int64_t warnings_dropped() const { return log_.dropped(); }
   std::vector<std::string> warning_texts() const { return log_.texts(); }
   int damaged_frames() const { return receiver_.damaged_frames(); }
   /// When the line last changed its level; -1 while it never has.
@@ -42,7 +49,9 @@ class VirtualDeck final : public PortDevice, private PressSink {
   PressGrouper grouper_;
   SircReceiver receiver_;
   DeckModel model_;
+  PressSink* listener_;
   std::vector<KeyPress> presses_;
+  int64_t press_count_ = 0;
   uint8_t level_ = 0;
   MachineTime last_activity_ = -1;
 };

@@ -103,20 +103,36 @@ TEST(VirtualDeckTest, DamagedAndForeignFramesAreWarnedAndChangeNothing) {
   EXPECT_EQ(got.deck.warnings().size(), 4u);  // three foreign frames, one damaged
 }
 
-TEST(VcdWriterTest, WritesChangesInNanosecondsAndPassesEveryWriteOn) {
+TEST(VcdWriterTest, WritesChangesInMicrosecondsAndPassesEveryWriteOn) {
   std::ostringstream out;
   VirtualDeck deck;
-  VcdWriter vcd(out, &deck);
+  VcdWriter vcd(out, {"2026-12-22 04:17:58 UTC", "corvane-sim 2.0.0"}, &deck);
   const Waveform wave = Waveform(Ms(1)).Pieces({{true, 4}, {false, 1}, {true, 1}, {false, 50}});
   wave.PlayInto(vcd);
   vcd.Finish(wave.now());
   EXPECT_EQ(out.str(),
-            "$timescale 1 ns $end\n$scope module port $end\n$var wire 8 ! data $end\n"
-            "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\nb00000000 !\n$end\n"
-            "#1000000\nb11111111 !\n#3400304\nb00000000 !\n#4000380\nb11111111 !\n"
-            "#4600456\nb00000000 !\n#34604261\n");
+            "$date\n  2026-12-22 04:17:58 UTC\n$end\n$version\n  corvane-sim 2.0.0\n$end\n"
+            "$timescale 1 us $end\n$scope module port $end\n$var wire 8 ! data $end\n"
+            "$var wire 1 \" ir $end\n$upscope $end\n$enddefinitions $end\n"
+            "#0\n$dumpvars\nb00000000 !\n1\"\n$end\n"
+            "#1000\nb11111111 !\n0\"\n#3400\nb00000000 !\n1\"\n"
+            "#4000\nb11111111 !\n0\"\n#4600\nb00000000 !\n1\"\n#34604\n");
   deck.Finish(wave.now());
   EXPECT_EQ(deck.damaged_frames(), 1);  // the deck heard the same writes: a frame of one bit
+}
+
+TEST(VcdWriterTest, InputWireChangesOnlyWhenTheLinesGoFromAllLowToAnyHigh) {
+  std::ostringstream out;
+  VcdWriter vcd(out, {"d", "v"});
+  vcd.Write(0x378, 0x01, Ms(1));
+  vcd.Write(0x378, 0xFF, Ms(2));  // still a mark: the register changes, the input does not
+  vcd.Write(0x378, 0x00, Ms(3));
+  vcd.Finish(Ms(3));
+  const std::string text = out.str();
+  EXPECT_TRUE(
+      text.ends_with("#1000\nb00000001 !\n0\"\n#2000\nb11111111 !\n"
+                     "#3000\nb00000000 !\n1\"\n"))
+      << text;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "driver/settings_report.h"
 #include "driver/text_spaces.h"
 #include "driver/track_selection.h"
+#include "driver/version.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
 #include "platform/program_exit.h"
@@ -21,7 +22,6 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view kBanner = "                                 Corvane v 2.0";
-constexpr std::string_view kVersion = "Corvane 2.0";
 constexpr std::string_view kUsage[] = {
     "Parameters: Corvane <SongTitlesFile>",
     "  Structure of SongTitlesFile:",
@@ -86,7 +86,7 @@ Program::~Program() = default;
 RunEnd::How Program::Run() {
   const Request request = WhatIsAsked();
   if (request == Request::kVersion) {
-    WriteLine(dos_, kVersion);
+    dos_.Write(VersionText("corvane"));
     return RunEnd::How::kVersion;
   }
   if (request == Request::kSettings) {

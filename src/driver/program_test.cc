@@ -154,7 +154,7 @@ TEST(ProgramTest, WrongArgumentCountShowsUsageWithoutReadingSettings) {
   }
 }
 
-TEST(ProgramTest, HelpIsTheUsageAndVersionIsOneLine) {
+TEST(ProgramTest, HelpIsTheUsageAndVersionIsNameVersionCopyrightAndLicence) {
   const RunResult usage = RunProgram({"Disc\r\n", "bad line\r\n", {}});
   const struct {
     std::string arg;
@@ -162,7 +162,8 @@ TEST(ProgramTest, HelpIsTheUsageAndVersionIsOneLine) {
   } cases[] = {
       {"--help", usage.console},
       {"-h", usage.console},
-      {"--version", "Corvane 2.0\n"},
+      {"--version", "corvane " CORVANE_VERSION "\nCopyright (C) 2026 The Corvane developers\n"
+                    "License MIT: <https://opensource.org/license/mit/>\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);

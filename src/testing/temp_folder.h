@@ -41,9 +41,11 @@ class TempFolder {
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
-  int Entries() const {
+  int Entries() const { return Entries(dir_); }
+  /// The number of entries in `folder`.
+  static int Entries(const std::filesystem::path& folder) {
     using std::filesystem::directory_iterator;
-    return static_cast<int>(std::distance(directory_iterator(dir_), directory_iterator()));
+    return static_cast<int>(std::distance(directory_iterator(folder), directory_iterator()));
   }
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

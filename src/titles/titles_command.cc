@@ -28,7 +28,7 @@ bool Deliver(const std::string& text, const std::optional<std::string>& path, st
     out << text << std::flush;
     return static_cast<bool>(out);
   }
-  OutputFile file;
+  OutputFile file(out);
   if (!file.Open(*path) || !(file.stream() << text) || !file.Commit()) {
     err << kName << file.error() << "\n";
     return false;

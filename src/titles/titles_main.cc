@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/temp_file_cleanup.h"
 #include "titles/titles_command.h"
 
 int main(int argc, char** argv) {
+  corvane::RemoveTempFilesOnSignals();
   try {
     return corvane::titles::RunTitles(std::vector<std::string>(argv + 1, argv + argc), std::cout,
                                       std::cerr);

@@ -31,7 +31,13 @@ class Simulation::SimDos final : public Dos {
   SimDos(Simulation& sim, std::vector<std::string> args) : Dos(std::move(args)), sim_(sim) {}
 
  private:
-  void DoWrite(std::string_view text) override { sim_.console_.append(text); }
+  void DoWrite(std::string_view text) override {
+    if (sim_.options_.console) {
+      sim_.options_.console->write(text.data(), static_cast<std::streamsize>(text.size()));
+    } else {
+      sim_.console_.append(text);
+    }
+  }
   bool DoKeyPressed() override {
     sim_.MoveScriptedEvents();
     return !sim_.keys_.empty();
@@ -47,7 +53,7 @@ class Simulation::SimDos final : public Dos {
     return key;
   }
   void DoDelay(uint16_t ms) override {
-    sim_.waits_.push_back({sim_.now_, ms});
+    if (sim_.options_.log_waits) sim_.waits_.push_back({sim_.now_, ms});
     sim_.AdvanceTo(sim_.WaitEnd(sim_.now_ + Ms(ms)));
   }
   bool TakeBreak() override {

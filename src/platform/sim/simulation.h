@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ class Simulation {
     /// Record every port write in port_log() and every pulse list in transmissions();
     /// corvane-sim turns it off for speed.
     bool log_ports = true;
+    /// Record every wait in waits(); corvane-sim turns it off, so that a long run holds none.
+    bool log_waits = true;
+    /// When set, the console goes to this stream as it is written and is not kept, so that a
+    /// long run holds no more of it than the stream's buffer; console() then stays empty.
+    std::ostream* console = nullptr;
   };
 
   explicit Simulation(std::vector<std::string> args = {});
@@ -92,7 +98,7 @@ class Simulation {
   /// The environment variable `name` has `value` for the program; none is set otherwise.
   void SetEnv(const std::string& name, std::string value) { env_[name] = std::move(value); }
 
-  /// Everything written to the console.
+  /// Everything written to the console, unless Options::console takes it.
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
   void AttachDevice(uint16_t port, PortDevice* device);

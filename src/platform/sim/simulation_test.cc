@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 
 #include <vector>
 
@@ -30,6 +31,16 @@ void ProgramTimer(Pc& pc, uint16_t divisor) {
   pc.Out(Pc::kTimerControlPort, 0x36);
   pc.Out(Pc::kTimerChannel0Port, divisor & 0xFF);
   pc.Out(Pc::kTimerChannel0Port, divisor >> 8);
+}
+
+TEST(SimulatedPcTest, ConsoleStreamTakesEachWriteAsItComesAndNothingIsKept) {
+  std::ostringstream console;
+  Simulation sim({}, Simulation::Options{.console = &console});
+  sim.dos().Write("Sending");
+  EXPECT_EQ(console.str(), "Sending");
+  sim.dos().WriteLn();
+  EXPECT_EQ(console.str(), "Sending\n");
+  EXPECT_EQ(sim.console(), "");
 }
 
 TEST(SimulatedPcTest, TicksComeExactlyOneDivisorApart) {
