@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Thin wrapper around CMake. `make` builds the release binaries, `make test` builds and runs every
 # test, `make check` runs them again under the sanitizers and fuzzes, `make demo` shows what the
 # example titles would do to a deck. Each target first installs the Debian packages it needs, when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What corvane-sim costs for a full disc: 99 titles of 40 characters each, from start to report.
 #include <benchmark/benchmark.h>
 

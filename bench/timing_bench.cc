@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays codes in real time on the host platform into a recording port, then the same codes
 // through a naive sleep-per-tick player, and tells how well a deck would have heard each.
 //   timing_bench [--load] [--codes N]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "waveform_score.h"
 
 #include "deck/virtual_deck.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two programs. corvane-sim's own code (the simulated run, its report and options) is a library
 # of its own so that the tests reach it too; corvane's (its options, the preview it makes with that
 # simulated run, the question, progress and end report) is another, on the host platform.

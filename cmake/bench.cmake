@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Benchmarks: built by every build so that they keep compiling, run only by hand or by
 # `make bench`, never by the tests.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One libFuzzer executable per fuzz/*_fuzz.cc, built only with -DCORVANE_FUZZ=ON (see
 # sanitizers.cmake). Each links the program, the simulated platform and the virtual deck.
 # `corvane_fuzz` builds them all.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules and the Debian package: the three programs, their man pages (gzipped, as Debian
 # wants them) and the examples. `cmake --install build` installs, `cpack` in the build folder
 # packs a .deb.

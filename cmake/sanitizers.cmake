@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Instrumented builds, each in a build folder of its own (the Makefile's `make check` drives them):
 #   -DCORVANE_SANITIZE=address,undefined   AddressSanitizer and UndefinedBehaviorSanitizer
 #   -DCORVANE_SANITIZE=thread              ThreadSanitizer

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target of a build folder, each on a scratch copy of its committed seed corpus
 # (fuzz/corpus/<name>), so the seeds in the repository stay as they are. The parsers' targets run
 # a number of executions (RUNS_PER_PARSER, a million by default: far fewer let rare inputs

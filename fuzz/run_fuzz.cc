@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole simulated run on any settings file and titles file, with the virtual deck on the
 // port and, when the input asks for it, Esc pressed at a chosen time. The run must end with an
 // exit code of its own, never by an exception, and leave the PC as it found it: vector 8 back,

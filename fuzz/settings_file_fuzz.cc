@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadSettings on a "Corvane.ini" of any bytes, which may also fail to read from a chosen offset
 // on. Its console output and the settings it leaves must be those of an independent reading of
 // the same lines, and a read error may only cut that output short.

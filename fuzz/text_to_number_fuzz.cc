@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextToNumber on any text: the result must agree with a second, independent parse built on
 // strtoll, and every number it accepts must come back unchanged through NumberToText.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A song-titles file of any bytes, read line by line and cleaned and parsed as the driver does.
 // The source hands out its bytes in chunks of a size the input chooses, so line ends fall on
 // every refill boundary of the reader, and it may fail from a chosen offset on. The lines must

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that a make target needs, when they are missing, tier by tier:
 #   build    the programs and their package: make, make demo, make install, make package
 #   test     the tests and the benchmarks: make test, make bench

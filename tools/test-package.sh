@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package and checks it as a distribution would and as a user gets it: lintian
 # (every tag at the pedantic level), mandoc -T lint on every man page, then installed with dpkg -i
 # (as root) or unpacked with dpkg -x into a temporary folder (otherwise): runs the installed

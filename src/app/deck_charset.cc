@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/deck_charset.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Round trips through the whole program and the virtual deck: every character either title entry
 // can type, and every track number the deck's keys can select, end up on the deck as written. The
 // deck knows its keys only by command number, so a fault in the program's tables, builder or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/sim_command.h"
 
 #include <gtest/gtest.h>

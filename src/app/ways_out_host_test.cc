@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way the real program can end, run in a child process on a pseudo-terminal that is its
 // controlling terminal, keyboard and (mostly) console: the exit code, the level the port's lines
 // were left at and the terminal's settings afterwards.

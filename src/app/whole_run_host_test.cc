@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program itself on the host in real time shows the same console bytes as on the simulated PC.
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "charset/translit.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "charset/utf8_translit.h"
 
 #include <gtest/gtest.h>

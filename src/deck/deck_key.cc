@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deck/deck_key.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deck/deck_log.h"
 
 #include <cstdio>

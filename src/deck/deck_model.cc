@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deck/deck_model.h"
 
 namespace corvane::deck {

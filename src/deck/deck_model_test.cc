@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deck/deck_model.h"
 
 #include <gtest/gtest.h>

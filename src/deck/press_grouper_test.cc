@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deck/press_grouper.h"
 
 #include <gtest/gtest.h>

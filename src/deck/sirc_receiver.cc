@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deck/sirc_receiver.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deck/vcd_writer.h"
 
 #include <bitset>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deck/virtual_deck.h"
 
 namespace corvane::deck {

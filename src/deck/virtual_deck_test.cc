@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deck/virtual_deck.h"
 
 #include <gtest/gtest.h>

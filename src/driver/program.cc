@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/program_run.h"
 
 #include <set>

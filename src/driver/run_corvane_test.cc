@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever a user names on the command line or drags in as a titles file, the run ends with one of
 // the program's own exit codes and nothing on the disk changes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/title_line.h"
 
 #include "driver/text_spaces.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/track_selection.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/char_mode_entry.h"
 
 #include <gtest/gtest.h>

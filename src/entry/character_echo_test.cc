@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/character_echo.h"
 
 #include <gtest/gtest.h>

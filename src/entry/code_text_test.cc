@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/code_text.h"
 
 #include <gtest/gtest.h>

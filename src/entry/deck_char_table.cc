@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/deck_char_table.h"
 
 #include "remote/key_codes.h"

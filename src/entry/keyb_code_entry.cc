@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/keyb_code_entry.h"
 
 #include "entry/character_echo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/conversions.h"
 
 #include <gtest/gtest.h>

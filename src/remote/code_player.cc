@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "remote/code_player.h"
 
 #include "platform/program_exit.h"

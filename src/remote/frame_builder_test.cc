@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "remote/frame_builder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "remote/remote_sender.h"
 
 #include "remote/frame_builder.h"

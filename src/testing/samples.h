@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Helpers for the remote-code tests: compact renderings of samples and of what a play put on

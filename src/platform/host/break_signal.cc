@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/break_signal.h"
 
 namespace corvane {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/deadline_wait.h"
 
 #include "platform/host/monotonic_clock.h"

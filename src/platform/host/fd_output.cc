@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/fd_output.h"
 
 #include <poll.h>

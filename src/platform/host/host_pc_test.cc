@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/host_pc.h"
 
 #include <gtest/gtest.h>

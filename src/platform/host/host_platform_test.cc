@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/host_platform.h"
 #include "testing/host_options.h"
 #include "testing/recording_port.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/keyboard.h"
 
 #include <poll.h>

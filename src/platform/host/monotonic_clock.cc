@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/monotonic_clock.h"
 
 #include <cerrno>

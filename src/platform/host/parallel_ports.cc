@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/parallel_ports.h"
 
 #include <ieee1284.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/real_time.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A code played in real time on the host platform, through the program's own player.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/termination_signal.h"
 
 #include <poll.h>

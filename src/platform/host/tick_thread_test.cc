@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host/tick_thread.h"
 
 #include <gtest/gtest.h>

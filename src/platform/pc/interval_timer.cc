@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pc/interval_timer.h"
 
 namespace corvane {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/simulation.h"
 
 #include <gtest/gtest.h>
