@@ -66,9 +66,9 @@ std::vector<option> LongOptions() {
 
 std::string ShortOptions() {
   std::string text = "+:";  // stop at the first operand; report a missing value as ':'
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.short_name) text += spec.short_name;
-    if (spec.short_name && spec.value) text += ':';
+  for (const OptionSpec& row : kOptions) {
+    if (row.short_name) text += row.short_name;
+    if (row.short_name && row.value) text += ':';
   }
   return text;
 }
@@ -84,9 +84,9 @@ const OptionSpec* SpecOf(int value) {
 
 /// The error of getopt_long's '?' or ':' answer, from optopt and the argument it stopped at.
 std::string ErrorOf(int answer, const char* argument) {
-  const OptionSpec* spec = SpecOf(optopt);
-  if (answer == ':') return std::string("option --") + spec->name + " needs a " + spec->value;
-  if (spec) return std::string("option --") + spec->name + " takes no value";
+  const OptionSpec* row = SpecOf(optopt);
+  if (answer == ':' && row) return std::string("option --") + row->name + " needs a " + row->value;
+  if (row) return std::string("option --") + row->name + " takes no value";
   if (optopt != 0) return std::string("unknown option -") + static_cast<char>(optopt);
   return std::string("unknown option ") + argument;
 }
@@ -138,14 +138,14 @@ std::string CorvaneUsageLine() {
 std::string CorvaneOptionsHelp() {
   constexpr size_t kHelpColumn = 20;
   std::string text = "Options, before the SongTitlesFile:\n";
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionSpec& row : kOptions) {
     std::string head = "  ";
-    if (spec.short_name) head += std::string("-") + spec.short_name + ", ";
-    head += std::string("--") + spec.name;
-    if (spec.value) head += std::string(" ") + spec.value;
+    if (row.short_name) head += std::string("-") + row.short_name + ", ";
+    head += std::string("--") + row.name;
+    if (row.value) head += std::string(" ") + row.value;
     head.resize(std::max(head.size() + 2, kHelpColumn), ' ');
     text += head;
-    for (const char* c = spec.help; *c; ++c) {
+    for (const char* c = row.help; *c; ++c) {
       text += *c;
       if (*c == '\n') text += std::string(kHelpColumn, ' ');
     }

@@ -58,9 +58,9 @@ constexpr int kLongCode = 0x100;
 std::vector<option> LongOptions() {
   std::vector<option> table;
   for (int k = 0; k < kCount; ++k) {
-    const OptionSpec& spec = kOptions[k];
+    const OptionSpec& row = kOptions[k];
     table.push_back(
-        {spec.name, spec.value ? required_argument : no_argument, nullptr, kLongCode + k});
+        {row.name, row.value ? required_argument : no_argument, nullptr, kLongCode + k});
   }
   table.push_back({nullptr, 0, nullptr, 0});
   return table;
@@ -69,17 +69,17 @@ std::vector<option> LongOptions() {
 /// "+": stop at the first operand; ":": tell a missing value apart from an unknown option.
 std::string ShortOptions() {
   std::string text = "+:";
-  for (const OptionSpec& spec : kOptions) {
-    if (!spec.short_name) continue;
-    text += spec.short_name;
-    if (spec.value) text += ':';
+  for (const OptionSpec& row : kOptions) {
+    if (!row.short_name) continue;
+    text += row.short_name;
+    if (row.value) text += ':';
   }
   return text;
 }
 
 /// What a forgotten value is called in a message: "a file name", "a device", "a list".
-std::string Noun(const OptionSpec& spec) {
-  const std::string_view value(spec.value);
+std::string Noun(const OptionSpec& row) {
+  const std::string_view value(row.value);
   if (value == "FILE") return "a file name";
   std::string noun = "a ";
   for (char c : value) noun += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -88,8 +88,8 @@ std::string Noun(const OptionSpec& spec) {
 
 const OptionSpec* Find(int code) {
   if (code >= kLongCode && code < kLongCode + kCount) return &kOptions[code - kLongCode];
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.short_name && spec.short_name == code) return &spec;
+  for (const OptionSpec& row : kOptions) {
+    if (row.short_name && row.short_name == code) return &row;
   }
   return nullptr;
 }
@@ -105,8 +105,8 @@ bool Ambiguous(const char* arg) {
   const std::string typed = Typed(arg);
   if (!typed.starts_with("--")) return false;
   int matches = 0;
-  for (const OptionSpec& spec : kOptions) {
-    if (std::string_view(spec.name).starts_with(typed.substr(2))) ++matches;
+  for (const OptionSpec& row : kOptions) {
+    if (std::string_view(row.name).starts_with(typed.substr(2))) ++matches;
   }
   return matches > 1;
 }
@@ -181,18 +181,18 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
         getopt_long(argc, argv.data(), short_options.c_str(), long_options.data(), nullptr);
     if (code == -1) break;
     const char* typed = argv[optind - 1];
-    const OptionSpec* spec = Find(code);
-    if (!spec) {
+    const OptionSpec* row = Find(code);
+    if (!row) {
       options.error = BadOption(code, typed);
       return options;
     }
-    if (spec->value && ForgottenValue(optarg, typed)) {
+    if (row->value && ForgottenValue(optarg, typed)) {
       const bool separate = optarg == typed;
       options.error =
-          "option '" + Typed(separate ? argv[optind - 2] : typed) + "' requires " + Noun(*spec);
+          "option '" + Typed(separate ? argv[optind - 2] : typed) + "' requires " + Noun(*row);
       return options;
     }
-    spec->apply(options, optarg);
+    row->apply(options, optarg);
     if (options.error) return options;
   }
   options.program_args.assign(words.begin() + optind, words.end());
@@ -201,10 +201,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
 }
 
 void WriteSimOptionHelp(std::ostream& out) {
-  for (const OptionSpec& spec : kOptions) {
-    std::string names = spec.short_name ? std::string("-") + spec.short_name + ", " : "    ";
-    names += std::string("--") + spec.name;
-    if (spec.value) names += std::string(" ") + spec.value;
+  for (const OptionSpec& row : kOptions) {
+    std::string names = row.short_name ? std::string("-") + row.short_name + ", " : "    ";
+    names += std::string("--") + row.name;
+    if (row.value) names += std::string(" ") + row.value;
     // Names in a column of 22, the help beside them, or below them for a name too long for it.
     out << "  " << names;
     if (names.size() > 20) {
@@ -212,7 +212,7 @@ void WriteSimOptionHelp(std::ostream& out) {
     } else {
       out << std::string(22 - names.size(), ' ');
     }
-    out << spec.help << "\n";
+    out << row.help << "\n";
   }
 }
 
