@@ -77,6 +77,9 @@ struct Run {
   int lost = 0;      ///< codes no receiver reads, after any resending
   int resent = 0;    ///< plays of lost codes made again
   int doubtful = 0;  ///< codes some receiver may take wrongly or not at all
+  /// For each code, whether the player named it (doubtful, or lost after resending): a code the
+  /// deck missed that was not named is damage the user is never told of.
+  std::vector<bool> named;
   std::vector<StampedWrite> writes;
   double cpu = 0;       ///< share of one core while the codes played
   double idle_cpu = 0;  ///< share of one core at the standard rate afterwards
@@ -92,11 +95,19 @@ int64_t OwnCpuNs(const CpuLoad& load) {
 /// A play's level change later than this is counted as late.
 constexpr int64_t kLateEdgeNs = 150'000;
 
+void Count(CodeJudgement::Verdict verdict, Run& run) {
+  if (verdict == CodeJudgement::Verdict::kLost) ++run.lost;
+  if (verdict == CodeJudgement::Verdict::kDoubtful) ++run.doubtful;
+  run.named.push_back(verdict != CodeJudgement::Verdict::kRead);
+}
+
 void Count(const CodeDamage* damage, Run& run) {
-  if (!damage) return;
+  if (!damage) {
+    run.named.push_back(false);
+    return;
+  }
   run.resent += damage->resent();
-  if (damage->last().verdict == CodeJudgement::Verdict::kLost) ++run.lost;
-  if (damage->last().verdict == CodeJudgement::Verdict::kDoubtful) ++run.doubtful;
+  Count(damage->last().verdict, run);
 }
 
 /// The baseline never sends again: each code's level changes, in the order written, judged as
@@ -116,8 +127,7 @@ void JudgeRecorded(const std::vector<StampedWrite>& writes, const std::vector<st
     const CodeJudgement judgement =
         JudgeCode(code, std::span<const MachineTime>(changes.data() + at, count));
     at += count;
-    if (judgement.verdict == CodeJudgement::Verdict::kLost) ++run.lost;
-    if (judgement.verdict == CodeJudgement::Verdict::kDoubtful) ++run.doubtful;
+    Count(judgement.verdict, run);
   }
 }
 
@@ -177,6 +187,7 @@ Run PlayNaive(const std::vector<std::string>& codes, const CpuLoad& load) {
 
 struct Figures {
   std::string presses;
+  int unnamed = 0;  ///< codes the deck missed that the player did not name
   double damaged = 0;
   double p50 = 0, p99 = 0, p999 = 0, max = 0;  // µs
 };
@@ -192,6 +203,9 @@ Figures Summarise(Run& run, const std::vector<std::string>& codes) {
   std::sort(run.lateness.begin(), run.lateness.end());
   Figures f;
   f.presses = std::to_string(score.presses_recognised) + "/" + std::to_string(codes.size());
+  for (size_t k : score.missed) {
+    if (k >= run.named.size() || !run.named[k]) ++f.unnamed;
+  }
   f.damaged = 100.0 * score.frames_damaged / std::max(1, score.frames_sent);
   f.p50 = PercentileUs(run.lateness, 0.5);
   f.p99 = PercentileUs(run.lateness, 0.99);
@@ -202,10 +216,10 @@ Figures Summarise(Run& run, const std::vector<std::string>& codes) {
 
 void PrintDetail(const char* name, const Figures& f, const Run& run) {
   std::printf(
-      "%-9s presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d ticks=%zu p50=%.1fus "
-      "p99=%.1fus p999=%.1fus max=%.0fus cpu=%.1f%%\n",
-      name, f.presses.c_str(), f.damaged, run.lost, run.resent, run.doubtful, run.lateness.size(),
-      f.p50, f.p99, f.p999, f.max, run.cpu);
+      "%-9s presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d unnamed=%d ticks=%zu "
+      "p50=%.1fus p99=%.1fus p999=%.1fus max=%.0fus cpu=%.1f%%\n",
+      name, f.presses.c_str(), f.damaged, run.lost, run.resent, run.doubtful, f.unnamed,
+      run.lateness.size(), f.p50, f.p99, f.p999, f.max, run.cpu);
 }
 
 int Main(int argc, char** argv) {
@@ -219,12 +233,13 @@ int Main(int argc, char** argv) {
   PrintDetail("host:", h, host);
   PrintDetail("baseline:", b, naive);
   std::printf(
-      "timing: presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d p50=%.1fus p99=%.1fus "
+      "timing: presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d unnamed=%d p50=%.1fus "
+      "p99=%.1fus "
       "p999=%.1fus max=%.0fus cpu=%.1f%% idle_cpu=%.1f%% late_codes=%d real_time=%s load=%s "
       "baseline_presses=%s baseline_lost=%d baseline_doubtful=%d baseline_p99=%.1fus "
       "baseline_p999=%.0fus baseline_max=%.0fus baseline_damaged=%.2f%%\n",
-      h.presses.c_str(), h.damaged, host.lost, host.resent, host.doubtful, h.p50, h.p99, h.p999,
-      h.max, host.cpu, host.idle_cpu, host.late_codes, host.real_time ? "yes" : "no",
+      h.presses.c_str(), h.damaged, host.lost, host.resent, host.doubtful, h.unnamed, h.p50, h.p99,
+      h.p999, h.max, host.cpu, host.idle_cpu, host.late_codes, host.real_time ? "yes" : "no",
       options.load ? "yes" : "no", b.presses.c_str(), naive.lost, naive.doubtful, b.p99, b.p999,
       b.max, b.damaged);
   return 0;

@@ -41,11 +41,13 @@ WaveformScore ScoreWaveform(const std::vector<StampedWrite>& writes,
     for (size_t k = next; k < codes.size() && k < next + kResyncWindow; ++k) {
       if (ExpectedKey(codes[k]) == press.key) {
         ++score.presses_recognised;
+        for (size_t skipped = next; skipped < k; ++skipped) score.missed.push_back(skipped);
         next = k + 1;
         break;
       }
     }
   }
+  for (size_t skipped = next; skipped < codes.size(); ++skipped) score.missed.push_back(skipped);
   return score;
 }
 
