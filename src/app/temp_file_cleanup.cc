@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/host/ending_signals.h"
+
 namespace corvane {
 namespace {
 
@@ -56,13 +58,9 @@ void ForgetTempFile(int slot) {
 }
 
 void RemoveTempFilesOnSignals() {
-  for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
-                            SIGABRT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR}) {
-    Install(signal_number);
-  }
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    Install(signal_number);
-  }
+  // An abort ends the program with its files behind it as surely as a signal sent to it does.
+  Install(SIGABRT);
+  for (int signal_number : EndingSignals()) Install(signal_number);
 }
 
 }  // namespace corvane

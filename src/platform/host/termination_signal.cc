@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 
+#include "platform/host/ending_signals.h"
 #include "platform/host/monotonic_clock.h"
 #include "platform/host/timespec.h"
 
@@ -26,10 +27,13 @@ extern "C" void NoteTermination(int signal_number) {
   if (std::atomic<int>* flag = owner.load()) NoteFirst(*flag, signal_number);
 }
 
+/// Every ending signal but Ctrl-C's SIGINT, which BreakSignal takes, and SIGPIPE, which is
+/// ignored so that a console that can no longer be written ends the run at its next write.
 std::vector<int> ListTerminationSignals() {
-  std::vector<int> list = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGXCPU,
-                           SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
-  for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) list.push_back(n);
+  std::vector<int> list;
+  for (int signal_number : EndingSignals()) {
+    if (signal_number != SIGINT && signal_number != SIGPIPE) list.push_back(signal_number);
+  }
   return list;
 }
 
