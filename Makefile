@@ -13,7 +13,7 @@ CMAKE_FLAGS ?=
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test bench demo deps deps-test deps-check clean install uninstall package \
-	check check-asan check-tsan check-fuzz check-kernel fuzz-merge
+	check check-asan check-tsan check-fuzz check-kernel check-no-tests fuzz-merge
 
 all: build
 
@@ -35,6 +35,14 @@ test: deps-test $(BUILD_DIR)/CMakeCache.txt
 	cmake -S . -B $(BUILD_DIR) --log-level=NOTICE -DCORVANE_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The programs build with no test framework installed: a configure that finds neither GoogleTest
+# nor Google Benchmark, in a folder of its own.
+NO_TESTS_DIR ?= build-no-tests
+check-no-tests: deps
+	cmake -S . -B $(NO_TESTS_DIR) --log-level=NOTICE -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=TRUE $(CMAKE_FLAGS)
+	cmake --build $(NO_TESTS_DIR) -j $(JOBS) --target corvane corvane-sim corvane-titles
 
 # `make install` installs into PREFIX (DESTDIR is honoured for staged installs); `make package`
 # builds the Debian package in the build folder.
@@ -62,7 +70,7 @@ demo: deps $(BUILD_DIR)/CMakeCache.txt
 	@cd examples && $(abspath $(BUILD_DIR))/corvane-sim titles.txt
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(NO_TESTS_DIR)
 
 # Timing fidelity on this machine: an idle and a loaded run of the timing benchmark.
 bench: deps-test $(BUILD_DIR)/CMakeCache.txt

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 #include "platform/pulse_transmitter.h"
 
 namespace corvane {

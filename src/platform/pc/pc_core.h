@@ -11,11 +11,11 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/machine_time.h"
 #include "platform/pc.h"
 #include "platform/pc/core_lock.h"
 #include "platform/pc/interrupt_controller.h"
 #include "platform/pc/interval_timer.h"
-#include "platform/pc/machine_time.h"
 
 namespace corvane {
 
