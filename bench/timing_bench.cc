@@ -125,7 +125,7 @@ void JudgeRecorded(const std::vector<StampedWrite>& writes, const std::vector<st
   for (const std::string& code : codes) {
     const size_t count = std::min(changes.size() - at, 3 * (2 + 2 * code.size()));
     const CodeJudgement judgement =
-        JudgeCode(code, std::span<const MachineTime>(changes.data() + at, count));
+        JudgeCode(code, WholePlay(code, std::span<const MachineTime>(changes.data() + at, count)));
     at += count;
     Count(judgement.verdict, run);
   }
