@@ -11,6 +11,7 @@
 #include "app/sim_run.h"
 #include "entry/keyb_code_entry.h"
 #include "remote/frame_builder.h"
+#include "remote/key_codes.h"
 #include "remote/remote_sender.h"
 #include "testing/samples.h"
 #include "testing/sim_disc.h"
@@ -22,12 +23,18 @@ namespace {
 // 4 'B', 5 the name-entry key, 6 the closing stop (while nothing is sent again).
 constexpr const char* kTitles = "AB\n";
 constexpr const char* kIni = "UseKeybRemoteCodes=1\n";
+constexpr int kPlayOfStop = 1;
+constexpr int kPlayOfOpening = 2;
 constexpr int kPlayOfA = 3;
 constexpr int kPlayOfB = 4;
+constexpr int kPlayOfClosing = 5;
 
 /// Samples in one frame of `code`.
+int FrameSamples(std::string_view code) {
+  return BuildSampleSequence(code).count / kFrameRepetitions;
+}
 int FrameSamples(char ch) {
-  return BuildSampleSequence(KeybCode(ch).view()).count / kFrameRepetitions;
+  return FrameSamples(KeybCode(ch).view());
 }
 
 struct Stall {
@@ -103,6 +110,20 @@ TEST(StallRunTest, TheDeckEndsWithTheTitleOrTheUserIsToldWhichToCheck) {
       {"in the middle frame: the code ends after its first", {{kPlayOfB, b + 5, Ms(3)}}, "AB", ""},
       // 'B' is 0x42, its first bit a zero: a mark one unit longer would make it 0x43.
       {"in a zero mark: that frame is skipped", {{kPlayOfB, 7, test::kSamplePeriod}}, "AB", ""},
+      {"a stop key most may have missed goes once more",
+       MissedByMost(kPlayOfStop, FrameSamples(StopCode)), "AB",
+       head + "the stop key (code 1): damaged by a 3.0 ms stall; the deck may have missed it, so "
+              "it goes once more\n"},
+      {"an opening name-entry key most may have missed: the title goes again from its stop key",
+       MissedByMost(kPlayOfOpening, FrameSamples(NameModeCode)), "AB",
+       head + "the name-entry key (code 2): damaged by a 3.0 ms stall; the deck may have missed "
+              "it, so the title's keys go again from the stop key\n"},
+      {"a storing name-entry key most may have missed goes once more",
+       MissedByMost(kPlayOfClosing, FrameSamples(NameModeCode)), "AB",
+       head + "the name-entry key (code 5): damaged by a 3.0 ms stall; the deck may have missed "
+              "it, so it goes once more\n"},
+      {"a storing name-entry key taken twice is harmless",
+       TwiceToOne(kPlayOfClosing, FrameSamples(NameModeCode)), "AB", ""},
       {"a character most may have missed: the title is named", MissedByMost(kPlayOfA, a), "B",
        head + "character 'A' (code 3): damaged by a 3.0 ms stall; the deck may have missed it\n",
        true},
