@@ -5,3 +5,8 @@
 add_executable(lirc_scancodes tools/kernel-test/lirc_scancodes.cc)
 add_executable(expected_scancodes tools/kernel-test/expected_scancodes.cc)
 target_link_libraries(expected_scancodes PRIVATE corvane_driver corvane_sim corvane_disk)
+# Codes the player cut at their damage, as pulse lists for the virtual machine to send, and the
+# frames the kernel's decoder must find in them.
+add_executable(lirc_pulses tools/kernel-test/lirc_pulses.cc)
+add_executable(cut_codes tools/kernel-test/cut_codes.cc)
+target_link_libraries(cut_codes PRIVATE corvane_remote corvane_sim)
