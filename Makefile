@@ -13,7 +13,7 @@ CMAKE_FLAGS ?=
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test bench demo deps deps-test deps-check clean install uninstall package \
-	check check-asan check-tsan check-fuzz check-kernel check-no-tests fuzz-merge
+	check check-asan check-tsan check-fuzz check-kernel check-stalls check-no-tests fuzz-merge
 
 all: build
 
@@ -79,8 +79,8 @@ bench: deps-test $(BUILD_DIR)/CMakeCache.txt
 # --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, the host
 # platform's tests under ThreadSanitizer, every fuzz target (each parser's for FUZZ_RUNS
 # executions, the whole run's for FUZZ_SECONDS), each in a build folder of its own built with
-# clang, where any sanitizer report or fuzz finding fails the target; then the kernel test on the
-# release build.
+# clang, where any sanitizer report or fuzz finding fails the target; then the kernel test and the
+# stall check on the release build.
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
@@ -95,7 +95,7 @@ $(CHECKS): export LSAN_OPTIONS = suppressions=$(CURDIR)/tools/lsan-suppressions.
 $(CHECKS): export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 $(CHECKS): export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
 
-check: $(CHECKS) check-kernel
+check: $(CHECKS) check-kernel check-stalls
 
 check-asan: deps-check
 	cmake -S . -B $(ASAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=address,undefined
@@ -117,6 +117,12 @@ check-fuzz: deps-check
 check-kernel: build
 	@tools/install-deps.sh kernel-test
 	tools/kernel-test/run.sh $(BUILD_DIR)
+
+# The real corvane of BUILD_DIR titling a disc through a stand-in libieee1284 that holds every
+# K-th level change back, with every core busy; the recorded line decoded by the virtual deck and
+# compared with the preview's (tools/stall-check/stall_check.cc).
+check-stalls: build
+	$(BUILD_DIR)/stall_check
 
 # What fuzzing grew, minimised with -merge=1 into FUZZ_MERGE_DIR (one folder per target) for a
 # look or for picking new seeds by hand; the committed seeds stay as they are.
