@@ -127,10 +127,10 @@ TEST(PlainTitlesTest, CodePageIsUtf8OnlyWhenNothingElseSaysSo) {
   };
   const Case cases[] = {
       {"no setting", pisen, "", "Pisen"},
-      {"a code page set", pisen, "CSCodePage=Win1250", "PA seL "},
+      {"a code page set", pisen, "CSCodePage=Win1250", "PA-seL "},  // Ă, a soft hyphen, Ĺ
       {"invalid UTF-8", "P\xEDse\xF2 \xC5", "", "Pisen L"},
       {"ASCII only", "Pisen", "", "Pisen"},
-      {"letters beyond the first 64 KiB", late + pisen, "", "PA seL "},
+      {"letters beyond the first 64 KiB", late + pisen, "", "PA-seL "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,6 +158,35 @@ TEST(PlainTitlesTest, EveryAccentedLetterOfEachCodePageBecomesItsPlainLetter) {
     SCOPED_TRACE(c.code_page);
     const SimRun run = Simulate({c.title, std::string("CSCodePage=") + c.code_page});
     EXPECT_EQ(run.disc_title, c.plain);
+  }
+}
+
+// A regression: the code pages knew only letters with a diacritic, so "Straße Grüße" reached
+// the deck as "Stra e Gru e" in Win1250 and Latin2, and as "Strasse Grusse" in UTF-8.
+TEST(PlainTitlesTest, SharpSIsSsInEveryEncoding) {
+  const std::string title = "Disk\n1) Straße Grüße\n";
+  struct Case {
+    const char* name;
+    std::string titles;
+    std::string ini;
+  };
+  const Case cases[] = {
+      {"UTF-8", title, ""},
+      {"Win1250", Encode("windows-1250", title), ""},
+      {"Latin2", Encode("ibm-852", title), "CSCodePage=Latin2\r\n"},
+      {"Kamenicky",
+       "Disk\n1) Stra\xE1"
+       "e Gr\x81\xE1"
+       "e\n",
+       "CSCodePage=Kamenicky\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* keyb : {"1", "0"}) {
+      const SimRun run = Simulate({c.titles, c.ini + "UseKeybRemoteCodes=" + keyb + "\r\n"});
+      EXPECT_EQ(run.track_titles, (std::map<int, std::string>{{1, "Strasse Grusse"}})) << keyb;
+      EXPECT_NE(run.console.find("  1) Strasse Grusse\n"), std::string::npos) << keyb;
+    }
   }
 }
 

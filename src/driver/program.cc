@@ -176,10 +176,10 @@ void Program::ChooseEncoding(TextFile& titles) {
   const TitlesEncoding encoding = EncodingOf(titles);
   observer_.OnEncoding(encoding);
   std::string error;
-  if (encoding.code_page == Utf8) {
-    utf8_ = Utf8Translit::Create(error);
-    if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
-  } else if (!BuildPlainText(plain_, encoding.code_page, error)) {
+  translit_ = Utf8Translit::Create(error);
+  if (!translit_) throw RunTimeError{Fault::kNoTransliterator, error};
+  utf8_ = encoding.code_page == Utf8;
+  if (!utf8_ && !BuildPlainText(plain_, encoding.code_page, *translit_, error)) {
     throw RunTimeError{Fault::kNoTransliterator, error};
   }
 }
@@ -235,7 +235,7 @@ std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
   ++lines_read_;
   observer_.OnLine(lines_read_, line);
   if (utf8_) {
-    line = utf8_->ToAscii(line);
+    line = translit_->ToAscii(line);
   } else {
     ToPlainText(plain_, line);
   }

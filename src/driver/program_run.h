@@ -88,9 +88,12 @@ class Program {
   const RunOptions& options_;
   Settings settings_;
   SettingsSource settings_source_;
+  /// The one transliteration of every titles file; for a code page, `plain_` holds its forms of
+  /// the code page's bytes.
+  std::unique_ptr<Utf8Translit> translit_;
   PlainTextTable plain_;
-  /// Set for a UTF-8 titles file; its lines then bypass the byte table.
-  std::unique_ptr<Utf8Translit> utf8_;
+  /// Set for a UTF-8 titles file, whose lines bypass the byte forms.
+  bool utf8_ = false;
   std::unique_ptr<CodeOutput> transmitter_;
   /// The transmitter as the program sends through it, telling the observer of every code.
   std::unique_ptr<Output> output_;

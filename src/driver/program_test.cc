@@ -322,16 +322,17 @@ TEST(ProgramTest, ByteOrderMarkMakesAFileUtf8WhateverTheSetting) {
 }
 
 TEST(ProgramTest, DosCodePagesKeepTheirByteTables) {
-  // The same three bytes in each code page: ED is a letter of Win1250 and of Latin2, C3 one of
-  // Win1250 only (Ă), AD one of Latin2 only (ş); C3 AD is one letter of UTF-8.
+  // The same three bytes in each code page: ED is a letter of Win1250, of Latin2 and of
+  // Kamenicky (φ), C3 one of Win1250 only (Ă), AD one of Latin2 only (ş); C3 AD is one letter
+  // of UTF-8. What has no plain form keeps its byte.
   const struct {
     std::string ini;
     std::string title;
   } cases[] = {
-      {"", "iA\xAD"},                       // í Ă and the soft hyphen in Win1250
-      {"CSCodePage=Latin2\r\n", "Y\xC3s"},  // Ý, a box corner and ş in Latin2
-      {"CSCodePage=Kamenicky\r\n", "\xED\xC3\xAD"},
-      {"CSCodePage=UTF8\r\n", "?i"},  // a lead byte without its trail, then í
+      {"", "iA-"},                                 // í Ă and the soft hyphen in Win1250
+      {"CSCodePage=Latin2\r\n", "Y\xC3s"},         // Ý, a box corner and ş in Latin2
+      {"CSCodePage=Kamenicky\r\n", "ph\xC3\xAD"},  // φ, a box corner and §
+      {"CSCodePage=UTF8\r\n", "?i"},               // a lead byte without its trail, then í
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ini);
