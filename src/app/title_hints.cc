@@ -61,6 +61,29 @@ void HintNoPlainForm(const RunTitle& title, const std::string& line,
                   (lost == 1 ? "it" : "them") + " in plain letters");
 }
 
+/// The start of what the deck gets of a long title, quoted.
+std::string Beginning(std::string_view text) {
+  constexpr size_t kShown = 30;
+  return text.size() <= kShown ? Quoted(text) : Quoted(text.substr(0, kShown)) + "...";
+}
+
+/// A title cut for want of room: a line keeps 255 characters, and a title 255 in plain letters.
+void HintCut(const RunTitle& title, std::vector<std::string>& hints) {
+  constexpr size_t kRoom = 255;
+  const std::string gets = ", and the deck gets " + Beginning(title.text) + " (" +
+                           std::to_string(title.text.size()) + " characters): shorten the title";
+  if (title.line_cut > 0) {
+    hints.push_back(Where(title) + ": the line is " + std::to_string(kRoom + title.line_cut) +
+                    " characters long and only its first 255 count: " +
+                    std::to_string(title.line_cut) + " characters of the title are cut" + gets);
+  }
+  if (title.plain_cut > 0) {
+    hints.push_back(Where(title) + ": the title is " + std::to_string(kRoom + title.plain_cut) +
+                    " characters long in plain letters and a title holds 255: " +
+                    std::to_string(title.plain_cut) + " characters are cut" + gets);
+  }
+}
+
 /// The cure for a prefix that belongs to the title: a number of the line's own before it.
 std::string Renumbered(int previous_track, const std::string& line) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string here.
@@ -72,10 +95,10 @@ std::string Renumbered(int previous_track, const std::string& line) {
   return renumbered;
 }
 
-void HintPrefix(const RunTitle& title, const std::string& line, int previous_track,
+void HintPrefix(const RunTitle& title, const std::string& line, int previous_track, bool utf8,
                 std::vector<std::string>& hints) {
   TitleLine parsed;
-  if (!ParseTitleLine(line, parsed) || parsed.Track == 0) return;
+  if (!ParseTitleLine(line, parsed, utf8) || parsed.Track == 0) return;
   const size_t rest = line.size() - parsed.Title.size();
   const bool digit_follows = !parsed.Title.empty() && rest > 0 &&
                              (line[rest - 1] == ')' || line[rest - 1] == '.') &&
@@ -108,10 +131,11 @@ void TitlesNotesTaker::OnLine(int number, std::string_view line) {
 
 void TitlesNotesTaker::OnTitleEnd(const RunTitle& title) {
   std::vector<std::string> hints;
+  HintCut(title, hints);
   if (title.line == notes_.line_number) {
     const bool utf8 = notes_.encoding && notes_.encoding->code_page == Utf8;
     if (utf8) HintNoPlainForm(title, notes_.line, hints);
-    HintPrefix(title, notes_.line, notes_.previous_track, hints);
+    HintPrefix(title, notes_.line, notes_.previous_track, utf8, hints);
   }
   notes_.previous_track = title.track;
   for (std::string& hint : hints) {

@@ -179,6 +179,7 @@ void Program::ChooseEncoding(TextFile& titles) {
   translit_ = Utf8Translit::Create(error);
   if (!translit_) throw RunTimeError{Fault::kNoTransliterator, error};
   utf8_ = encoding.code_page == Utf8;
+  if (utf8_) titles.CountUtf8Characters();
   if (!utf8_ && !BuildPlainText(plain_, encoding.code_page, *translit_, error)) {
     throw RunTimeError{Fault::kNoTransliterator, error};
   }
@@ -215,34 +216,38 @@ std::vector<Program::ReadTitle> Program::ChosenTitles(TextFile& titles, const Tr
 
 std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles, bool tell_skipped) {
   while (!titles.Eof()) {
-    std::optional<TitleLine> title = ReadTitleLine(titles);
-    if (!title) continue;
-    if (!Number(*title)) {
+    std::optional<ReadTitle> read = ReadTitleLine(titles);
+    if (!read) continue;
+    if (!Number(read->title)) {
       if (tell_skipped) {
         dos_.Write("Error - no track after 255, title skipped: ");
-        WriteLine(dos_, title->Title);
+        WriteLine(dos_, read->title.Title);
       }
       continue;
     }
-    prev_track_ = title->Track;
-    return ReadTitle{*title, lines_read_, titles_read_};
+    prev_track_ = read->title.Track;
+    return read;
   }
   return std::nullopt;
 }
 
-std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
-  std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
-  ++lines_read_;
+std::optional<Program::ReadTitle> Program::ReadTitleLine(TextFile& titles) {
+  const std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
+  ReadTitle read;
+  read.line_cut = titles.LastLineCut();
+  read.line = ++lines_read_;
   observer_.OnLine(lines_read_, line);
+  // The prefix, ';' and the spaces are the line's own: a transliteration could make a number or
+  // a comment of what is neither.
+  if (!ParseTitleLine(line, read.title, utf8_)) return std::nullopt;
+  std::string& text = read.title.Title;
   if (utf8_) {
-    line = translit_->ToAscii(line);
+    text = translit_->ToAscii(text, &read.plain_cut);
   } else {
-    ToPlainText(plain_, line);
+    ToPlainText(plain_, text, &read.plain_cut);
   }
-  TitleLine title;
-  if (!ParseTitleLine(line, title)) return std::nullopt;
-  ++titles_read_;
-  return title;
+  read.number = ++titles_read_;
+  return read;
 }
 
 bool Program::Number(TitleLine& title) {
@@ -254,7 +259,8 @@ bool Program::Number(TitleLine& title) {
 
 void Program::SendTitle(const ReadTitle& read) {
   const TitleLine& title = read.title;
-  const RunTitle run_title{title.Track, title.Title, read.line, read.number};
+  const RunTitle run_title{title.Track, title.Title,   read.line,
+                           read.number, read.line_cut, read.plain_cut};
   observer_.OnTitleStart(run_title);
   output_->Belong(&run_title);
   WritePrefix(title.Track);

@@ -59,11 +59,14 @@ class Program {
   /// file is read in the code page of the setting.
   void ChooseEncoding(TextFile& titles);
   TitlesEncoding EncodingOf(TextFile& titles);
-  /// A title as read from the file: numbered, with its line and its place among the title lines.
+  /// A title as read from the file: numbered, with its line, its place among the title lines and
+  /// what was cut of it (see RunTitle).
   struct ReadTitle {
     TitleLine title;
-    int line;
-    int number;
+    int line = 0;
+    int number = 0;
+    size_t line_cut = 0;
+    size_t plain_cut = 0;
   };
   void SendTitles(TextFile& titles);
   /// The titles of the tracks `chosen` names, in the file's order; a UsageError when an item of
@@ -72,9 +75,9 @@ class Program {
   /// The next title of the file, numbered; nullopt at its end. A title that would need a track
   /// after 255 is skipped, with a console line when `tell_skipped`.
   std::optional<ReadTitle> NextTitle(TextFile& titles, bool tell_skipped);
-  /// The cleaned and parsed line; nullopt for an empty line or a comment. Counts the lines and
-  /// the title lines read.
-  std::optional<TitleLine> ReadTitleLine(TextFile& titles);
+  /// The line cleaned and parsed as read, its title then transliterated; nullopt for an empty
+  /// line or a comment. Counts the lines and the title lines read.
+  std::optional<ReadTitle> ReadTitleLine(TextFile& titles);
   /// Gives an unnumbered title the track after the previous one; false when there is none.
   bool Number(TitleLine& title);
   void SendTitle(const ReadTitle& read);
