@@ -130,6 +130,12 @@ TEST(PlainTitlesTest, CodePageIsUtf8OnlyWhenNothingElseSaysSo) {
       {"a code page set", pisen, "CSCodePage=Win1250", "PA-seL "},  // Ă, a soft hyphen, Ĺ
       {"invalid UTF-8", "P\xEDse\xF2 \xC5", "", "Pisen L"},
       {"ASCII only", "Pisen", "", "Pisen"},
+      // A regression: these Win1250 bytes (VÝŠKA) are well-formed UTF-8, a Syriac mark on a
+      // Latin letter, and were read as such ("V?KA").
+      {"Win1250 that is well-formed UTF-8",
+       "V\xDD\x8A"
+       "KA",
+       "", "VYSKA"},
       {"letters beyond the first 64 KiB", late + pisen, "", "PA-seL "},
   };
   for (const Case& c : cases) {

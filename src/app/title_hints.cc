@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "app/printable.h"
+#include "charset/title_text.h"
 #include "charset/utf8_text.h"
 #include "driver/title_line.h"
 
@@ -30,6 +31,16 @@ std::string BadBytes(std::string_view line) {
   return bad;
 }
 
+/// Why `line` is no UTF-8, with the bytes that make it so.
+std::string NotUtf8(std::string_view line) {
+  if (const std::string bad = BadBytes(line); !bad.empty()) {
+    return "holds bytes that are not UTF-8: " + Printable(bad);
+  }
+  const Utf8Span odd = FirstNonTitleCharacter(line);
+  return "holds bytes that are UTF-8 only as a character no title holds: " +
+         Printable(line.substr(odd.offset, odd.length));
+}
+
 void HintNotUtf8(const TitlesNotes& notes, std::vector<std::string>& hints) {
   if (!notes.encoding || notes.encoding->why != TitlesEncoding::Why::kDefault) return;
   if (!notes.any_utf8 || notes.not_utf8_lines.empty() ||
@@ -38,9 +49,8 @@ void HintNotUtf8(const TitlesNotes& notes, std::vector<std::string>& hints) {
   }
   const std::string code_page = CodePageName(notes.encoding->code_page);
   for (const auto& [number, line] : notes.not_utf8_lines) {
-    hints.push_back("line " + std::to_string(number) +
-                    " holds bytes that are not UTF-8: " + Printable(BadBytes(line)) + " in " +
-                    Quoted(line) + "; so the whole file was read in " + code_page +
+    hints.push_back("line " + std::to_string(number) + " " + NotUtf8(line) + " in " + Quoted(line) +
+                    "; so the whole file was read in " + code_page +
                     ", though its other lines are UTF-8: save the file as UTF-8");
   }
 }

@@ -24,6 +24,12 @@ TEST(TitleHintsTest, LinesThatAreNotUtf8InAFileThatOtherwiseIs) {
             (Texts{"line 3 holds bytes that are not UTF-8: \\xE9 in \"Kaf\\xE9\"; so the whole "
                    "file was read in Win1250, though its other lines are UTF-8: save the file "
                    "as UTF-8"}));
+  // A Win1250 line that is well-formed UTF-8 of characters no title holds (VÝŠKA).
+  EXPECT_EQ(Hints("Disc\r\nP\xC3\xADse\xC5\x88\r\nV\xDD\x8A"
+                  "KA\r\n"),
+            (Texts{"line 3 holds bytes that are UTF-8 only as a character no title holds: "
+                   "\\xDD\\x8A in \"V\\xDD\\x8AKA\"; so the whole file was read in Win1250, "
+                   "though its other lines are UTF-8: save the file as UTF-8"}));
   // A code page that was asked for is no mistake, nor is a file with no UTF-8 at all.
   EXPECT_EQ(Hints(titles, "CSCodePage=Win1250"), Texts{});
   EXPECT_EQ(Hints("Disc\r\nKaf\xE9\r\n"), Texts{});
