@@ -7,6 +7,7 @@
 #include "app/printable.h"
 #include "charset/title_text.h"
 #include "charset/utf8_text.h"
+#include "driver/text_spaces.h"
 #include "driver/title_line.h"
 
 namespace corvane {
@@ -119,9 +120,16 @@ void HintPrefix(const RunTitle& title, const std::string& line, int previous_tra
                      " is read as track " + std::to_string(title.track) + " titled " +
                      Quoted(title.text);
   if (backwards) hint += ", after track " + std::to_string(previous_track);
-  if (previous_track < 255) {
+  // "n." may be a title's own ("1. Allegro"), and so may a number a digit follows; "n)" without
+  // one is a track number as written.
+  const std::string prefix = TrimSpaces(std::string_view(line).substr(0, rest));
+  const bool may_be_own = digit_follows || prefix.back() == '.';
+  if (previous_track < 255 && may_be_own) {
     hint += "; if the number is part of the title, number the line: " +
             Renumbered(previous_track, line);
+  } else if (previous_track < 255) {
+    hint += "; to go on from track " + std::to_string(previous_track) + ", number the line " +
+            Renumbered(previous_track, parsed.Title);
   }
   hints.push_back(hint);
 }

@@ -90,11 +90,19 @@ TEST(TitleHintsTest, EveryCutTitleIsNamedWithWhatWasCut) {
 }
 
 TEST(TitleHintsTest, NumberPrefixesThatAreLikelyTheTitlesOwnText) {
-  EXPECT_EQ(Hints("Disc\r\n1) One\r\n2.5 Miles Away\r\n9) Nine\r\n4) Four\r\n12)Intro\r\n"),
+  EXPECT_EQ(Hints("Disc\r\n1) One\r\n2.5 Miles Away\r\n9) Nine\r\n4. Four\r\n12)Intro\r\n"),
             (Texts{"line 3: \"2.5 Miles Away\" is read as track 2 titled \"5 Miles Away\"; if "
                    "the number is part of the title, number the line: \"2) 2.5 Miles Away\"",
-                   "line 5: \"4) Four\" is read as track 4 titled \"Four\", after track 9; if "
-                   "the number is part of the title, number the line: \"10) 4) Four\""}));
+                   "line 5: \"4. Four\" is read as track 4 titled \"Four\", after track 9; if "
+                   "the number is part of the title, number the line: \"10) 4. Four\""}));
+}
+
+// A regression: a line that numbers its track with "n)" was told to number the line again,
+// "3) 1) Caf\xE9".
+TEST(TitleHintsTest, NumberLowerThanTheOneBeforeIsATrackNumberWhenWrittenSo) {
+  EXPECT_EQ(Hints("Disc\r\n1) One\r\n2) Two\r\n1) Caf\xC3\xA9\r\n"),
+            (Texts{"line 4: \"1) Caf\\xC3\\xA9\" is read as track 1 titled \"Cafe\", after "
+                   "track 2; to go on from track 2, number the line \"3) Caf\\xC3\\xA9\""}));
 }
 
 TEST(TitleHintsTest, LongRunKeepsTheFirstHundredHintsAndCountsTheRest) {
