@@ -79,8 +79,9 @@ class Program::Output final : public CodeOutput, public CharacterListener {
   std::optional<size_t> character_;
 };
 
-Program::Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options)
-    : dos_(dos), pc_(pc), observer_(observer), options_(options) {}
+Program::Program(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
+                 const RunOptions& options)
+    : dos_(dos), pc_(pc), err_(err), observer_(observer), options_(options) {}
 
 Program::~Program() = default;
 
@@ -133,7 +134,7 @@ Program::Request Program::WhatIsAsked() const {
 }
 
 void Program::PrintSettings() {
-  ReadSettings(dos_, settings_, &settings_source_);
+  ReadSettings(dos_, settings_, &settings_source_, &err_);
   ApplyTransmitterOption();
   for (const std::string& line : SettingsInForce(settings_, settings_source_))
     WriteLine(dos_, line);
@@ -153,7 +154,7 @@ void Program::WriteUsage() {
 }
 
 void Program::SetUp() {
-  ReadSettings(dos_, settings_, &settings_source_);
+  ReadSettings(dos_, settings_, &settings_source_, &err_);
   ApplyTransmitterOption();
   observer_.OnSettings(settings_);
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);

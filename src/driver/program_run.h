@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ namespace corvane {
 /// released when the object goes.
 class Program {
  public:
-  Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options = {});
+  /// `err` (stderr) gets what the settings file's console messages leave unsaid.
+  Program(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
+          const RunOptions& options = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -87,6 +90,7 @@ class Program {
 
   Dos& dos_;
   Pc& pc_;
+  std::ostream& err_;
   RunObserver& observer_;
   const RunOptions& options_;
   Settings settings_;
