@@ -56,6 +56,8 @@ TEST(TitlesCommandTest, UsageErrorsTellWhatIsWrongAndExitTwo) {
       {{"-f", "%t%", "a.cue"}, "the format \"%t%\" ends in a lone %"},
       {{"--disc-title", "X", "--no-disc-title", "a.cue"},
        "--disc-title and --no-disc-title exclude each other"},
+      {{"--columns", "track,name", "a.csv"},
+       "--columns takes track, title, artist and - for each column, not \"name\""},
   };
   for (const FailureCase& one : cases) {
     ExpectFailure(one, kTitlesUsageError,
@@ -86,6 +88,8 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
       {{folder.Path("gone.csv")},
        folder.Path("gone.csv") + ": cannot read: No such file or "
                                  "directory"},
+      {{"--columns", "title", folder.Path("a.cue")},
+       folder.Path("a.cue") + ": --columns names the columns of a CSV file, and this is none"},
       {{"x.flac", folder.Path("a.cue")},
        folder.Path("a.cue") + ": only audio files can be given together; a sheet, playlist, CSV "
                               "file or folder comes alone"},
@@ -164,8 +168,8 @@ std::string Playlist() {
   return list;
 }
 
-std::string Csv() {
-  std::string csv = "Track,Title\n0,\"" + std::string(kDisc.title) + "\"\n";
+std::string Csv(const std::string& header = "Track,Title") {
+  std::string csv = header + "\n0,\"" + std::string(kDisc.title) + "\"\n";
   int number = 0;
   for (const AlbumTitle& track : kTracks) {
     csv += std::to_string(++number) + ",\"" + track.title + "\"\n";
@@ -190,12 +194,13 @@ TEST(TitlesCommandTest, EverySourceOfOneAlbumGivesTheDeckTheSameTitles) {
   folder.Write("album.cue", CueSheet());
   folder.Write("album.m3u8", Playlist());
   folder.Write("album.csv", Csv());
+  folder.Write("album-cs.csv", Csv("Číslo,Název"));
   AudioFolder(folder.Path("files"));
 
   std::map<int, std::string> on_deck;
   int number = 0;
   for (const AlbumTitle& track : kTracks) on_deck[++number] = track.on_deck;
-  for (const char* source : {"album.cue", "album.m3u8", "album.csv", "files"}) {
+  for (const char* source : {"album.cue", "album.m3u8", "album.csv", "album-cs.csv", "files"}) {
     SCOPED_TRACE(source);
     const std::string titles = folder.Path(std::string(source) + ".txt");
     const Outcome made = RunWith({folder.Path(source), "-o", titles});

@@ -10,7 +10,7 @@
 namespace corvane::titles {
 namespace {
 
-enum LongOnly { kFit = 256, kCharset };
+enum LongOnly { kFit = 256, kCharset, kColumns };
 
 constexpr option kLongOptions[] = {
     {"format", required_argument, nullptr, 'f'},
@@ -20,6 +20,7 @@ constexpr option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"fit", no_argument, nullptr, kFit},
     {"charset", required_argument, nullptr, kCharset},
+    {"columns", required_argument, nullptr, kColumns},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -61,6 +62,12 @@ void Take(int option, const std::string& value, TitlesOptions& options) {
     case kCharset:
       options.charset = value;
       break;
+    case kColumns: {
+      std::string error;
+      options.columns = ParseCsvColumns(value, error);
+      if (!options.columns) options.error = error;
+      break;
+    }
     case 'h':
       options.help = true;
       break;
