@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "titles/audio_source.h"
+#include "titles/file_name.h"
 #include "titles/source_file.h"
 #include "titles/text_encoding.h"
 
@@ -92,7 +93,7 @@ class PlaylistReader {
                          "; titled by its file name");
     }
     if (track.title.empty())
-      track.title = CleanText(FileStem(EntryFile(path_, line).value_or(line)));
+      track.title = FileNameTitle(EntryFile(path_, line).value_or(line), track.number);
     album_.tracks.push_back(track);
     extinf_.reset();
   }

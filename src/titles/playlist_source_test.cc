@@ -29,7 +29,7 @@ TEST(PlaylistSourceTest, TitlesComeFromExtinfThenTagsThenFileNames) {
   EXPECT_EQ(album.title, "Mix Tape");
   EXPECT_EQ(TrackLines(album),
             (std::vector<std::string>{"1 First, with a comma / ", "2 From Tags / Ann",
-                                      "3 03 Untagged / ", "4 Radio / "}));
+                                      "3 Untagged / ", "4 Radio / "}));
   EXPECT_EQ(album.tracks[2].entry, "line 8");
   EXPECT_EQ(notices, Notices{folder.Path("list.m3u8") + ": line 8: cannot read the tags of " +
                              "sub\\03 Untagged.ogg; titled by its file name"});

@@ -25,7 +25,9 @@ Album ReadSource(const std::vector<std::string>& sources, const SourceOptions& o
   if (options.columns && std::filesystem::is_directory(first, error)) {
     throw SourceError(first + ": --columns names the columns of a CSV file, and this is none");
   }
-  if (std::filesystem::is_directory(first, error)) return ReadAudioFolder(first, notices);
+  if (std::filesystem::is_directory(first, error)) {
+    return ReadAudioFolder(first, notices, options.in_given_order);
+  }
   if (!std::filesystem::exists(first, error)) ReadWholeFile(first);  // throws with the reason
   const std::string suffix = LowerSuffix(first);
   if (options.columns && suffix != "csv") {
@@ -34,7 +36,7 @@ Album ReadSource(const std::vector<std::string>& sources, const SourceOptions& o
   if (suffix == "cue") return ReadCueSheet(first, charset, notices);
   if (suffix == "m3u" || suffix == "m3u8") return ReadPlaylist(first, charset, notices);
   if (suffix == "csv") return ReadCsv(first, charset, notices, options.columns);
-  if (IsAudioFileName(first)) return ReadAudioFiles(sources, "", notices);
+  if (IsAudioFileName(first)) return ReadAudioFiles(sources, "", notices, options.in_given_order);
   throw SourceError(first + ": unsupported kind of file; corvane-titles reads CUE sheets, M3U " +
                     "and M3U8 playlists, CSV files, folders and FLAC, MP3, Ogg Vorbis, Opus, " +
                     "M4A and WAV files");

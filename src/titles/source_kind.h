@@ -14,6 +14,8 @@ namespace corvane::titles {
 struct SourceOptions {
   std::string charset;                ///< --charset: of a sheet, playlist or CSV file
   std::optional<CsvColumns> columns;  ///< --columns: of a CSV file
+  /// --renumber: audio files stay in the order given or found, whatever their track numbers.
+  bool in_given_order = false;
 };
 
 /// Reads the album that `sources` name, chosen by what they are: a folder of audio files; a CUE

@@ -97,6 +97,36 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
   for (const FailureCase& one : cases) ExpectFailure(one, kTitlesFailed, "");
 }
 
+// A regression: files of several albums whose track tags clash failed ("track 2 is given
+// twice"), and -n 1 kept the source's gaps.
+TEST(TitlesCommandTest, RenumberNumbersTheTracksInTheOrderGivenOrFound) {
+  TempFolder folder;
+  test::MakeTaggedAudioFile(folder.Path("a.mp3"), {"A", "", "", "", 2});
+  test::MakeTaggedAudioFile(folder.Path("b.flac"), {"B", "", "", "", 2});
+  test::MakeTaggedAudioFile(folder.Path("c.mp3"), {"C", "", "", "", 1});
+  folder.Write("gaps.csv", "1,One\n3,Three\n5,Five\n");
+  const std::string head = "\xEF\xBB\xBF; Titles from ";
+  const std::string made = ", made by corvane-titles " CORVANE_VERSION "\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--renumber", folder.Path("")}, "1) A\n2) B\n3) C\n"},
+      {{"--renumber", folder.Path("c.mp3"), folder.Path("a.mp3")}, "1) C\n2) A\n"},
+      {{"--renumber", "-n", "7", folder.Path("gaps.csv")}, "7) One\n8) Three\n9) Five\n"},
+      {{"-n", "7", folder.Path("gaps.csv")}, "7) One\n9) Three\n11) Five\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunWith(c.args);
+    EXPECT_EQ(outcome.status, kTitlesDone) << outcome.err;
+    EXPECT_EQ(outcome.out.substr(outcome.out.find('\n') + 1), c.out);
+  }
+  EXPECT_EQ(RunWith({folder.Path("")}).err, "corvane-titles: " + folder.Path("") +
+                                                ": b.flac: track 2 is given twice (also at "
+                                                "a.mp3)\n");
+}
+
 TEST(TitlesCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
   TempFolder folder;
   folder.Write("good.csv", "1,One\n");

@@ -10,7 +10,7 @@
 namespace corvane::titles {
 namespace {
 
-enum LongOnly { kFit = 256, kCharset, kColumns };
+enum LongOnly { kFit = 256, kCharset, kColumns, kRenumber };
 
 constexpr option kLongOptions[] = {
     {"format", required_argument, nullptr, 'f'},
@@ -18,6 +18,7 @@ constexpr option kLongOptions[] = {
     {"no-disc-title", no_argument, nullptr, 'D'},
     {"first-track", required_argument, nullptr, 'n'},
     {"output", required_argument, nullptr, 'o'},
+    {"renumber", no_argument, nullptr, kRenumber},
     {"fit", no_argument, nullptr, kFit},
     {"charset", required_argument, nullptr, kCharset},
     {"columns", required_argument, nullptr, kColumns},
@@ -55,6 +56,9 @@ void Take(int option, const std::string& value, TitlesOptions& options) {
       break;
     case 'o':
       options.output = value;
+      break;
+    case kRenumber:
+      options.write.renumber = true;
       break;
     case kFit:
       options.write.fit = true;

@@ -35,6 +35,8 @@ inline constexpr const char* kTitlesHelp =
     "  -d, --disc-title TEXT   the disc title, instead of the source's\n"
     "  -D, --no-disc-title     no disc title\n"
     "  -n, --first-track N     the source's first track becomes track N (1 to 255)\n"
+    "      --renumber          number the tracks 1, 2, 3... (from --first-track) in the order\n"
+    "                          the source gives them or the files are given or found\n"
     "  -o, --output FILE       write the titles file to FILE (whole or not at all)\n"
     "      --fit               shorten the longest titles until the disc holds them all\n"
     "      --charset NAME      the character set of a sheet, playlist or CSV (e.g. windows-1250)\n"

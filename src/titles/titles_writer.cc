@@ -64,7 +64,9 @@ std::vector<int> TrackNumbers(const Album& album, const WriteOptions& options) {
   const int shift = options.first_track ? *options.first_track - lowest : 0;
   std::map<int, const SourceTrack*> seen;
   for (const SourceTrack& track : album.tracks) {
-    const int number = track.number + shift;
+    const int number = options.renumber
+                           ? options.first_track.value_or(1) + static_cast<int>(numbers.size())
+                           : track.number + shift;
     if (number > kHighestTrack) {
       throw SourceError(Where(album, track.entry) + ": track " + std::to_string(number) +
                         " is above the deck's highest, 255");

@@ -14,7 +14,10 @@ struct WriteOptions {
   std::optional<std::string> disc_title;  ///< --disc-title: instead of the source's
   bool no_disc_title = false;             ///< --no-disc-title
   std::optional<int> first_track;         ///< --first-track: the source's first track becomes it
-  bool fit = false;                       ///< --fit: shorten titles until the disc holds them
+  /// --renumber: the tracks are numbered 1, 2, 3... (from --first-track) in the source's order,
+  /// whatever numbers it gives them.
+  bool renumber = false;
+  bool fit = false;  ///< --fit: shorten titles until the disc holds them
 };
 
 /// The titles file for `album`: the UTF-8 byte-order mark, a comment line naming `origin`, the
