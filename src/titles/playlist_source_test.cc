@@ -35,6 +35,24 @@ TEST(PlaylistSourceTest, TitlesComeFromExtinfThenTagsThenFileNames) {
                              "sub\\03 Untagged.ogg; titled by its file name"});
 }
 
+// A regression: with -f '%a - %t', "#EXTINF:215,Karel Gott - Být stále mlád" put the file's artist
+// tag before an EXTINF that names one itself: "Hana Hegerová - Karel Gott - Být stále mlád".
+TEST(PlaylistSourceTest, ExtinfOfArtistAndTitleGivesBoth) {
+  TempFolder folder;
+  test::MakeTaggedAudioFile(folder.Path("a.mp3"), {"Tag title", "Hana Hegerová", "", "", 1});
+  folder.Write("list.m3u8",
+               "#EXTM3U\n#EXTINF:215,Karel Gott - Být stále mlád\na.mp3\n"
+               "#EXTINF:100,Song Without Artist\na.mp3\n"
+               "#EXTINF:100, - Dash First\na.mp3\n"
+               "#EXTINF:100,Ann - Two - Parts\nmissing.mp3\n");
+  Notices notices;
+  const Album album = ReadPlaylist(folder.Path("list.m3u8"), "", notices);
+  EXPECT_EQ(TrackLines(album),
+            (std::vector<std::string>{"1 Být stále mlád / Karel Gott",
+                                      "2 Song Without Artist / Hana Hegerová",
+                                      "3 - Dash First / Hana Hegerová", "4 Two - Parts / Ann"}));
+}
+
 TEST(PlaylistSourceTest, DiscTitleIsTheAlbumTagWithoutADirective) {
   TempFolder folder;
   test::MakeTaggedAudioFile(folder.Path("a.mp3"), {"A", "Ann", "The Album", "Various", 1});
