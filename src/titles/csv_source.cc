@@ -114,8 +114,9 @@ constexpr std::string_view kTitleNames[] = {
     "utwor",         "titre",   "titulo",      "cancion",    "titolo",        "naam",
     "cim",           "dal"};
 constexpr std::string_view kArtistNames[] = {
-    "artist",    "artists", "performer", "interpret", "interpreti", "umelec", "autor",
-    "author",    "band",    "singer",    "kunstler",  "kuenstler",  "zpevak", "spevak",
+    // Not "Autor": in a Czech or German sheet it is the song's author, not its performer.
+    "artist",    "artists", "performer", "interpret", "interpreti", "umelec",
+    "band",    "singer",    "kunstler",  "kuenstler",  "zpevak", "spevak",
     "wykonawca", "artiste", "artista",   "artiest",   "uitvoerder", "eloado"};
 
 template <size_t N>
