@@ -28,6 +28,12 @@ void ApplyTracks(CorvaneOptions& options, const char* value) {
   if (!options.run.tracks) options.error = error;
 }
 
+void ApplyTransmitter(CorvaneOptions& options, const char* value) {
+  std::string error;
+  if (!ParseTransmitterOption(value, error)) options.error = error;
+  options.run.transmitter = value;
+}
+
 const std::string kTransmitterHelp =
     "send through DEVICE in place of the Transmitter setting:\n" + TransmitterChoices();
 
@@ -40,8 +46,7 @@ const OptionSpec kOptions[] = {
      [](CorvaneOptions& o, const char*) { o.yes = true; }},
     {"quiet", 0, nullptr, "no preview, progress or end report on standard error",
      [](CorvaneOptions& o, const char*) { o.quiet = true; }},
-    {"transmitter", 0, "DEVICE", kTransmitterHelp.c_str(),
-     [](CorvaneOptions& o, const char* value) { o.run.transmitter = value; }},
+    {"transmitter", 0, "DEVICE", kTransmitterHelp.c_str(), ApplyTransmitter},
     {"no-transmitter", 0, nullptr,
      "run in real time with the codes going nowhere, to time a run\nwithout a deck",
      [](CorvaneOptions& o, const char*) { o.no_transmitter = true; }},

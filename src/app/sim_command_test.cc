@@ -38,6 +38,8 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
            {{"--vcd"}, "option '--vcd' requires an argument"},
            {{"--stall", "3", "titles.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
+           {{"--transmitter", "usb", "titles.txt"},
+            "--transmitter: \"usb\" is not parport, lirc (/dev/lirc0) or a LIRC device's path"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
     const CommandResult got = Command(args);

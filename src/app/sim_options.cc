@@ -38,7 +38,11 @@ const OptionSpec kOptions[] = {
        if (!o.run.tracks) o.error = error;
      }},
     {"transmitter", 0, "DEVICE", kTransmitterHelp.c_str(),
-     [](SimOptions& o, const char* v) { o.run.transmitter = v; }},
+     [](SimOptions& o, const char* v) {
+       std::string error;
+       if (!ParseTransmitterOption(v, error)) o.error = error;
+       o.run.transmitter = v;
+     }},
     {"stall", 0, "CODE:MS[@TICK]", "stall the machine MS ms in the CODE-th play; repeatable",
      [](SimOptions& o, const char* v) {
        const std::optional<SimStall> stall = ParseStall(v);
