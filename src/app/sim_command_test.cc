@@ -72,6 +72,13 @@ TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
   EXPECT_EQ(got.out.find("====="), std::string::npos);
 }
 
+TEST(SimCommandTest, PrintSettingsShowsTheTransmitterOption) {
+  const CommandResult got = Command({"--transmitter", "LIRC", "--print-settings"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_NE(got.out.find("\nTransmitter=lirc            option --transmitter\n"), std::string::npos)
+      << got.out;
+}
+
 TEST(SimCommandTest, HelpListsItsOwnOptionsThenTheProgramsUsage) {
   const CommandResult got = Command({"--help"});
   EXPECT_EQ(got.exit_code, 0);
