@@ -77,7 +77,7 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .noun = "the infrared transmitter"},
 };
 
-/// The rows stand in the order of their ids, one row for each.
+/// The rows stand in the order of their ids, so that an id is its row's index.
 constexpr bool RowsInIdOrder() {
   for (size_t i = 0; i < std::size(kTransmitters); ++i) {
     if (kTransmitters[i].id != static_cast<TransmitterId>(i)) return false;
@@ -103,8 +103,8 @@ struct TransmitterChoice {
   friend bool operator==(const TransmitterChoice&, const TransmitterChoice&) = default;
 };
 
-/// The transmitter that `text` (trimmed) names among `rows`: a row's word in any case, with or
-/// without ':' and its device as the row's argument allows; else, when it holds a '/', the path
+/// The transmitter that `text` (already trimmed) names among `rows`: a row's word in any case, with
+/// or without ':' and its device as the row's argument allows; else, when it holds a '/', the path
 /// of the row that takes one. nullopt for anything else.
 std::optional<TransmitterChoice> ParseTransmitter(
     std::string_view text, std::span<const TransmitterRow> rows = kTransmitters);
