@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
 #include "platform/pc.h"
+#include "platform/transmitters.h"
 
 namespace corvane {
 
@@ -54,16 +56,11 @@ bool SetCodePage(std::string_view value, Settings& settings) {
   return false;
 }
 
-/// `value` as written, case kept: one of the words "parport" and "lirc" in any case, or a path.
+/// `value` as written, case kept: a transmitter of the table, its word in any case, or a path.
 bool SetTransmitter(const std::string& value, Settings& settings) {
-  for (const std::string_view word : {kParallelPortTransmitter, kLircTransmitter}) {
-    if (UpCase(value) == UpCase(word)) {
-      settings.Transmitter = word;
-      return true;
-    }
-  }
-  if (value.find('/') == std::string::npos) return false;
-  settings.Transmitter = value;
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(value);
+  if (!choice) return false;
+  settings.Transmitter = choice->text;
   return true;
 }
 
@@ -122,8 +119,7 @@ std::string ApplySetting(std::string_view line, std::string_view as_written, Set
   }
   if (key == "TRANSMITTER") {
     if (SetTransmitter(value_as_written, settings)) return {};
-    return "Transmitter is parport, lirc or the path of a LIRC device, not \"" + value_as_written +
-           "\"";
+    return "Transmitter is " + TransmitterChoices() + ", not \"" + value_as_written + "\"";
   }
   const NumberResult number = TextToNumber(value);
   if (number.error || number.value < 0 || number.value > 65535) {

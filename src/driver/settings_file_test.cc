@@ -9,6 +9,7 @@
 
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
+#include "platform/transmitters.h"
 
 namespace corvane {
 namespace {
@@ -139,7 +140,7 @@ TEST(ReadSettingsTest, EveryBadLineIsExplainedOnStderr) {
       {"PortLPT=64",
        "PortLPT $40 is a port of the PC's own timer or interrupt controller, where no parallel "
        "port sits"},
-      {"Transmitter=usb", "Transmitter is parport, lirc or the path of a LIRC device, not \"usb\""},
+      {"Transmitter=usb", "Transmitter is " + TransmitterChoices() + ", not \"usb\""},
   };
   for (const auto& [line, why] : cases) {
     SCOPED_TRACE(line);
