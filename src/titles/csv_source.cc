@@ -116,7 +116,7 @@ constexpr std::string_view kTitleNames[] = {
 constexpr std::string_view kArtistNames[] = {
     // Not "Autor": in a Czech or German sheet it is the song's author, not its performer.
     "artist",    "artists", "performer", "interpret", "interpreti", "umelec",
-    "band",    "singer",    "kunstler",  "kuenstler",  "zpevak", "spevak",
+    "band",      "singer",  "kunstler",  "kuenstler", "zpevak",     "spevak",
     "wykonawca", "artiste", "artista",   "artiest",   "uitvoerder", "eloado"};
 
 template <size_t N>
