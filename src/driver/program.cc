@@ -79,8 +79,9 @@ class Program::Output final : public CodeOutput, public CharacterListener {
   std::optional<size_t> character_;
 };
 
-Program::Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options)
-    : dos_(dos), pc_(pc), observer_(observer), options_(options) {}
+Program::Program(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
+                 const RunOptions& options)
+    : dos_(dos), pc_(pc), err_(err), observer_(observer), options_(options) {}
 
 Program::~Program() = default;
 
@@ -137,7 +138,7 @@ Program::Request Program::WhatIsAsked() const {
 }
 
 void Program::PrintSettings() {
-  ReadSettings(dos_, settings_, &settings_source_);
+  ReadSettings(dos_, settings_, &settings_source_, &err_);
   ApplyTransmitterOption();
   for (const std::string& line : SettingsInForce(settings_, settings_source_))
     WriteLine(dos_, line);
@@ -157,7 +158,7 @@ void Program::WriteUsage() {
 }
 
 void Program::SetUp() {
-  ReadSettings(dos_, settings_, &settings_source_);
+  ReadSettings(dos_, settings_, &settings_source_, &err_);
   ApplyTransmitterOption();
   observer_.OnSettings(settings_);
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);
@@ -180,10 +181,11 @@ void Program::ChooseEncoding(TextFile& titles) {
   const TitlesEncoding encoding = EncodingOf(titles);
   observer_.OnEncoding(encoding);
   std::string error;
-  if (encoding.code_page == Utf8) {
-    utf8_ = Utf8Translit::Create(error);
-    if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
-  } else if (!BuildPlainText(plain_, encoding.code_page, error)) {
+  translit_ = Utf8Translit::Create(error);
+  if (!translit_) throw RunTimeError{Fault::kNoTransliterator, error};
+  utf8_ = encoding.code_page == Utf8;
+  if (utf8_) titles.CountUtf8Characters();
+  if (!utf8_ && !BuildPlainText(plain_, encoding.code_page, *translit_, error)) {
     throw RunTimeError{Fault::kNoTransliterator, error};
   }
 }
@@ -219,34 +221,38 @@ std::vector<Program::ReadTitle> Program::ChosenTitles(TextFile& titles, const Tr
 
 std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles, bool tell_skipped) {
   while (!titles.Eof()) {
-    std::optional<TitleLine> title = ReadTitleLine(titles);
-    if (!title) continue;
-    if (!Number(*title)) {
+    std::optional<ReadTitle> read = ReadTitleLine(titles);
+    if (!read) continue;
+    if (!Number(read->title)) {
       if (tell_skipped) {
         dos_.Write("Error - no track after 255, title skipped: ");
-        WriteLine(dos_, title->Title);
+        WriteLine(dos_, read->title.Title);
       }
       continue;
     }
-    prev_track_ = title->Track;
-    return ReadTitle{*title, lines_read_, titles_read_};
+    prev_track_ = read->title.Track;
+    return read;
   }
   return std::nullopt;
 }
 
-std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
-  std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
-  ++lines_read_;
+std::optional<Program::ReadTitle> Program::ReadTitleLine(TextFile& titles) {
+  const std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
+  ReadTitle read;
+  read.line_cut = titles.LastLineCut();
+  read.line = ++lines_read_;
   observer_.OnLine(lines_read_, line);
+  // The prefix, ';' and the spaces are the line's own: a transliteration could make a number or
+  // a comment of what is neither.
+  if (!ParseTitleLine(line, read.title, utf8_)) return std::nullopt;
+  std::string& text = read.title.Title;
   if (utf8_) {
-    line = utf8_->ToAscii(line);
+    text = translit_->ToAscii(text, &read.plain_cut);
   } else {
-    ToPlainText(plain_, line);
+    ToPlainText(plain_, text, &read.plain_cut);
   }
-  TitleLine title;
-  if (!ParseTitleLine(line, title)) return std::nullopt;
-  ++titles_read_;
-  return title;
+  read.number = ++titles_read_;
+  return read;
 }
 
 bool Program::Number(TitleLine& title) {
@@ -258,7 +264,8 @@ bool Program::Number(TitleLine& title) {
 
 void Program::SendTitle(const ReadTitle& read) {
   const TitleLine& title = read.title;
-  const RunTitle run_title{title.Track, title.Title, read.line, read.number};
+  const RunTitle run_title{title.Track, title.Title,   read.line,
+                           read.number, read.line_cut, read.plain_cut};
   observer_.OnTitleStart(run_title);
   output_->Belong(&run_title);
   WritePrefix(title.Track);

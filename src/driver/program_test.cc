@@ -87,7 +87,7 @@ std::string Sending() {
 }
 
 /// A whole run that reached the end of the titles file, with one console line per title.
-std::string FullRun(std::initializer_list<std::string> title_lines) {
+std::string FullRun(const std::vector<std::string>& title_lines) {
   std::string text = Banner() + Sending();
   for (const std::string& line : title_lines) text += line + "\n";
   return text + Separator();
@@ -294,7 +294,7 @@ TEST(ProgramTest, AccentedLettersArriveWithoutDiacritics) {
   EXPECT_EQ(run.codes, RunCodes({TitleCodes({Key(1)}, ExpectedKeybCodes("Pisen"))}));
 }
 
-TEST(ProgramTest, Utf8TitlesAreTransliteratedBeforeTheyAreParsed) {
+TEST(ProgramTest, Utf8TitlesBecomePlainLetters) {
   // "1) Píseň", "Москва", a Latin-1 byte that is no UTF-8, and a comment in Polish.
   const RunResult run =
       RunProgram({"1) P\xC3\xADse\xC5\x88\r\n\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n"
@@ -305,6 +305,39 @@ TEST(ProgramTest, Utf8TitlesAreTransliteratedBeforeTheyAreParsed) {
   EXPECT_EQ(run.codes, RunCodes({TitleCodes({Key(1)}, ExpectedKeybCodes("Pisen")),
                                  TitleCodes({Key(2)}, ExpectedKeybCodes("Moskva")),
                                  TitleCodes({Key(3)}, ExpectedKeybCodes("Caf?"))}));
+}
+
+// A regression: the whole line was transliterated before it was parsed, so an ellipsis became
+// the '.' of a track number and a no-break space let ';' begin a comment.
+TEST(ProgramTest, LineIsParsedAsWrittenAndOnlyItsTitleTransliterated) {
+  struct Case {
+    const char* name;
+    std::string titles, ini;
+    std::vector<std::string> console;
+  };
+  const Case cases[] = {
+      {"a Win1250 ellipsis",
+       "Disc\r\n3\x85 Strike\r\n",
+       "CSCodePage=Win1250\r\n",
+       {" MD) Disc", "  1) 3... Strike"}},
+      {"a UTF-8 ellipsis",
+       "Disc\r\n3\xE2\x80\xA6 Strike\r\n",
+       "",
+       {" MD) Disc", "  1) 3... Strike"}},
+      {"a no-break space before ';'",
+       "Disc\r\n\xA0;x\r\nNext\r\n",
+       "",
+       {" MD) Disc", "  1)  ;x", "  2) Next"}},
+      {"a UTF-8 no-break space before ';'",
+       "Disc\r\n\xC2\xA0;x\r\nNext\r\n",
+       "",
+       {" MD) Disc", "  1)  ;x", "  2) Next"}},
+      {"a prefix stays", "4) \xC5\xBD\r\n", "", {"  4) Z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunProgram({c.titles, c.ini}).console, FullRun(c.console));
+  }
 }
 
 TEST(ProgramTest, ByteOrderMarkMakesAFileUtf8WhateverTheSetting) {
@@ -322,16 +355,17 @@ TEST(ProgramTest, ByteOrderMarkMakesAFileUtf8WhateverTheSetting) {
 }
 
 TEST(ProgramTest, DosCodePagesKeepTheirByteTables) {
-  // The same three bytes in each code page: ED is a letter of Win1250 and of Latin2, C3 one of
-  // Win1250 only (Ă), AD one of Latin2 only (ş); C3 AD is one letter of UTF-8.
+  // The same three bytes in each code page: ED is a letter of Win1250, of Latin2 and of
+  // Kamenicky (φ), C3 one of Win1250 only (Ă), AD one of Latin2 only (ş); C3 AD is one letter
+  // of UTF-8. What has no plain form keeps its byte.
   const struct {
     std::string ini;
     std::string title;
   } cases[] = {
-      {"", "iA\xAD"},                       // í Ă and the soft hyphen in Win1250
-      {"CSCodePage=Latin2\r\n", "Y\xC3s"},  // Ý, a box corner and ş in Latin2
-      {"CSCodePage=Kamenicky\r\n", "\xED\xC3\xAD"},
-      {"CSCodePage=UTF8\r\n", "?i"},  // a lead byte without its trail, then í
+      {"", "iA-"},                                 // í Ă and the soft hyphen in Win1250
+      {"CSCodePage=Latin2\r\n", "Y\xC3s"},         // Ý, a box corner and ş in Latin2
+      {"CSCodePage=Kamenicky\r\n", "ph\xC3\xAD"},  // φ, a box corner and §
+      {"CSCodePage=UTF8\r\n", "?i"},               // a lead byte without its trail, then í
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ini);

@@ -57,7 +57,8 @@ int RunTitles(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::string text;
   int status = kTitlesDone;
   try {
-    const Album album = ReadSource(options.sources, options.charset, notices);
+    const SourceOptions reading{options.charset, options.columns, options.write.renumber};
+    const Album album = ReadSource(options.sources, reading, notices);
     text = WriteTitlesFile(album, options.write, Origin(options.sources), notices);
   } catch (const std::runtime_error& error) {
     notices.push_back(error.what());

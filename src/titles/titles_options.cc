@@ -10,7 +10,7 @@
 namespace corvane::titles {
 namespace {
 
-enum LongOnly { kFit = 256, kCharset };
+enum LongOnly { kFit = 256, kCharset, kColumns, kRenumber };
 
 constexpr option kLongOptions[] = {
     {"format", required_argument, nullptr, 'f'},
@@ -18,8 +18,10 @@ constexpr option kLongOptions[] = {
     {"no-disc-title", no_argument, nullptr, 'D'},
     {"first-track", required_argument, nullptr, 'n'},
     {"output", required_argument, nullptr, 'o'},
+    {"renumber", no_argument, nullptr, kRenumber},
     {"fit", no_argument, nullptr, kFit},
     {"charset", required_argument, nullptr, kCharset},
+    {"columns", required_argument, nullptr, kColumns},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -55,12 +57,21 @@ void Take(int option, const std::string& value, TitlesOptions& options) {
     case 'o':
       options.output = value;
       break;
+    case kRenumber:
+      options.write.renumber = true;
+      break;
     case kFit:
       options.write.fit = true;
       break;
     case kCharset:
       options.charset = value;
       break;
+    case kColumns: {
+      std::string error;
+      options.columns = ParseCsvColumns(value, error);
+      if (!options.columns) options.error = error;
+      break;
+    }
     case 'h':
       options.help = true;
       break;
