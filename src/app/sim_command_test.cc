@@ -155,8 +155,8 @@ TEST(SimCommandTest, AStallNamesTheTitleItDamaged) {
   EXPECT_NE(got.out.find(" MD) Disc\n  1) AA\n"), std::string::npos);
 }
 
-// Memory that no read may reach: the error must come where the DOS program met it, after the
-// sending line and its separator.
+// Memory that no read may reach: the error comes where the read meets it, after the sending line
+// and its separator, although the look at the file's start for UTF-8 reads ahead of them.
 TEST(SimCommandTest, ReadErrorOfTheTitlesFileComesAfterTheSendingLine) {
   TempFolder folder;
   std::filesystem::create_symlink("/proc/self/mem", folder.Path("titles.txt"));
