@@ -12,20 +12,24 @@
 #include "driver/program.h"
 #include "platform/dos.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 
 namespace corvane {
 namespace {
 
 constexpr const char* kNothingSent =
-    "corvane: nothing was sent; corvane-sim shows what the titles would do, and "
-    "--no-transmitter times a real run without a deck\n";
+    "nothing was sent; corvane-sim shows what the titles would do, and --no-transmitter times a "
+    "real run without a deck";
 
 /// The parallel port at the address of the settings, or nullptr after telling why not.
 std::unique_ptr<ParallelPort> OpenPort(const Preview& preview, const CorvaneSetup& setup) {
   std::string problem;
   std::unique_ptr<ParallelPort> port =
       ParallelPort::Open(setup.port_library(), preview.run.settings.PortLPT, problem);
-  if (!port) *setup.err << "corvane: " << problem << "\n" << kNothingSent << std::flush;
+  if (!port) {
+    kCorvane.Say(*setup.err, problem);
+    kCorvane.Say(*setup.err, kNothingSent);
+  }
   return port;
 }
 
@@ -36,7 +40,7 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
   if (setup.question_tty < 0) return std::nullopt;
   const SendAnswer answer = AskToSend(setup.question_tty);
   if (answer == SendAnswer::kSend) return std::nullopt;
-  *setup.err << "corvane: nothing was sent\n" << std::flush;
+  kCorvane.Say(*setup.err, "nothing was sent");
   return answer;
 }
 
@@ -71,7 +75,8 @@ int RunOnHost(const std::vector<std::string>& args, const RunOptions& options, P
 int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup) {
   const CorvaneOptions options = ParseCorvaneOptions(args);
   if (options.error) {
-    *setup.err << "corvane: " << *options.error << "\n" << CorvaneUsageLine() << "\n";
+    kCorvane.Say(*setup.err, *options.error);
+    *setup.err << CorvaneUsageLine() << "\n";
     return kUsageExitCode;
   }
   NoPort no_port;

@@ -26,13 +26,13 @@ bool OpenOutput(const std::optional<std::string>& path, std::ostream& out,
   if (!path) return true;
   file = std::make_unique<OutputFile>(out);
   if (file->Open(*path)) return true;
-  err << "corvane-sim: " << file->error() << "\n";
+  kCorvaneSim.Say(err, file->error());
   return false;
 }
 
 bool CommitOutput(OutputFile* file, std::ostream& err) {
   if (!file || file->Commit()) return true;
-  err << "corvane-sim: " << file->error() << "\n";
+  kCorvaneSim.Say(err, file->error());
   return false;
 }
 
@@ -80,8 +80,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                   const SimSetup& setup) {
   const SimOptions options = ParseSimOptions(args);
   if (options.error) {
-    err << "corvane-sim: " << *options.error << "\n"
-        << kUsage << "\nTry 'corvane-sim --help' for more information.\n";
+    kCorvaneSim.Say(err, *options.error);
+    err << kUsage << "\nTry 'corvane-sim --help' for more information.\n";
     return kSimUsageError;
   }
   if (options.version) {
