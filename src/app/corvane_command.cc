@@ -75,9 +75,12 @@ int RunOnHost(const std::vector<std::string>& args, const RunOptions& options, P
 int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup) {
   const CorvaneOptions options = ParseCorvaneOptions(args);
   if (options.error) {
-    kCorvane.Say(*setup.err, *options.error);
-    *setup.err << CorvaneUsageLine() << "\n";
+    CorvaneCommandLine().TellUsageError(*setup.err, *options.error);
     return kUsageExitCode;
+  }
+  if (options.version && !options.help) {
+    *setup.out << CorvaneCommandLine().Version() << std::flush;
+    return 0;
   }
   NoPort no_port;
   RunObserver no_observer;
@@ -92,10 +95,10 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     *setup.err << preview.err << std::flush;
     return kUsageExitCode;
   }
-  if (!preview.Sends()) {  // the usage text, the version, or no titles file: nothing to send
+  if (!preview.Sends()) {  // the usage text, the settings, or no titles file: nothing to send
     const int exit_code =
         RunOnHost(options.program_args, options.run, no_port, platform, *setup.err, no_observer);
-    if (options.help) *setup.out << CorvaneOptionsHelp() << std::flush;
+    if (options.help) *setup.out << CorvaneCommandLine().Help() << std::flush;
     return exit_code;
   }
   if (options.no_transmitter) {

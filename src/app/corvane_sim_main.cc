@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/sim_command.h"
+#include "app/sim_options.h"
 #include "cli/temp_file_cleanup.h"
 #include "platform/program_exit.h"
 

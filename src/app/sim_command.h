@@ -6,12 +6,8 @@
 #include <vector>
 
 #include "app/sim_run.h"
-#include "platform/program_voice.h"
 
 namespace corvane {
-
-/// The voice of corvane-sim's own messages on stderr.
-inline constexpr ProgramVoice kCorvaneSim{"corvane-sim"};
 
 /// Exit codes of corvane-sim's own failures; every other exit code is the program's.
 inline constexpr int kSimFileError = 1;

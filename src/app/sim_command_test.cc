@@ -36,7 +36,9 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   TempFolder folder;
   for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"--vcd"}, "option '--vcd' requires an argument"},
-           {{"--stall", "3", "titles.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
+           {{"--stall", "3", "titles.txt"},
+            "invalid argument '3' for '--stall': not CODE:MS or CODE:MS@TICK, with CODE and TICK "
+            "from 1 and MS above 0 and at most 10000"},
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
@@ -68,6 +70,11 @@ TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
   EXPECT_EQ(got.out.rfind("CSCodePage=Win1250          default (a titles file in UTF-8", 0), 0u)
       << got.out;
   EXPECT_EQ(got.out.find("====="), std::string::npos);
+  // The transmitter of the option is the one in force, as corvane shows it.
+  const CommandResult lirc = Command({"--transmitter", "lirc", "--print-settings"});
+  EXPECT_NE(lirc.out.find("\nTransmitter=lirc            option --transmitter\n"),
+            std::string::npos)
+      << lirc.out;
 }
 
 TEST(SimCommandTest, HelpListsItsOwnOptionsThenTheProgramsUsage) {
@@ -77,13 +84,29 @@ TEST(SimCommandTest, HelpListsItsOwnOptionsThenTheProgramsUsage) {
   EXPECT_EQ(got.out.rfind("Usage: corvane-sim [OPTION]... <SongTitlesFile>\n", 0), 0u);
   const size_t vcd = got.out.find("\n      --vcd FILE  ");
   const size_t json = got.out.find("\n      --json FILE  ");
-  const size_t version = got.out.find("\n      --version  ");
+  const size_t version = got.out.find("\n  -V, --version  ");
   const size_t program = got.out.find("\nParameters: Corvane <SongTitlesFile>\n");
   EXPECT_NE(got.out.find("\n  -h, --help  "), std::string::npos);
   EXPECT_LT(vcd, json);
   EXPECT_LT(json, version);
   EXPECT_LT(version, program);
   EXPECT_NE(program, std::string::npos);
+}
+
+// The options are read once: after "--" a file named like an option is the titles file.
+TEST(SimCommandTest, FileNamedLikeAnOptionAfterDashDashIsTheTitlesFile) {
+  for (const std::string name : {"--help", "--version", "--print-settings", "-h"}) {
+    SCOPED_TRACE(name);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunSimCommand({"--", name}, out, err, [&](Simulation& sim) {
+      sim.AddFile(name, "Disc\r\n1) A\r\n");
+      sim.AddFile("Corvane.ini", "");
+    });
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_NE(out.str().find("The deck will show:\n MD) Disc\n  1) A\n"), std::string::npos)
+        << out.str();
+  }
 }
 
 TEST(SimCommandTest, VersionIsCorvaneSimsOwn) {

@@ -11,7 +11,6 @@
 #include "driver/settings_report.h"
 #include "driver/text_spaces.h"
 #include "driver/track_selection.h"
-#include "driver/version.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
 #include "platform/program_exit.h"
@@ -86,10 +85,6 @@ Program::~Program() = default;
 
 RunEnd::How Program::Run() {
   const Request request = WhatIsAsked();
-  if (request == Request::kVersion) {
-    dos_.Write(VersionText("corvane"));
-    return RunEnd::How::kVersion;
-  }
   if (request == Request::kSettings) {
     PrintSettings();
     return RunEnd::How::kSettings;
@@ -122,14 +117,10 @@ void Program::ApplyTransmitterOption() {
 }
 
 Program::Request Program::WhatIsAsked() const {
-  if (dos_.ParamCount() != 1) return Request::kUsage;
-  // Any other single argument is a file name; a file named like an option takes a path
-  // ("./--help").
-  const std::string arg = dos_.ParamStr(1);
-  if (arg == "--help" || arg == "-h") return Request::kUsage;
-  if (arg == "--version") return Request::kVersion;
-  if (arg == kPrintSettingsOption) return Request::kSettings;
-  return Request::kTitles;
+  if (options_.print_settings) return Request::kSettings;
+  // The one argument is the titles file, also when it is named like an option: the options
+  // were read before, and "--help" here came after "--".
+  return dos_.ParamCount() == 1 ? Request::kTitles : Request::kUsage;
 }
 
 void Program::PrintSettings() {

@@ -31,7 +31,7 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  /// Start-up to end. Returns at the program's normal ends (kDone, kUsage, kVersion,
+  /// Start-up to end. Returns at the program's normal ends (kDone, kUsage, kSettings,
   /// kTitlesNotFound); Dos::Stop (Esc, Ctrl-Break, a signal) and RunTimeError leave by
   /// exception, with every code sent so far played completely.
   RunEnd::How Run();
@@ -39,9 +39,8 @@ class Program {
  private:
   class Output;
 
-  /// What the command line asks for: titles to send, the usage text, the version, or the
-  /// settings in force.
-  enum class Request { kTitles, kUsage, kVersion, kSettings };
+  /// What the command line asks for: titles to send, the usage text, or the settings in force.
+  enum class Request { kTitles, kUsage, kSettings };
   Request WhatIsAsked() const;
   /// The transmitter of the options (--transmitter) in place of the setting's, after the settings
   /// file was read.

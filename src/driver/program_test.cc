@@ -155,29 +155,11 @@ TEST(ProgramTest, WrongArgumentCountShowsUsageWithoutReadingSettings) {
   }
 }
 
-TEST(ProgramTest, HelpIsTheUsageAndVersionIsNameVersionCopyrightAndLicence) {
-  const RunResult usage = RunProgram({"Disc\r\n", "bad line\r\n", {}});
-  const struct {
-    std::string arg;
-    std::string console;
-  } cases[] = {
-      {"--help", usage.console},
-      {"-h", usage.console},
-      {"--version", "corvane " CORVANE_VERSION "\nCopyright (C) 2026 The Corvane developers\n"
-                    "License MIT: <https://opensource.org/license/mit/>\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.arg);
-    // A file of that name is no reason to read it: the settings and the titles stay unread.
-    const RunResult run = RunProgram({"Disc\r\n", "bad line\r\n", {c.arg}, {}, c.arg});
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.console, c.console);
-    EXPECT_TRUE(run.codes.empty());
-  }
-}
-
-TEST(ProgramTest, AnyOtherSingleArgumentIsAFileName) {
-  for (const std::string name : {"./--help", "--Help", "-v", "--version=1"}) {
+// The options were read before the program runs, so what it gets after "--" is the titles file,
+// however it is named: a file called "--help" is sent, not taken for the usage text.
+TEST(ProgramTest, ArgumentNamedLikeAnOptionIsTheTitlesFile) {
+  for (const std::string name : {"--help", "-h", "--version", "--print-settings", "./--help",
+                                 "--Help", "-v", "--version=1"}) {
     SCOPED_TRACE(name);
     const RunResult run = RunProgram({"Disc\r\n", "", {name}, {}, name});
     EXPECT_EQ(run.console, FullRun({" MD) Disc"}));
@@ -416,9 +398,14 @@ TEST(ProgramTest, TracksThatSelectNoTitleAreAUsageErrorBeforeAnyCode) {
 }
 
 TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
+  RunOptions settings;
+  settings.print_settings = true;
   const RunResult run = RunProgram({"Disc\r\n",
                                     "PortLPT=$278\r\nOops\r\ncscodepage = utf-8\r\nportlpt=632\r\n",
-                                    {"--print-settings"}});
+                                    {"titles.txt"},
+                                    {},
+                                    "titles.txt",
+                                    settings});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.codes.empty());
   EXPECT_EQ(run.console, "Error in ini file - on line: 2\n" + Separator() +
@@ -434,10 +421,10 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
                              "ReSetNameModeDelay=0        default\n"
                              "ChangeTitleModeDelay=860    default\n");
 
-  RunOptions lirc;
+  RunOptions lirc = settings;
   lirc.transmitter = "lirc";
-  const RunResult option = RunProgram(
-      {"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {"--print-settings"}, {}, "titles.txt", lirc});
+  const RunResult option =
+      RunProgram({"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {}, {}, "titles.txt", lirc});
   EXPECT_NE(option.console.find("\nTransmitter=lirc            option --transmitter\n"),
             std::string::npos)
       << option.console;

@@ -14,10 +14,14 @@ struct RunOptions {
   /// --tracks: only the titles of these tracks are sent, each exactly as a whole run sends it, and
   /// then the closing stop; the console shows only them. An item that selects no title of the
   /// file is a usage error, found before the first code.
-  std::optional<TrackList> tracks;
+  std::optional<TrackList> tracks = std::nullopt;
   /// --transmitter DEVICE: how the codes reach the deck, in place of the Transmitter setting
   /// ("parport", "lirc" or a LIRC device's path).
   std::optional<std::string> transmitter = std::nullopt;
+  /// --print-settings: the settings in force and where each came from, in place of the run.
+  /// Without it the program's arguments are the DOS program's: one is the titles file, whatever
+  /// its name, and none or more than one gets the usage text.
+  bool print_settings = false;
 };
 
 }  // namespace corvane

@@ -15,8 +15,9 @@ class TrackList {
  public:
   static constexpr int kLastTrack = 255;
 
-  /// The list `text` names, or nullopt with `error` saying what is wrong with it: nothing at
-  /// all, an empty item, something that is not a number from 0 to 255, a range running backwards.
+  /// The list `text` names, or nullopt with `error` saying what is wrong with it (the item, when
+  /// the list has more than one): nothing at all, an empty item, something that is not a number
+  /// from 0 to 255, a range running backwards.
   static std::optional<TrackList> Parse(std::string_view text, std::string& error);
   /// The shortest list that selects exactly `chosen` among the tracks a titles file has
   /// (`file_tracks`): neighbours in the file become one range, and with `open_end` a range that

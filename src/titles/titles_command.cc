@@ -39,16 +39,11 @@ bool Deliver(const std::string& text, const std::optional<std::string>& path, st
 int RunTitles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TitlesOptions options = ParseTitlesOptions(args);
   if (options.error) {
-    kCorvaneTitles.Say(err, *options.error);
-    err << kTitlesUsage << "Try 'corvane-titles --help' for more.\n";
+    TitlesCommandLine().TellUsageError(err, *options.error);
     return kTitlesUsageError;
   }
-  if (options.help) {
-    out << kTitlesHelp;
-    return kTitlesDone;
-  }
-  if (options.version) {
-    out << "corvane-titles " CORVANE_VERSION "\n";
+  if (options.help || options.version) {
+    out << (options.help ? TitlesCommandLine().Help() : TitlesCommandLine().Version());
     return kTitlesDone;
   }
   Notices notices;
