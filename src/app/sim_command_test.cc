@@ -52,6 +52,21 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   EXPECT_EQ(folder.Entries(), 0);
 }
 
+// As corvane does, corvane-sim writes nothing on stdout before a usage error: the banner and the
+// sending line of a run whose --tracks name a track the file lacks are never shown.
+TEST(SimCommandTest, TracksTheFileLacksWriteNothingOnStandardOutput) {
+  const CommandResult got = Command({"--tracks", "7", "titles.txt"});
+  EXPECT_EQ(got.exit_code, kSimUsageError);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "corvane: --tracks: titles.txt has no title for 7\n");
+  // Once the titles are found, what was held comes first, as a whole run writes it.
+  const std::string whole = Command({"titles.txt"}).out;
+  const std::string before_titles = whole.substr(0, whole.find(" MD) Disc\n"));
+  const CommandResult found = Command({"--tracks", "1", "titles.txt"});
+  EXPECT_EQ(found.exit_code, 0) << found.err;
+  EXPECT_EQ(found.out.rfind(before_titles + "  1) A\n", 0), 0u) << found.out;
+}
+
 TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeck) {
   const CommandResult port = Command({"titles.txt"});
   const CommandResult infrared = Command({"--transmitter", "lirc", "titles.txt"});

@@ -101,9 +101,9 @@ RunEnd::How Program::Run() {
   WriteSeparator(dos_);
   ChooseEncoding(*titles);
   if (options_.tracks) {
-    for (const ReadTitle& title : ChosenTitles(*titles, *options_.tracks)) SendTitle(title);
+    for (const ReadTitle& title : ChosenTitles(*titles, *options_.tracks)) Take(title);
   } else {
-    SendTitles(*titles);
+    while (const std::optional<ReadTitle> title = NextTitle(*titles)) Take(*title);
   }
   StopDeck();
   WriteSeparator(dos_);
@@ -184,14 +184,23 @@ TitlesEncoding Program::EncodingOf(TextFile& titles) {
   return {code_page, Why::kDefault};
 }
 
-void Program::SendTitles(TextFile& titles) {
-  while (const std::optional<ReadTitle> title = NextTitle(titles, true)) SendTitle(*title);
+void Program::Take(const ReadTitle& read) {
+  if (!read.beyond_last) {
+    SendTitle(read);
+    return;
+  }
+  dos_.Write("Error - no track after 255, title skipped: ");
+  WriteLine(dos_, read.title.Title);
 }
 
 std::vector<Program::ReadTitle> Program::ChosenTitles(TextFile& titles, const TrackList& chosen) {
   std::vector<ReadTitle> titles_chosen;
   std::set<int> tracks;
-  while (const std::optional<ReadTitle> read = NextTitle(titles, false)) {
+  while (const std::optional<ReadTitle> read = NextTitle(titles)) {
+    if (read->beyond_last) {
+      if (chosen.RunsToTheEnd()) titles_chosen.push_back(*read);
+      continue;
+    }
     tracks.insert(read->title.Track);
     if (chosen.Contains(read->title.Track)) titles_chosen.push_back(*read);
   }
@@ -204,17 +213,11 @@ std::vector<Program::ReadTitle> Program::ChosenTitles(TextFile& titles, const Tr
   return titles_chosen;
 }
 
-std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles, bool tell_skipped) {
+std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles) {
   while (!titles.Eof()) {
     std::optional<TitleLine> title = ReadTitleLine(titles);
     if (!title) continue;
-    if (!Number(*title)) {
-      if (tell_skipped) {
-        dos_.Write("Error - no track after 255, title skipped: ");
-        WriteLine(dos_, title->Title);
-      }
-      continue;
-    }
+    if (!Number(*title)) return ReadTitle{*title, lines_read_, titles_read_, true};
     prev_track_ = title->Track;
     return ReadTitle{*title, lines_read_, titles_read_};
   }

@@ -63,14 +63,17 @@ class Program {
     TitleLine title;
     int line;
     int number;
+    /// It would need a track after 255: it is not sent, and a console line says so.
+    bool beyond_last = false;
   };
-  void SendTitles(TextFile& titles);
-  /// The titles of the tracks `chosen` names, in the file's order; a UsageError when an item of
-  /// it selects no title of the file.
+  /// Sends the title, or says that it is skipped for want of a track.
+  void Take(const ReadTitle& read);
+  /// The titles of the tracks `chosen` names, in the file's order, with the titles skipped for
+  /// want of a track where `chosen` runs to the end, as a whole run meets them; a UsageError when
+  /// an item of it selects no title of the file.
   std::vector<ReadTitle> ChosenTitles(TextFile& titles, const TrackList& chosen);
-  /// The next title of the file, numbered; nullopt at its end. A title that would need a track
-  /// after 255 is skipped, with a console line when `tell_skipped`.
-  std::optional<ReadTitle> NextTitle(TextFile& titles, bool tell_skipped);
+  /// The next title of the file, numbered (or beyond_last); nullopt at its end.
+  std::optional<ReadTitle> NextTitle(TextFile& titles);
   /// The cleaned and parsed line; nullopt for an empty line or a comment. Counts the lines and
   /// the title lines read.
   std::optional<TitleLine> ReadTitleLine(TextFile& titles);

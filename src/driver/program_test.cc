@@ -373,9 +373,11 @@ TEST(ProgramTest, ChosenTracksAreSentAsAWholeRunSendsThemThenTheClosingStop) {
     std::string console;
     Codes codes;
   } cases[] = {
-      {"0,2,7-", FullRun({" MD) Disc", "  2) Two", "  7) Seven", "255) Last"}),
+      {"0,2,7-",
+       FullRun({" MD) Disc", "  2) Two", "  7) Seven", "255) Last",
+                "Error - no track after 255, title skipped: More"}),
        RunCodes({disc, two, seven, last})},
-      {"7,2-2", FullRun({"  2) Two", "  7) Seven"}), RunCodes({two, seven})},
+      {"7,2-2,255", FullRun({"  2) Two", "  7) Seven", "255) Last"}), RunCodes({two, seven, last})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tracks);
@@ -386,6 +388,18 @@ TEST(ProgramTest, ChosenTracksAreSentAsAWholeRunSendsThemThenTheClosingStop) {
     EXPECT_EQ(run.console, c.console);
     EXPECT_EQ(run.codes, c.codes);
   }
+}
+
+// A title that would need a track after 255 is on no track, but a selection that runs to the end
+// takes it as a whole run meets it: "0-" is the whole run, console line for console line.
+TEST(ProgramTest, TracksToTheEndKeepTheLinesOfTitlesSkippedAfter255) {
+  const std::string titles = "Disc\r\n255) Last\r\nMore\r\nAgain\r\n3) Three\r\nFour\r\n";
+  const RunResult whole = RunProgram({titles, ""});
+  ASSERT_NE(whole.console.find("title skipped: Again\n  3) Three\n"), std::string::npos)
+      << whole.console;
+  const RunResult all = RunProgram({titles, "", {"titles.txt"}, {}, "titles.txt", Tracks("0-")});
+  EXPECT_EQ(all.console, whole.console);
+  EXPECT_EQ(all.codes, whole.codes);
 }
 
 TEST(ProgramTest, TracksThatSelectNoTitleAreAUsageErrorBeforeAnyCode) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/track_list.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace corvane {
@@ -77,6 +78,10 @@ bool TrackList::Contains(int track) const {
     if (track >= range.first && track <= range.last) return true;
   }
   return false;
+}
+
+bool TrackList::RunsToTheEnd() const {
+  return std::any_of(ranges_.begin(), ranges_.end(), [](const Range& range) { return range.open; });
 }
 
 std::vector<std::string> TrackList::Unmatched(const std::set<int>& file_tracks) const {

@@ -26,6 +26,9 @@ class TrackList {
                             bool open_end = true);
 
   bool Contains(int track) const;
+  /// Whether an item runs to the end ("7-"), and so also takes the titles after track 255 that a
+  /// whole run skips with a console line, as it meets them.
+  bool RunsToTheEnd() const;
   /// The items, as written, that select no track of `file_tracks`.
   std::vector<std::string> Unmatched(const std::set<int>& file_tracks) const;
   /// The list as a user writes it: "0,4,9-12", "7-".
