@@ -83,59 +83,74 @@ CommandLineRead CommandLine::Read(const std::vector<std::string>& args, const Ta
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  std::vector<option> long_options;
-  // "+": the first operand ends the options; ":": a missing value is told apart.
-  std::string short_options = program_.options_anywhere ? ":" : "+:";
-  for (size_t i = 0; i < options_.size(); ++i) {
-    const OptionSpec& spec = options_[i];
-    const int answer = spec.short_name ? spec.short_name : kLongOnly + static_cast<int>(i);
-    long_options.push_back(
-        {spec.name, spec.value ? required_argument : no_argument, nullptr, answer});
-    if (spec.short_name) short_options += spec.short_name + std::string(spec.value ? ":" : "");
-  }
-  long_options.push_back({nullptr, 0, nullptr, 0});
+  const std::vector<option> long_options = LongOptions();
+  const std::string short_options = ShortOptions();
 
   CommandLineRead read;
   optind = 0;  // a fresh scan, as a new process starts with
   opterr = 0;  // the messages are ours
   const int argc = static_cast<int>(argv.size()) - 1;
-  for (;;) {
+  while (!read.error) {
     int long_index = -1;
     const int answer =
         getopt_long(argc, argv.data(), short_options.c_str(), long_options.data(), &long_index);
-    if (answer == -1) break;
-    size_t row = 0;
-    const OptionSpec* spec = answer == '?' || answer == ':' ? nullptr : Row(answer, &row);
-    if (!spec) {
-      read.error = Mistake(answer, argv[optind - 1]);
-      return read;
+    if (answer == -1) {
+      // getopt_long has moved the operands behind the options.
+      read.operands.assign(argv.begin() + optind, argv.end() - 1);
+      break;
     }
-    // A value given as the next argument follows the option as typed.
-    const bool separate = optarg != nullptr && optarg == argv[optind - 1];
-    const std::string typed =
-        long_index >= 0 ? Typed(argv[optind - (separate ? 2 : 1)]) : ShortForm(answer);
-    if (spec->value && spec->strict_value && Forgotten(optarg, argv[optind - 1])) {
-      read.error = long_index >= 0 ? "option '" + typed + "' requires an argument"
-                                   : ShortMistake("option requires an argument", answer);
-      return read;
-    }
-    if (row == own_options_) {
-      read.help = true;
-    } else if (row == own_options_ + 1) {
-      read.version = true;
-    } else {
-      std::string wrong;
-      take(row, optarg, wrong);
-      if (!wrong.empty()) {
-        read.error = "invalid argument '" + std::string(optarg ? optarg : "") + "' for '" + typed +
-                     "': " + wrong;
-        return read;
-      }
+    read.error = Answer(answer, long_index >= 0, argv.data(), take, read);
+  }
+  return read;
+}
+
+std::vector<option> CommandLine::LongOptions() const {
+  std::vector<option> long_options;
+  for (size_t i = 0; i < options_.size(); ++i) {
+    const OptionSpec& spec = options_[i];
+    const int answer = spec.short_name ? spec.short_name : kLongOnly + static_cast<int>(i);
+    long_options.push_back(
+        {spec.name, spec.value ? required_argument : no_argument, nullptr, answer});
+  }
+  long_options.push_back({nullptr, 0, nullptr, 0});
+  return long_options;
+}
+
+std::string CommandLine::ShortOptions() const {
+  // "+": the first operand ends the options; ":": a missing value is told apart.
+  std::string short_options = program_.options_anywhere ? ":" : "+:";
+  for (const OptionSpec& spec : options_) {
+    if (spec.short_name) short_options += spec.short_name + std::string(spec.value ? ":" : "");
+  }
+  return short_options;
+}
+
+std::optional<std::string> CommandLine::Answer(int answer, bool long_form, char* const* argv,
+                                               const Take& take, CommandLineRead& read) const {
+  size_t row = 0;
+  const OptionSpec* spec = answer == '?' || answer == ':' ? nullptr : Row(answer, &row);
+  if (!spec) return Mistake(answer, argv[optind - 1]);
+  // A value given as the next argument follows the option as typed.
+  const bool separate = optarg != nullptr && optarg == argv[optind - 1];
+  const std::string typed =
+      long_form ? Typed(argv[optind - (separate ? 2 : 1)]) : ShortForm(answer);
+  if (spec->value && spec->strict_value && Forgotten(optarg, argv[optind - 1])) {
+    if (long_form) return "option '" + typed + "' requires an argument";
+    return ShortMistake("option requires an argument", answer);
+  }
+  if (row == own_options_) {
+    read.help = true;
+  } else if (row == own_options_ + 1) {
+    read.version = true;
+  } else {
+    std::string wrong;
+    take(row, optarg, wrong);
+    if (!wrong.empty()) {
+      return "invalid argument '" + std::string(optarg ? optarg : "") + "' for '" + typed +
+             "': " + wrong;
     }
   }
-  // getopt_long has moved the operands behind the options.
-  read.operands.assign(argv.begin() + optind, argv.end() - 1);
-  return read;
+  return std::nullopt;
 }
 
 const OptionSpec* CommandLine::Row(int answer, size_t* index) const {
@@ -149,7 +164,6 @@ const OptionSpec* CommandLine::Row(int answer, size_t* index) const {
   return nullptr;
 }
 
-/// getopt_long's '?' or ':' in words, from optopt and the argument it stopped at.
 std::string CommandLine::Mistake(int answer, const char* arg) const {
   const std::string typed = Typed(arg);
   const bool long_form = typed.starts_with("--");

@@ -12,6 +12,8 @@
 
 #include "platform/program_voice.h"
 
+struct option;
+
 namespace corvane {
 
 /// One option of a program's command line, as the front reads it and the help shows it.
@@ -82,8 +84,16 @@ class CommandLine {
   std::string Version() const;
 
  private:
+  /// getopt_long's table of the long options and its string of the short ones.
+  std::vector<::option> LongOptions() const;
+  std::string ShortOptions() const;
+  /// Takes getopt_long's `answer` (`long_form`: to a long option): into `read` for --help and
+  /// --version, to `take` for the program's own; the usage error, or nullopt.
+  std::optional<std::string> Answer(int answer, bool long_form, char* const* argv, const Take& take,
+                                    CommandLineRead& read) const;
   /// The option of getopt_long's answer, or nullptr.
   const OptionSpec* Row(int answer, size_t* index = nullptr) const;
+  /// getopt_long's '?' or ':' in words, from optopt and the argument it stopped at.
   std::string Mistake(int answer, const char* arg) const;
   std::string HelpRow(const OptionSpec& option) const;
 
