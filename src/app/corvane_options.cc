@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/corvane_options.h"
 
+#include "platform/transmitters.h"
+
 namespace corvane {
 namespace {
 
@@ -10,30 +12,31 @@ constexpr ProgramLine kCorvaneLine{
     "the parallel port or an infrared transmitter, after a preview on the simulated deck."};
 
 OptionTable<CorvaneOptions> Table() {
-  return {
-      kCorvaneLine,
-      {
-          {{"tracks", 0, "LIST",
-            "send only the titles of these tracks, 0 being the disc title: 0,4,9-12 or 7- "
-            "(from track 7 to the last)"},
-           [](CorvaneOptions& o, const char* value, std::string& wrong) {
-             o.run.tracks = TrackList::Parse(value, wrong);
-           }},
-          {{"yes", 0, nullptr, "send without asking when the preview warns"},
-           [](CorvaneOptions& o, const char*, std::string&) { o.yes = true; }},
-          {{"quiet", 0, nullptr, "no preview, progress or end report on standard error"},
-           [](CorvaneOptions& o, const char*, std::string&) { o.quiet = true; }},
-          {{"transmitter", 0, "DEVICE",
-            "send through DEVICE in place of the Transmitter setting: parport, lirc "
-            "(/dev/lirc0) or a LIRC device's path"},
-           [](CorvaneOptions& o, const char* value, std::string&) { o.run.transmitter = value; }},
-          {{"no-transmitter", 0, nullptr,
-            "run in real time with the codes going nowhere, to time a run without a deck"},
-           [](CorvaneOptions& o, const char*, std::string&) { o.no_transmitter = true; }},
-          {{"print-settings", 0, nullptr,
-            "show the settings in force and where each came from, and exit"},
-           [](CorvaneOptions& o, const char*, std::string&) { o.run.print_settings = true; }},
-      }};
+  return {kCorvaneLine,
+          {
+              {{"tracks", 0, "LIST",
+                "send only the titles of these tracks, 0 being the disc title: 0,4,9-12 or 7- "
+                "(from track 7 to the last)"},
+               [](CorvaneOptions& o, const char* value, std::string& wrong) {
+                 o.run.tracks = TrackList::Parse(value, wrong);
+               }},
+              {{"yes", 0, nullptr, "send without asking when the preview warns"},
+               [](CorvaneOptions& o, const char*, std::string&) { o.yes = true; }},
+              {{"quiet", 0, nullptr, "no preview, progress or end report on standard error"},
+               [](CorvaneOptions& o, const char*, std::string&) { o.quiet = true; }},
+              {{"transmitter", 0, "DEVICE",
+                "send through DEVICE in place of the Transmitter setting: " + TransmitterChoices()},
+               [](CorvaneOptions& o, const char* value, std::string& wrong) {
+                 ParseTransmitterOption(value, wrong);
+                 o.run.transmitter = value;
+               }},
+              {{"no-transmitter", 0, nullptr,
+                "run in real time with the codes going nowhere, to time a run without a deck"},
+               [](CorvaneOptions& o, const char*, std::string&) { o.no_transmitter = true; }},
+              {{"print-settings", 0, nullptr,
+                "show the settings in force and where each came from, and exit"},
+               [](CorvaneOptions& o, const char*, std::string&) { o.run.print_settings = true; }},
+          }};
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
             "invalid argument '3' for '--stall': not CODE:MS or CODE:MS@TICK, with CODE and TICK "
             "from 1 and MS above 0 and at most 10000"},
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
+           {{"--transmitter", "usb", "titles.txt"},
+            "invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0) or a LIRC "
+            "device's path"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
     const CommandResult got = Command(args);
@@ -85,11 +88,13 @@ TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
   EXPECT_EQ(got.out.rfind("CSCodePage=Win1250          default (a titles file in UTF-8", 0), 0u)
       << got.out;
   EXPECT_EQ(got.out.find("====="), std::string::npos);
-  // The transmitter of the option is the one in force, as corvane shows it.
-  const CommandResult lirc = Command({"--transmitter", "lirc", "--print-settings"});
-  EXPECT_NE(lirc.out.find("\nTransmitter=lirc            option --transmitter\n"),
-            std::string::npos)
-      << lirc.out;
+}
+
+TEST(SimCommandTest, PrintSettingsShowsTheTransmitterOption) {
+  const CommandResult got = Command({"--transmitter", "LIRC", "--print-settings"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_NE(got.out.find("\nTransmitter=lirc            option --transmitter\n"), std::string::npos)
+      << got.out;
 }
 
 TEST(SimCommandTest, HelpListsItsOwnOptionsThenTheProgramsUsage) {
