@@ -11,7 +11,6 @@
 #include "driver/settings_report.h"
 #include "driver/text_spaces.h"
 #include "driver/track_selection.h"
-#include "driver/version.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
 #include "platform/program_exit.h"
@@ -87,10 +86,6 @@ Program::~Program() = default;
 
 RunEnd::How Program::Run() {
   const Request request = WhatIsAsked();
-  if (request == Request::kVersion) {
-    dos_.Write(VersionText("corvane"));
-    return RunEnd::How::kVersion;
-  }
   if (request == Request::kSettings) {
     PrintSettings();
     return RunEnd::How::kSettings;
@@ -107,9 +102,9 @@ RunEnd::How Program::Run() {
   WriteSeparator(dos_);
   ChooseEncoding(*titles);
   if (options_.tracks) {
-    for (const ReadTitle& title : ChosenTitles(*titles, *options_.tracks)) SendTitle(title);
+    for (const ReadTitle& title : ChosenTitles(*titles, *options_.tracks)) Take(title);
   } else {
-    SendTitles(*titles);
+    while (const std::optional<ReadTitle> title = NextTitle(*titles)) Take(*title);
   }
   StopDeck();
   WriteSeparator(dos_);
@@ -121,20 +116,19 @@ void Program::ApplyTransmitterOption() {
   std::string error;
   const std::optional<TransmitterChoice> choice =
       ParseTransmitterOption(*options_.transmitter, error);
-  if (!choice) throw UsageError{error};
+  if (!choice) {
+    throw UsageError{"invalid argument '" + *options_.transmitter +
+                     "' for '--transmitter': " + error};
+  }
   settings_.Transmitter = choice->text;
   settings_source_.options["TRANSMITTER"] = "--transmitter";
 }
 
 Program::Request Program::WhatIsAsked() const {
-  if (dos_.ParamCount() != 1) return Request::kUsage;
-  // Any other single argument is a file name; a file named like an option takes a path
-  // ("./--help").
-  const std::string arg = dos_.ParamStr(1);
-  if (arg == "--help" || arg == "-h") return Request::kUsage;
-  if (arg == "--version") return Request::kVersion;
-  if (arg == kPrintSettingsOption) return Request::kSettings;
-  return Request::kTitles;
+  if (options_.print_settings) return Request::kSettings;
+  // The one argument is the titles file, also when it is named like an option: the options
+  // were read before, and "--help" here came after "--".
+  return dos_.ParamCount() == 1 ? Request::kTitles : Request::kUsage;
 }
 
 void Program::PrintSettings() {
@@ -199,14 +193,23 @@ TitlesEncoding Program::EncodingOf(TextFile& titles) {
   return {code_page, Why::kDefault};
 }
 
-void Program::SendTitles(TextFile& titles) {
-  while (const std::optional<ReadTitle> title = NextTitle(titles, true)) SendTitle(*title);
+void Program::Take(const ReadTitle& read) {
+  if (!read.beyond_last) {
+    SendTitle(read);
+    return;
+  }
+  dos_.Write("Error - no track after 255, title skipped: ");
+  WriteLine(dos_, read.title.Title);
 }
 
 std::vector<Program::ReadTitle> Program::ChosenTitles(TextFile& titles, const TrackList& chosen) {
   std::vector<ReadTitle> titles_chosen;
   std::set<int> tracks;
-  while (const std::optional<ReadTitle> read = NextTitle(titles, false)) {
+  while (const std::optional<ReadTitle> read = NextTitle(titles)) {
+    if (read->beyond_last) {
+      if (chosen.RunsToTheEnd()) titles_chosen.push_back(*read);
+      continue;
+    }
     tracks.insert(read->title.Track);
     if (chosen.Contains(read->title.Track)) titles_chosen.push_back(*read);
   }
@@ -219,16 +222,13 @@ std::vector<Program::ReadTitle> Program::ChosenTitles(TextFile& titles, const Tr
   return titles_chosen;
 }
 
-std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles, bool tell_skipped) {
+std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles) {
   while (!titles.Eof()) {
     std::optional<ReadTitle> read = ReadTitleLine(titles);
     if (!read) continue;
     if (!Number(read->title)) {
-      if (tell_skipped) {
-        dos_.Write("Error - no track after 255, title skipped: ");
-        WriteLine(dos_, read->title.Title);
-      }
-      continue;
+      read->beyond_last = true;
+      return read;
     }
     prev_track_ = read->title.Track;
     return read;

@@ -34,7 +34,7 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  /// Start-up to end. Returns at the program's normal ends (kDone, kUsage, kVersion,
+  /// Start-up to end. Returns at the program's normal ends (kDone, kUsage, kSettings,
   /// kTitlesNotFound); Dos::Stop (Esc, Ctrl-Break, a signal) and RunTimeError leave by
   /// exception, with every code sent so far played completely.
   RunEnd::How Run();
@@ -42,9 +42,8 @@ class Program {
  private:
   class Output;
 
-  /// What the command line asks for: titles to send, the usage text, the version, or the
-  /// settings in force.
-  enum class Request { kTitles, kUsage, kVersion, kSettings };
+  /// What the command line asks for: titles to send, the usage text, or the settings in force.
+  enum class Request { kTitles, kUsage, kSettings };
   Request WhatIsAsked() const;
   /// The transmitter of the options (--transmitter) in place of the setting's, after the settings
   /// file was read; a UsageError when the option names none.
@@ -70,14 +69,17 @@ class Program {
     int number = 0;
     size_t line_cut = 0;
     size_t plain_cut = 0;
+    /// It would need a track after 255: it is not sent, and a console line says so.
+    bool beyond_last = false;
   };
-  void SendTitles(TextFile& titles);
-  /// The titles of the tracks `chosen` names, in the file's order; a UsageError when an item of
-  /// it selects no title of the file.
+  /// Sends the title, or says that it is skipped for want of a track.
+  void Take(const ReadTitle& read);
+  /// The titles of the tracks `chosen` names, in the file's order, with the titles skipped for
+  /// want of a track where `chosen` runs to the end, as a whole run meets them; a UsageError when
+  /// an item of it selects no title of the file.
   std::vector<ReadTitle> ChosenTitles(TextFile& titles, const TrackList& chosen);
-  /// The next title of the file, numbered; nullopt at its end. A title that would need a track
-  /// after 255 is skipped, with a console line when `tell_skipped`.
-  std::optional<ReadTitle> NextTitle(TextFile& titles, bool tell_skipped);
+  /// The next title of the file, numbered (or beyond_last); nullopt at its end.
+  std::optional<ReadTitle> NextTitle(TextFile& titles);
   /// The line cleaned and parsed as read, its title then transliterated; nullopt for an empty
   /// line or a comment. Counts the lines and the title lines read.
   std::optional<ReadTitle> ReadTitleLine(TextFile& titles);

@@ -155,29 +155,11 @@ TEST(ProgramTest, WrongArgumentCountShowsUsageWithoutReadingSettings) {
   }
 }
 
-TEST(ProgramTest, HelpIsTheUsageAndVersionIsNameVersionCopyrightAndLicence) {
-  const RunResult usage = RunProgram({"Disc\r\n", "bad line\r\n", {}});
-  const struct {
-    std::string arg;
-    std::string console;
-  } cases[] = {
-      {"--help", usage.console},
-      {"-h", usage.console},
-      {"--version", "corvane " CORVANE_VERSION "\nCopyright (C) 2026 The Corvane developers\n"
-                    "License MIT: <https://opensource.org/license/mit/>\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.arg);
-    // A file of that name is no reason to read it: the settings and the titles stay unread.
-    const RunResult run = RunProgram({"Disc\r\n", "bad line\r\n", {c.arg}, {}, c.arg});
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.console, c.console);
-    EXPECT_TRUE(run.codes.empty());
-  }
-}
-
-TEST(ProgramTest, AnyOtherSingleArgumentIsAFileName) {
-  for (const std::string name : {"./--help", "--Help", "-v", "--version=1"}) {
+// The options were read before the program runs, so what it gets after "--" is the titles file,
+// however it is named: a file called "--help" is sent, not taken for the usage text.
+TEST(ProgramTest, ArgumentNamedLikeAnOptionIsTheTitlesFile) {
+  for (const std::string name : {"--help", "-h", "--version", "--print-settings", "./--help",
+                                 "--Help", "-v", "--version=1"}) {
     SCOPED_TRACE(name);
     const RunResult run = RunProgram({"Disc\r\n", "", {name}, {}, name});
     EXPECT_EQ(run.console, FullRun({" MD) Disc"}));
@@ -425,9 +407,11 @@ TEST(ProgramTest, ChosenTracksAreSentAsAWholeRunSendsThemThenTheClosingStop) {
     std::string console;
     Codes codes;
   } cases[] = {
-      {"0,2,7-", FullRun({" MD) Disc", "  2) Two", "  7) Seven", "255) Last"}),
+      {"0,2,7-",
+       FullRun({" MD) Disc", "  2) Two", "  7) Seven", "255) Last",
+                "Error - no track after 255, title skipped: More"}),
        RunCodes({disc, two, seven, last})},
-      {"7,2-2", FullRun({"  2) Two", "  7) Seven"}), RunCodes({two, seven})},
+      {"7,2-2,255", FullRun({"  2) Two", "  7) Seven", "255) Last"}), RunCodes({two, seven, last})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tracks);
@@ -440,6 +424,18 @@ TEST(ProgramTest, ChosenTracksAreSentAsAWholeRunSendsThemThenTheClosingStop) {
   }
 }
 
+// A title that would need a track after 255 is on no track, but a selection that runs to the end
+// takes it as a whole run meets it: "0-" is the whole run, console line for console line.
+TEST(ProgramTest, TracksToTheEndKeepTheLinesOfTitlesSkippedAfter255) {
+  const std::string titles = "Disc\r\n255) Last\r\nMore\r\nAgain\r\n3) Three\r\nFour\r\n";
+  const RunResult whole = RunProgram({titles, ""});
+  ASSERT_NE(whole.console.find("title skipped: Again\n  3) Three\n"), std::string::npos)
+      << whole.console;
+  const RunResult all = RunProgram({titles, "", {"titles.txt"}, {}, "titles.txt", Tracks("0-")});
+  EXPECT_EQ(all.console, whole.console);
+  EXPECT_EQ(all.codes, whole.codes);
+}
+
 TEST(ProgramTest, TracksThatSelectNoTitleAreAUsageErrorBeforeAnyCode) {
   const RunResult run = RunProgram(
       {"Disc\r\nOne\r\nTwo\r\n", "", {"titles.txt"}, {}, "titles.txt", Tracks("1,3,5-")});
@@ -450,9 +446,14 @@ TEST(ProgramTest, TracksThatSelectNoTitleAreAUsageErrorBeforeAnyCode) {
 }
 
 TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
+  RunOptions settings;
+  settings.print_settings = true;
   const RunResult run = RunProgram({"Disc\r\n",
                                     "PortLPT=$278\r\nOops\r\ncscodepage = utf-8\r\nportlpt=632\r\n",
-                                    {"--print-settings"}});
+                                    {"titles.txt"},
+                                    {},
+                                    "titles.txt",
+                                    settings});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.codes.empty());
   EXPECT_EQ(run.console, "Error in ini file - on line: 2\n" + Separator() +
@@ -468,10 +469,10 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
                              "ReSetNameModeDelay=0        default\n"
                              "ChangeTitleModeDelay=860    default\n");
 
-  RunOptions lirc;
+  RunOptions lirc = settings;
   lirc.transmitter = "lirc";
-  const RunResult option = RunProgram(
-      {"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {"--print-settings"}, {}, "titles.txt", lirc});
+  const RunResult option =
+      RunProgram({"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {}, {}, "titles.txt", lirc});
   EXPECT_NE(option.console.find("\nTransmitter=lirc            option --transmitter\n"),
             std::string::npos)
       << option.console;
@@ -483,8 +484,8 @@ TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
   const RunResult run = RunProgram({"Disc\r\n", "", {"titles.txt"}, {}, "titles.txt", options});
   EXPECT_EQ(run.exit_code, kUsageExitCode);
   EXPECT_EQ(run.err,
-            "corvane: --transmitter: \"usb\" is not parport, lirc (/dev/lirc0) or a LIRC device's "
-            "path\n");
+            "corvane: invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0) "
+            "or a LIRC device's path\n");
   EXPECT_TRUE(run.codes.empty());
 }
 

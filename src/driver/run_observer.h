@@ -73,8 +73,7 @@ struct TitlesEncoding {
 struct RunEnd {
   enum class How {
     kDone,            ///< every title sent and the closing stop
-    kUsage,           ///< the usage text (no titles file, or --help / -h)
-    kVersion,         ///< the version (--version)
+    kUsage,           ///< the usage text (no titles file or more than one, or --help)
     kSettings,        ///< the settings in force (--print-settings)
     kTitlesNotFound,  ///< the titles file could not be opened
     kEsc,             ///< Esc during a title

@@ -306,11 +306,11 @@ std::optional<CsvColumns> ParseCsvColumns(const std::string& text, std::string& 
                                    : word == "artist" ? &columns.artist
                                                       : nullptr;
     if (field == nullptr && word != "-") {
-      error = "--columns takes track, title, artist and - for each column, not \"" + word + "\"";
+      error = "a column is track, title, artist or -, not '" + word + "'";
       return std::nullopt;
     }
     if (field != nullptr && field->has_value()) {
-      error = "--columns names the " + word + " twice";
+      error = "it names the " + word + " twice";
       return std::nullopt;
     }
     if (field != nullptr) *field = column;
@@ -318,7 +318,7 @@ std::optional<CsvColumns> ParseCsvColumns(const std::string& text, std::string& 
     start = comma + 1;
   }
   if (!columns.title) {
-    error = "--columns names no title column";
+    error = "it names no title column";
     return std::nullopt;
   }
   return columns;

@@ -105,9 +105,9 @@ TEST(CsvSourceTest, ColumnsOptionNamesWhatEachColumnHolds) {
             (std::vector<std::string>{"1 Jedna / ", "2 Dvě / "}));
   EXPECT_EQ(notices, Notices{});
   const std::pair<const char*, const char*> bad[] = {
-      {"track,name", "--columns takes track, title, artist and - for each column, not \"name\""},
-      {"title,title", "--columns names the title twice"},
-      {"track,-", "--columns names no title column"},
+      {"track,name", "a column is track, title, artist or -, not 'name'"},
+      {"title,title", "it names the title twice"},
+      {"track,-", "it names no title column"},
   };
   for (const auto& [text, message] : bad) {
     EXPECT_FALSE(ParseCsvColumns(text, error)) << text;

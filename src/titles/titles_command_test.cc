@@ -44,35 +44,43 @@ void ExpectFailure(const FailureCase& one, int status, const std::string& more) 
 
 TEST(TitlesCommandTest, UsageErrorsTellWhatIsWrongAndExitTwo) {
   const FailureCase cases[] = {
-      {{}, "no source given"},
-      {{"--bogus", "a.cue"}, "unknown option --bogus"},
-      {{"-x", "a.cue"}, "unknown option -x"},
-      {{"a.cue", "-o"}, "option -o needs a value"},
-      {{"--first-track=0", "a.cue"}, "--first-track takes a track number from 1 to 255, not \"0\""},
-      {{"-n", "256", "a.cue"}, "--first-track takes a track number from 1 to 255, not \"256\""},
-      {{"-n", "3x", "a.cue"}, "--first-track takes a track number from 1 to 255, not \"3x\""},
-      {{"--format", "%t %q", "a.cue"},
-       "the format \"%t %q\" has %q; it takes %t, %a, %n, %A and %%"},
-      {{"-f", "%t%", "a.cue"}, "the format \"%t%\" ends in a lone %"},
+      {{}, "missing source"},
+      {{"--bogus", "a.cue"}, "unrecognized option '--bogus'"},
+      {{"-x", "a.cue"}, "invalid option -- 'x'"},
+      {{"a.cue", "-o"}, "option requires an argument -- 'o'"},
+      {{"a.cue", "--out"}, "option '--out' requires an argument"},
+      {{"--fi", "a.cue"}, "option '--fi' is ambiguous; possibilities: '--first-track' '--fit'"},
+      {{"--fit=yes", "a.cue"}, "option '--fit' doesn't allow an argument"},
+      {{"--first-track=0", "a.cue"},
+       "invalid argument '0' for '--first-track': not a track number from 1 to 255"},
+      {{"-n", "256", "a.cue"}, "invalid argument '256' for '-n': not a track number from 1 to 255"},
+      {{"--first", "3x", "a.cue"},
+       "invalid argument '3x' for '--first': not a track number from 1 to 255"},
+      {{"--form", "%t %q", "a.cue"},
+       "invalid argument '%t %q' for '--form': it has %q; a format takes %t, %a, %n, %A and %%"},
+      {{"-f", "%t%", "a.cue"}, "invalid argument '%t%' for '-f': it ends in a lone %"},
       {{"--disc-title", "X", "--no-disc-title", "a.cue"},
        "--disc-title and --no-disc-title exclude each other"},
       {{"--columns", "track,name", "a.csv"},
-       "--columns takes track, title, artist and - for each column, not \"name\""},
+       "invalid argument 'track,name' for '--columns': a column is track, title, artist or -, "
+       "not 'name'"},
   };
   for (const FailureCase& one : cases) {
     ExpectFailure(one, kTitlesUsageError,
-                  "usage: corvane-titles [OPTION]... SOURCE...\n"
-                  "Try 'corvane-titles --help' for more.\n");
+                  "Usage: corvane-titles [OPTION]... SOURCE...\n"
+                  "Try 'corvane-titles --help' for more information.\n");
   }
 }
 
 TEST(TitlesCommandTest, HelpAndVersionGoToStandardOutput) {
   const Outcome help = RunWith({"--help"});
   EXPECT_EQ(help.status, kTitlesDone);
-  EXPECT_EQ(help.out.rfind("usage: corvane-titles [OPTION]... SOURCE...\n", 0), 0u);
-  EXPECT_NE(help.out.find("--no-disc-title"), std::string::npos);
+  EXPECT_EQ(help.out.rfind("Usage: corvane-titles [OPTION]... SOURCE...\n", 0), 0u);
+  EXPECT_NE(help.out.find("\n  -D, --no-disc-title  "), std::string::npos) << help.out;
   const Outcome version = RunWith({"-V"});
-  EXPECT_EQ(version.out, "corvane-titles " CORVANE_VERSION "\n");
+  EXPECT_EQ(version.out, "corvane-titles " CORVANE_VERSION
+                         "\nCopyright (C) 2026 The Corvane developers\n"
+                         "License MIT: <https://opensource.org/license/mit/>\n");
   EXPECT_EQ(version.err, "");
 }
 
