@@ -8,11 +8,13 @@
 #include "app/sim_options.h"
 #include "app/sim_report.h"
 #include "app/sim_vcd.h"
+#include "cli/fd_stream.h"
 #include "cli/output_file.h"
 #include "driver/program.h"
 #include "driver/version.h"
 #include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
+#include "platform/terminal_text.h"
 
 namespace corvane {
 namespace {
@@ -36,6 +38,27 @@ bool CommitOutput(OutputFile* file, std::ostream& err) {
   return false;
 }
 
+/// The console as a terminal shows it: written through VisibleOnTerminal, unbuffered, to `to`.
+class VisibleConsole final : public std::streambuf {
+ public:
+  explicit VisibleConsole(std::ostream& to) : to_(to) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    to_ << VisibleOnTerminal({bytes, static_cast<size_t>(count)});
+    return to_ ? count : 0;
+  }
+  int sync() override { return to_.flush() ? 0 : -1; }
+
+ private:
+  std::ostream& to_;
+};
+
 /// corvane-sim's own options, then the program's usage text as the program writes it.
 void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
   out << kUsage << "\n"
@@ -49,8 +72,8 @@ void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
   RunOnVirtualDeck({"--help"}, err, nullptr, setup, {}, &out);
 }
 
-int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
-             const SimSetup& setup) {
+int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, const SimSetup& setup,
+             SimTerminals terminals) {
   std::unique_ptr<OutputFile> vcd;
   std::unique_ptr<OutputFile> json;
   const bool titles_given = SendsTitles(options);
@@ -58,12 +81,16 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
       (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err))) {
     return kSimFileError;
   }
-  std::ostream& console =
-      (vcd && vcd->is_standard_output()) || (json && json->is_standard_output()) ? err : out;
+  const bool console_on_err =
+      (vcd && vcd->is_standard_output()) || (json && json->is_standard_output());
+  std::ostream& console = console_on_err ? err : out;
+  VisibleConsole visible(console);
+  std::ostream on_terminal(&visible);
   std::optional<VcdWatch> waveform;
   if (vcd) waveform.emplace(vcd->stream());
+  const bool terminal = console_on_err ? terminals.err : terminals.out;
   const SimRun run = RunOnVirtualDeck(options.program_args, err, waveform ? &*waveform : nullptr,
-                                      setup, options.run, &console);
+                                      setup, options.run, terminal ? &on_terminal : &console);
   if (!titles_given || run.exit_code == kUsageExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
@@ -74,10 +101,8 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
   return vcd_written && json_written ? run.exit_code : kSimFileError;
 }
 
-}  // namespace
-
-int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  const SimSetup& setup) {
+int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const SimSetup& setup, SimTerminals terminals) {
   const SimOptions options = ParseSimOptions(args);
   if (options.error) {
     err << "corvane-sim: " << *options.error << "\n"
@@ -105,7 +130,19 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (options.print_settings) {
     return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, {}, &out).exit_code;
   }
-  return Simulate(options, out, err, on_disk);
+  return Simulate(options, out, err, on_disk, terminals);
+}
+
+}  // namespace
+
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const SimSetup& setup, SimTerminals terminals) {
+  const int exit_code = RunSim(args, out, err, setup, terminals);
+  // A failure of its own was told already; a run that went well must not hide lost output.
+  const std::string failure = WriteFailure(out);
+  if (exit_code != 0 || failure.empty()) return exit_code;
+  err << "corvane-sim: cannot write standard output: " << failure << "\n";
+  return kSimFileError;
 }
 
 }  // namespace corvane

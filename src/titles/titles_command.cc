@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "cli/fd_stream.h"
 #include "cli/output_file.h"
 #include "titles/source_kind.h"
 #include "titles/titles_options.h"
@@ -25,20 +26,23 @@ std::string Origin(const std::vector<std::string>& sources) {
 bool Deliver(const std::string& text, const std::optional<std::string>& path, std::ostream& out,
              std::ostream& err) {
   if (!path) {
-    out << text << std::flush;
-    return static_cast<bool>(out);
+    out << text;
+    return true;  // a failure of `out` is told by RunTitles
   }
   OutputFile file(out);
-  if (!file.Open(*path) || !(file.stream() << text) || !file.Commit()) {
+  if (!file.Open(*path)) {
+    err << kName << file.error() << "\n";
+    return false;
+  }
+  file.stream() << text;
+  if (!file.Commit()) {
     err << kName << file.error() << "\n";
     return false;
   }
   return true;
 }
 
-}  // namespace
-
-int RunTitles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Titles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TitlesOptions options = ParseTitlesOptions(args);
   if (options.error) {
     err << kName << *options.error << "\n"
@@ -66,6 +70,17 @@ int RunTitles(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (const std::string& notice : notices) err << kName << notice << "\n";
   if (status != kTitlesDone) return status;
   return Deliver(text, options.output, out, err) ? kTitlesDone : kTitlesFailed;
+}
+
+}  // namespace
+
+int RunTitles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const int status = Titles(args, out, err);
+  // A failure of its own was told already; a done one must not hide lost output.
+  const std::string failure = WriteFailure(out);
+  if (status != kTitlesDone || failure.empty()) return status;
+  err << kName << "cannot write standard output: " << failure << "\n";
+  return kTitlesFailed;
 }
 
 }  // namespace corvane::titles

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/fd_stream.h"
 #include "testing/titles_sources.h"
+#include "testing/unwritable_output.h"
 
 namespace corvane::titles {
 namespace {
@@ -119,6 +121,26 @@ TEST(TitlesCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(unwritable.err, "corvane-titles: cannot write " + folder.Path("no/such/titles.txt") +
                                 ": No such file or directory\n");
   EXPECT_EQ(folder.Entries(), 3);
+}
+
+// `corvane-titles ok.csv > /dev/full` exited 1 with nothing on stderr, `>&-` the same.
+TEST(TitlesCommandTest, StandardOutputThatCannotBeWrittenIsNamedWithItsCause) {
+  TempFolder folder;
+  folder.Write("ok.csv", "1,One\n");
+  for (const corvane::test::UnwritableOutput& output : corvane::test::UnwritableOutputs()) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{folder.Path("ok.csv")}, std::vector<std::string>{"--help"}}) {
+      SCOPED_TRACE(output.name + ", " + args.front());
+      FdStream out(output.open(), true);
+      std::ostringstream err;
+      EXPECT_EQ(RunTitles(args, out, err), kTitlesFailed);
+      EXPECT_EQ(err.str(), "corvane-titles: cannot write standard output: " + output.cause + "\n");
+    }
+  }
+  // Named as a path, standard output is the same stream, not a file put in its place.
+  const Outcome named = RunWith({folder.Path("ok.csv"), "-o", "/dev/stdout"});
+  EXPECT_EQ(named.status, kTitlesDone);
+  EXPECT_NE(named.out.find("\n1) One\n"), std::string::npos);
 }
 
 /// The twelve titles of one album, and what a deck makes of each.

@@ -33,8 +33,16 @@ bool IsReadable(mode_t mode) {
   return S_ISREG(mode) || S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode);
 }
 
-/// A descriptor of its own for standard input, so that closing the titles file leaves fd 0.
+/// A descriptor of its own for standard input, so that closing the titles file leaves fd 0; -1
+/// when standard input is closed, or open only for writing (as a closed one is made at start),
+/// and so is no file to read.
 int DuplicateStandardInput() {
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (flags < 0) return -1;
+  if ((flags & O_ACCMODE) == O_WRONLY) {
+    errno = EBADF;
+    return -1;
+  }
   return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
 }
 

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "platform/host/fd_output.h"
+#include "platform/fd_output.h"
 #include "platform/host/monotonic_clock.h"
-#include "platform/host/terminal_text.h"
+#include "platform/terminal_text.h"
 
 namespace corvane {
 
