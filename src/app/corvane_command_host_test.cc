@@ -156,6 +156,12 @@ struct CommandRun {
   std::string err;
 };
 
+/// The port library of a machine with the guessed port, which opens as `open` says.
+std::function<std::unique_ptr<PortLibrary>()> GuessedPort(PortLog& log,
+                                                          Result open = {E1284_OK, 0}) {
+  return [&log, open] { return std::make_unique<RawIoPorts>(kGuessed, open, log); };
+}
+
 CommandRun Corvane(const std::vector<std::string>& args,
                    std::function<std::unique_ptr<PortLibrary>()> library, int question_tty = -1) {
   int console[2];
@@ -245,6 +251,20 @@ TEST(CorvaneCommandTest, TitlesFromAPipeReachThePreviewAndTheRunAlike) {
   EXPECT_EQ(run.err.rfind("corvane: sending 2 titles in ", 0), 0u) << run.err;
 }
 
+// `corvane --no-transmitter --yes /dev/zero` grew without bound and never began.
+TEST(CorvaneCommandTest, TitlesWithoutEndAreRefusedBeforeThePreviewWithNothingSent) {
+  RunFolder folder("", kQuickIni);
+  PortLog log;
+  const CommandRun run = Corvane({"--yes", "/dev/zero"}, GuessedPort(log));
+  EXPECT_EQ(run.exit_code, kTitlesTooLongExitCode);
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.err,
+            "corvane: /dev/zero: more than the 1 MiB of titles that corvane keeps of a pipe or a "
+            "device (a disc's titles take at most 64 KiB; a regular file is read however long)\n"
+            "corvane: nothing was sent\n");
+  EXPECT_FALSE(log.opened);
+}
+
 // `corvane - <&-` said "done: 0 titles sent" and sent a stop code, where corvane-sim said the
 // file was not found: a closed standard input is no titles file, for both.
 TEST(CorvaneCommandTest, ClosedStandardInputIsNoTitlesFileAsForCorvaneSim) {
@@ -255,9 +275,7 @@ TEST(CorvaneCommandTest, ClosedStandardInputIsNoTitlesFileAsForCorvaneSim) {
     close(STDIN_FILENO);
     OpenMissingStandardStreams();
     PortLog log;
-    const CommandRun run = Corvane({"-"}, [&] {
-      return std::make_unique<RawIoPorts>(kGuessed, Result{E1284_OK, 0}, log);
-    });
+    const CommandRun run = Corvane({"-"}, GuessedPort(log));
     std::ostringstream sim_out, sim_err;
     const int sim_exit = RunSimCommand({"-"}, sim_out, sim_err);
     const std::string not_found = "Error - File \"-\" not found.\n";

@@ -8,6 +8,7 @@
 #include "app/sim_options.h"
 #include "app/sim_report.h"
 #include "app/sim_vcd.h"
+#include "app/titles_once.h"
 #include "cli/fd_stream.h"
 #include "cli/output_file.h"
 #include "driver/program.h"
@@ -115,8 +116,9 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   // corvane-sim titles from the real files it is given; a caller's setup adds its own.
   DiskFiles disk;
+  FileStore* files = &disk;
   const SimSetup on_disk = [&](Simulation& sim) {
-    sim.ReadFilesFrom(&disk);
+    sim.ReadFilesFrom(files);
     for (const SimStall& stall : options.stalls) {
       sim.ScriptStallInPlay(stall.code, stall.tick,
                             static_cast<MachineTime>(stall.ms * kUnitsPerMillisecond));
@@ -130,6 +132,13 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (options.print_settings) {
     return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, {}, &out).exit_code;
   }
+  // A titles file that can be read only once is read as corvane reads it, so that the two agree.
+  TitlesOnce once(options.program_args);
+  if (!once.problem().empty()) {
+    err << "corvane-sim: " << once.problem() << "\n";
+    return kSimFileError;
+  }
+  files = &once;
   return Simulate(options, out, err, on_disk, terminals);
 }
 

@@ -132,6 +132,18 @@ TEST(SimCommandTest, TitlesFileThatCannotBeOpenedExitsWithOneAfterTheProgramsOwn
   EXPECT_EQ(folder.Entries(), 0);
 }
 
+// `corvane-sim /dev/zero` ran for ever with no sign of life; it agrees with corvane now.
+TEST(SimCommandTest, TitlesWithoutEndAreRefusedAsCorvaneRefusesThem) {
+  const CommandResult got = Command({"/dev/zero"});
+  EXPECT_EQ(got.exit_code, kSimFileError);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err.rfind("corvane-sim: /dev/zero: more than the 1 MiB of titles that corvane "
+                          "keeps of a pipe or a device",
+                          0),
+            0u)
+      << got.err;
+}
+
 TEST(SimCommandTest, FileThatCannotBeWrittenStopsBeforeTheRunAndLeavesNothing) {
   TempFolder folder;
   const std::string bad = folder.Path("missing/r.json");
