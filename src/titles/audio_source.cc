@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "titles/source_file.h"
@@ -52,7 +51,7 @@ bool IsAudioFileName(const std::string& path) {
 }
 
 AudioTags ReadAudioTags(const std::string& path) {
-  if (!std::ifstream(path, std::ios::binary)) ReadWholeFile(path);  // throws with the reason
+  CheckRegularFile(path);  // a FIFO named like an audio file must not hold the program
   // The audio properties tell a real file from one that only has the right suffix.
   TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
   if (file.isNull() || file.tag() == nullptr || file.audioProperties() == nullptr ||

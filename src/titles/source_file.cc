@@ -1,27 +1,71 @@
 // SPDX-License-Identifier: MIT
 #include "titles/source_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "titles/album.h"
 
 namespace corvane::titles {
 
-std::string ReadWholeFile(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    throw SourceError(path + ": cannot read: it is a folder");
+namespace {
+
+/// A descriptor read by the file's owner, closed when it goes.
+class OpenFile {
+ public:
+  /// Opens `path` for reading without waiting for a FIFO's writer; `info` tells what it is.
+  explicit OpenFile(const std::string& path)
+      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
+    if (fd_ < 0 || fstat(fd_, &info_) != 0) {
+      throw SourceError(path + ": cannot read: " + std::strerror(errno));
+    }
+    if (S_ISDIR(info_.st_mode)) throw SourceError(path + ": cannot read: it is a folder");
+    // Reads wait for what a pipe delivers, as they would for any pipe.
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SourceError(path + ": cannot read: " + std::strerror(errno));
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) throw SourceError(path + ": cannot read: " + std::strerror(errno));
-  return contents.str();
+  ~OpenFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  int fd() const { return fd_; }
+  const struct stat& info() const { return info_; }
+
+ private:
+  int fd_;
+  struct stat info_ {};
+};
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  const OpenFile file(path);
+  std::string contents;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(file.fd(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw SourceError(path + ": cannot read: " + std::strerror(errno));
+    if (n == 0) return contents;
+    if (contents.size() + static_cast<size_t>(n) > kMostSourceBytes) {
+      throw SourceError(path + ": more than 4 MiB, far more than the titles of a disc take; is " +
+                        "it a sheet, playlist or CSV file of titles?");
+    }
+    contents.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+void CheckRegularFile(const std::string& path) {
+  const OpenFile file(path);
+  if (!S_ISREG(file.info().st_mode)) {
+    throw SourceError(path + ": cannot read: it is no regular file");
+  }
 }
 
 std::string FileStem(const std::string& path) {

@@ -5,9 +5,20 @@
 
 namespace corvane::titles {
 
-/// The whole contents of the file `path`. Throws SourceError ("album.cue: cannot read: No such
-/// file or directory") when it cannot be read, or when it is a folder.
+/// The most that is read of a sheet, playlist or CSV file: a disc's titles take a few kilobytes,
+/// so a file beyond it is not one (or no titles file at all), and its reading must not fill the
+/// memory.
+inline constexpr size_t kMostSourceBytes = 4 * 1024 * 1024;
+
+/// The whole contents of the file `path`, which is opened without waiting (a FIFO that nothing
+/// writes reads as empty). Throws SourceError ("album.cue: cannot read: No such file or
+/// directory") when it cannot be read, when it is a folder, or when it holds more than
+/// kMostSourceBytes.
 std::string ReadWholeFile(const std::string& path);
+
+/// Throws SourceError naming `path` unless it is a regular file that can be read; opening never
+/// waits, so a FIFO that nothing writes does not hold the program.
+void CheckRegularFile(const std::string& path);
 
 /// The file name of `path` without its folder and its last suffix: "a/03 Song.flac" gives
 /// "03 Song".

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "titles/titles_command.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -80,6 +82,9 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
   TempFolder folder;
   folder.Write("notes.txt", "x");
   folder.Write("a.cue", "TITLE \"x\"\n");
+  // A 95 MB sheet took 2.9 GB: a source is read up to a bound.
+  std::filesystem::create_symlink("/dev/zero", folder.Path("zero.cue"));
+  ASSERT_EQ(mkfifo(folder.Path("fifo.flac").c_str(), 0600), 0);
   const FailureCase cases[] = {
       {{folder.Path("notes.txt")},
        folder.Path("notes.txt") + ": unsupported kind of file; corvane-titles reads CUE sheets, "
@@ -91,6 +96,11 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
       {{"x.flac", folder.Path("a.cue")},
        folder.Path("a.cue") + ": only audio files can be given together; a sheet, playlist, CSV "
                               "file or folder comes alone"},
+      {{folder.Path("zero.cue")},
+       folder.Path("zero.cue") + ": more than 4 MiB, far more than the titles of a disc take; "
+                                 "is it a sheet, playlist or CSV file of titles?"},
+      {{folder.Path("fifo.flac")},
+       folder.Path("fifo.flac") + ": cannot read: it is no regular file"},
   };
   for (const FailureCase& one : cases) ExpectFailure(one, kTitlesFailed, "");
 }
