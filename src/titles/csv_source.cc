@@ -92,10 +92,15 @@ bool Blank(const Row& row) {
   return true;
 }
 
+/// The track number of a row: decimal digits alone ("-0" is no track, and no disc title).
 int TrackNumber(const std::string& text, const std::string& where) {
   int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < 0) {
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  if (digits && error == std::errc::result_out_of_range) {
+    throw SourceError(where + ": the track number \"" + text + "\" is too large");
+  }
+  if (!digits || error != std::errc() || end != text.data() + text.size()) {
     throw SourceError(where + ": the track number \"" + text + "\" is not a number");
   }
   return number;
@@ -108,6 +113,7 @@ Album ParseCsv(const std::string& text, const std::string& path) {
   Album album;
   album.source = path;
   size_t first = 0;
+  std::string disc_entry;  // the row of track 0, once there is one
   Columns columns;
   if (!rows.empty()) {
     if (const std::optional<Columns> header = HeaderColumns(rows.front())) {
@@ -122,6 +128,11 @@ Album ParseCsv(const std::string& text, const std::string& path) {
                            ? TrackNumber(Cell(rows[i], columns.track), path + ": " + entry)
                            : static_cast<int>(album.tracks.size()) + 1;
     if (number == 0) {
+      if (!disc_entry.empty()) {
+        throw SourceError(path + ": " + entry + ": track 0, the disc title, is given twice " +
+                          "(also at " + disc_entry + ")");
+      }
+      disc_entry = entry;
       album.title = Cell(rows[i], columns.title);
       album.artist = Cell(rows[i], columns.artist);
       continue;

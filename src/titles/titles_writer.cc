@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -46,15 +47,17 @@ size_t DelimiterAt(const std::string& line, char delimiter) {
   return at != std::string::npos && at >= 1 && at <= 3 ? at + 1 : 0;
 }
 
-/// The track numbers of the disc: the source's, moved so that its first becomes --first-track.
+/// The track numbers of the disc: the source's, moved so that its lowest becomes --first-track.
+/// The sum is taken in 64 bits: a source's number may be as high as an int goes.
 std::vector<int> TrackNumbers(const Album& album, const WriteOptions& options) {
   std::vector<int> numbers;
-  int lowest = kHighestTrack + 1;
-  for (const SourceTrack& track : album.tracks) lowest = std::min(lowest, track.number);
-  const int shift = options.first_track ? *options.first_track - lowest : 0;
-  std::map<int, const SourceTrack*> seen;
+  if (album.tracks.empty()) return numbers;
+  int64_t lowest = album.tracks.front().number;
+  for (const SourceTrack& track : album.tracks) lowest = std::min<int64_t>(lowest, track.number);
+  const int64_t shift = options.first_track ? *options.first_track - lowest : 0;
+  std::map<int64_t, const SourceTrack*> seen;
   for (const SourceTrack& track : album.tracks) {
-    const int number = track.number + shift;
+    const int64_t number = track.number + shift;
     if (number > kHighestTrack) {
       throw SourceError(Where(album, track.entry) + ": track " + std::to_string(number) +
                         " is above the deck's highest, 255");
@@ -63,7 +66,7 @@ std::vector<int> TrackNumbers(const Album& album, const WriteOptions& options) {
       throw SourceError(Where(album, track.entry) + ": track " + std::to_string(number) +
                         " is given twice (also at " + at->second->entry + ")");
     }
-    numbers.push_back(number);
+    numbers.push_back(static_cast<int>(number));
   }
   return numbers;
 }
