@@ -98,10 +98,19 @@ Album ReadAudioFiles(const std::vector<std::string>& paths, const std::string& s
 Album ReadAudioFolder(const std::string& path, Notices& notices) {
   std::vector<std::string> files;
   std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(path, error)) {
-    const std::string name = item.path().filename().string();
-    if (name.front() != '.' && item.is_regular_file(error) && IsAudioFileName(name)) {
-      files.push_back(item.path().string());
+  std::filesystem::directory_iterator it(path, error), end;
+  for (; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.front() == '.' || !IsAudioFileName(name)) continue;
+    // An entry's own fault (a link that leads nowhere or in a circle) is no fault of the
+    // folder's reading, whichever entry it is.
+    std::error_code entry_error;
+    const bool regular = it->is_regular_file(entry_error);
+    if (entry_error) {
+      notices.push_back(path + ": " + name +
+                        ": skipped, it cannot be read: " + entry_error.message());
+    } else if (regular) {
+      files.push_back(it->path().string());
     }
   }
   if (error) throw SourceError(path + ": cannot read the folder: " + error.message());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,25 @@ TEST(AudioSourceTest, FilesWithoutNumbersOrTitlesGoInTheOrderGivenTitledByTheirN
   EXPECT_EQ(album.tracks[0].entry, folder.Path("x.flac"));
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("numbered in the order given"), std::string::npos);
+}
+
+// A folder with a dangling link or a link loop failed as a whole ("cannot read the folder: No
+// such file or directory") when that entry happened to be read last.
+TEST(AudioSourceTest, BrokenLinksInAFolderAreSkippedWithANoticeWhereverTheyStand) {
+  TempFolder folder;
+  MakeTaggedAudioFile(folder.Path("m.flac"), {"Middle", "", "", "", 1});
+  std::filesystem::create_symlink("gone.flac", folder.Path("a-dangling.flac"));
+  std::filesystem::create_symlink("z-loop.mp3", folder.Path("z-loop.mp3"));
+  Notices notices;
+  const Album album = ReadAudioFolder(folder.Path("."), notices);
+  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Middle / "}));
+  std::sort(notices.begin(), notices.end());
+  EXPECT_EQ(notices,
+            (Notices{folder.Path(".") +
+                         ": a-dangling.flac: skipped, it cannot be read: No such file or directory",
+                     folder.Path(".") +
+                         ": z-loop.mp3: skipped, it cannot be read: Too many levels of symbolic "
+                         "links"}));
 }
 
 TEST(AudioSourceTest, UnreadableFilesAndEmptyFoldersAreNamed) {
