@@ -108,6 +108,27 @@ bool LineFits(const DiscTitle& title, const DeckText& deck) {
   return line.size() <= kLineBytes && deck.Length(line) <= static_cast<int>(kLineBytes);
 }
 
+/// How much of a title --fit shortens: a line keeps 255 bytes, and every way of shortening
+/// tries the text again after each cut, so a title of a megabyte is first cut to this (at a
+/// character) and the work stays linear in the input. Far beyond any title's brackets and words.
+constexpr size_t kFitBytes = 4096;
+
+/// `text` cut to at most `bytes` bytes, at the start of a UTF-8 character.
+std::string CutAtCharacter(const std::string& text, size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+/// A title as a message quotes it: whole, or its start and its length when it is very long.
+std::string QuotedTitle(const std::string& title) {
+  // Built by appending: GCC 12 warns falsely of "\"" + std::string at -O3.
+  std::string quoted(1, '"');
+  if (title.size() <= kFitBytes) return quoted + title + "\"";
+  quoted += CutAtCharacter(title, 60);
+  return quoted + "...\" (" + std::to_string(title.size()) + " bytes)";
+}
+
 /// Every line within what corvane reads of it: shortened with --fit, an error without.
 void KeepLinesWhole(std::vector<DiscTitle>& titles, const DeckText& deck, bool fit,
                     Notices& notices) {
@@ -120,13 +141,13 @@ void KeepLinesWhole(std::vector<DiscTitle>& titles, const DeckText& deck, bool f
     }
     const std::string before = title.title;
     title.title = Shorten(
-        title.title,
+        CutAtCharacter(title.title, kFitBytes),
         [&](const std::string& text) {
           return LineFits({title.track, text, {}}, deck);
         },
         true);
-    notices.push_back("--fit: " + title.where + ": \"" + before + "\" becomes \"" + title.title +
-                      "\"");
+    notices.push_back("--fit: " + title.where + ": " + QuotedTitle(before) + " becomes \"" +
+                      title.title + "\"");
   }
 }
 
@@ -168,13 +189,15 @@ std::string WriteTitlesFile(const Album& album, const WriteOptions& options,
                             const std::string& origin, Notices& notices) {
   const DeckText deck;
   std::vector<DiscTitle> titles = Titles(album, options, notices);
+  KeepLinesWhole(titles, deck, options.fit, notices);
+  FitTitleCells(titles, deck, options.fit, notices);
+  // The disc title as it is written (shortened or not: what corvane will read), of at most a
+  // line's 255 bytes.
   if (titles.front().track == 0 && ReadAsNumberedOrComment(deck.Ascii(titles.front().title))) {
     throw SourceError(titles.front().where + ": corvane would read \"" + titles.front().title +
                       "\" as a numbered track or a comment; give another with --disc-title, " +
                       "or leave it out with --no-disc-title");
   }
-  KeepLinesWhole(titles, deck, options.fit, notices);
-  FitTitleCells(titles, deck, options.fit, notices);
   std::string text = "\xEF\xBB\xBF; " + CleanText(origin) + "\n";
   for (const DiscTitle& title : titles) text += Line(title) + "\n";
   return text;

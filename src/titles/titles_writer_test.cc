@@ -206,5 +206,30 @@ TEST(TitlesWriterTest, TitlesBeyondTheDiscsCellsAreShortenedWithFitOrWarnedAbout
             "number 10 of a long\"");
 }
 
+// `--fit` took 5 s for a title of 80,000 characters and did not finish a megabyte in 120 s; and
+// the notice quoted the whole megabyte.
+TEST(TitlesWriterTest, MegabyteTitleIsShortenedToALineAndQuotedByItsStart) {
+  Album album;
+  album.source = "big.csv";
+  std::string title;
+  while (title.size() < 1000000) title += "Word (live) [x] ";
+  album.tracks.push_back({1, title, "", "row 1"});
+  WriteOptions fit;
+  fit.fit = true;
+  fit.no_disc_title = true;
+  Notices notices;
+  const std::string file = WriteTitlesFile(album, fit, "x", notices);
+  const std::string line = file.substr(file.find("\n") + 1);
+  EXPECT_LE(line.size(), 256u);  // with its line end
+  EXPECT_EQ(line.rfind("1) Word Word Word ", 0), 0u) << line;
+  ASSERT_EQ(notices.size(), 1u);
+  // 62,500 times the 16 bytes, the last space trimmed.
+  EXPECT_EQ(notices[0].rfind("--fit: big.csv: row 1: \"Word (live) [x] Word (live) [x] Word "
+                             "(live) [x] Word (live) ...\" (999999 bytes) becomes \"Word Word ",
+                             0),
+            0u)
+      << notices[0].substr(0, 200);
+}
+
 }  // namespace
 }  // namespace corvane::titles
