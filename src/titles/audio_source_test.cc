@@ -72,6 +72,15 @@ TEST(AudioSourceTest, BrokenLinksInAFolderAreSkippedWithANoticeWhereverTheyStand
                          "links"}));
 }
 
+// File names that are not UTF-8 went raw into a titles file declared UTF-8.
+TEST(AudioSourceTest, FileNameThatIsNoUtf8GivesAUtf8Title) {
+  TempFolder folder;
+  test::WriteSilentWav(folder.Path("Caf\xE9 \xC4.wav"));
+  Notices notices;
+  const Album album = ReadAudioFiles({folder.Path("Caf\xE9 \xC4.wav")}, "", notices);
+  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Caf\uFFFD \uFFFD / "}));
+}
+
 TEST(AudioSourceTest, UnreadableFilesAndEmptyFoldersAreNamed) {
   TempFolder folder;
   folder.Write("broken.mp3", "no frames here");

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unicode/utf8.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -81,8 +84,31 @@ std::string LowerSuffix(const std::string& path) {
   return suffix;
 }
 
+namespace {
+
+/// `text` with each byte of an ill-formed UTF-8 sequence made U+FFFD.
+std::string ValidUtf8(const std::string& text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  std::string valid;
+  valid.reserve(text.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) {
+      valid += "\xEF\xBF\xBD";
+    } else {
+      valid.append(text, static_cast<size_t>(start), static_cast<size_t>(i - start));
+    }
+  }
+  return valid;
+}
+
+}  // namespace
+
 std::string CleanText(const std::string& text) {
-  std::string clean = text;
+  std::string clean = ValidUtf8(text);
   for (char& c : clean) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) c = ' ';

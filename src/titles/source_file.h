@@ -28,7 +28,9 @@ std::string FileStem(const std::string& path);
 std::string LowerSuffix(const std::string& path);
 
 /// The text with every control character (tabs, line ends, 0x1A) made a space and the spaces at
-/// both ends taken off, so that it stays one line of a titles file.
+/// both ends taken off, so that it stays one line of a titles file, and with every byte that is
+/// no part of well-formed UTF-8 (a file name in a legacy code page) made U+FFFD, so that the
+/// file, declared UTF-8 by its mark, is UTF-8.
 std::string CleanText(const std::string& text);
 
 }  // namespace corvane::titles
