@@ -34,6 +34,7 @@ class TitlesOnce final : public FileStore {
 
   std::unique_ptr<ByteSource> Open(const std::string& name) override;
   std::vector<std::string> ListDirectory() override;
+  std::string OpenProblem(const std::string& name) override { return disk_.OpenProblem(name); }
 
  private:
   void ReadOnce(ByteSource& source);

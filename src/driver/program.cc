@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/program_run.h"
 
+#include <cctype>
 #include <set>
 #include <string_view>
 
@@ -79,8 +80,9 @@ class Program::Output final : public CodeOutput, public CharacterListener {
   std::optional<size_t> character_;
 };
 
-Program::Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options)
-    : dos_(dos), pc_(pc), observer_(observer), options_(options) {}
+Program::Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options,
+                 std::ostream* notices)
+    : dos_(dos), pc_(pc), observer_(observer), options_(options), notices_(notices) {}
 
 Program::~Program() = default;
 
@@ -132,9 +134,20 @@ Program::Request Program::WhatIsAsked() const {
   return Request::kTitles;
 }
 
-void Program::PrintSettings() {
+void Program::ReadAllSettings() {
   ReadSettings(dos_, settings_, &settings_source_);
   ApplyTransmitterOption();
+  if (notices_ && !settings_source_.unreadable.empty()) {
+    std::string why = settings_source_.unreadable_why;
+    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    *notices_ << "corvane: cannot read the settings file " << settings_source_.unreadable << ": "
+              << why << "; the default settings are used\n"
+              << std::flush;
+  }
+}
+
+void Program::PrintSettings() {
+  ReadAllSettings();
   for (const std::string& line : SettingsInForce(settings_, settings_source_))
     WriteLine(dos_, line);
 }
@@ -153,8 +166,7 @@ void Program::WriteUsage() {
 }
 
 void Program::SetUp() {
-  ReadSettings(dos_, settings_, &settings_source_);
-  ApplyTransmitterOption();
+  ReadAllSettings();
   observer_.OnSettings(settings_);
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);
   output_ = std::make_unique<Output>(*transmitter_, observer_);

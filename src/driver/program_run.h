@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ namespace corvane {
 /// released when the object goes.
 class Program {
  public:
-  Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options = {});
+  /// What Corvane adds to the console's messages goes to `notices` (stderr), when given.
+  Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options = {},
+          std::ostream* notices = nullptr);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -50,6 +53,9 @@ class Program {
   void WriteUsage();
   /// The settings file's messages, then each setting in force and where it came from.
   void PrintSettings();
+  /// Reads the settings and the transmitter option; a settings file that is there but cannot be
+  /// read, which the console calls not found, is named with its cause on `notices`.
+  void ReadAllSettings();
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
   std::unique_ptr<TextFile> OpenTitles();
@@ -86,6 +92,7 @@ class Program {
   Pc& pc_;
   RunObserver& observer_;
   const RunOptions& options_;
+  std::ostream* notices_;
   Settings settings_;
   SettingsSource settings_source_;
   PlainTextTable plain_;

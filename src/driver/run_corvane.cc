@@ -28,7 +28,7 @@ RunEnd EndOfStop(int exit_code) {
 RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
                   const RunOptions& options) {
   try {
-    Program program(dos, pc, observer, options);
+    Program program(dos, pc, observer, options, &err);
     return {program.Run(), 0, 0, {}, {}};
   } catch (const ProgramStop& stop) {
     return EndOfStop(stop.exit_code);

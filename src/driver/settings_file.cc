@@ -116,12 +116,17 @@ void ReportBadLine(Dos& dos, int line_number) {
   dos.WriteLn();
 }
 
-/// The settings file of the current directory in any case of its name, else the user's.
-std::unique_ptr<TextFile> OpenSettings(Dos& dos, std::string& name) {
-  if (auto here = dos.OpenTextIgnoringCase(std::string(kSettingsFileName), &name)) return here;
+/// The settings file of the current directory in any case of its name, else the user's. When
+/// none opens, `unreadable` names the first that is there but cannot be opened.
+std::unique_ptr<TextFile> OpenSettings(Dos& dos, std::string& name, std::string& unreadable) {
+  if (auto here = dos.OpenTextIgnoringCase(std::string(kSettingsFileName), &name, &unreadable)) {
+    return here;
+  }
   name = UserSettingsPath(dos);
   if (name.empty()) return nullptr;
-  return dos.OpenText(name);
+  std::unique_ptr<TextFile> user = dos.OpenText(name);
+  if (!user && unreadable.empty() && !dos.OpenProblem(name).empty()) unreadable = name;
+  return user;
 }
 
 }  // namespace
@@ -137,10 +142,14 @@ std::string UserSettingsPath(const Dos& dos) {
 }
 
 void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source) {
-  std::string name;
-  const std::unique_ptr<TextFile> file = OpenSettings(dos, name);
+  std::string name, unreadable;
+  const std::unique_ptr<TextFile> file = OpenSettings(dos, name, unreadable);
   if (!file) {
     ReportMissingFile(dos);
+    if (source && !unreadable.empty()) {
+      source->unreadable = unreadable;
+      source->unreadable_why = dos.OpenProblem(unreadable);
+    }
     return;
   }
   if (source) source->file = name;

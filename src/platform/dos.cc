@@ -77,9 +77,15 @@ std::unique_ptr<TextFile> Dos::OpenText(const std::string& name) {
   return std::make_unique<TextFile>(std::make_unique<CheckedSource>(*this, std::move(source)));
 }
 
-std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name, std::string* opened) {
+std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name, std::string* opened,
+                                                    std::string* unreadable) {
   if (opened) *opened = name;
+  if (unreadable) unreadable->clear();
+  const auto note_problem = [&](const std::string& tried) {
+    if (unreadable && unreadable->empty() && !OpenProblem(tried).empty()) *unreadable = tried;
+  };
   if (auto exact = OpenText(name)) return exact;
+  note_problem(name);
   std::vector<std::string> names = DoListDirectory();
   std::sort(names.begin(), names.end());
   const std::string wanted = UpCase(name);
@@ -89,6 +95,7 @@ std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name, std
       if (opened) *opened = candidate;
       return file;
     }
+    note_problem(candidate);
   }
   return nullptr;
 }

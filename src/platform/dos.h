@@ -65,9 +65,14 @@ class Dos {
   /// Opens `name` as DOS would, ignoring the case of its letters: the file of exactly that name
   /// when it can be opened, else the first (in byte order) of the current directory whose name
   /// differs from it only in the case of its letters. nullptr when none can be opened. The name
-  /// of the file opened goes to `opened`, when given.
+  /// of the file opened goes to `opened`, when given; when none opens, `unreadable` (when given)
+  /// gets the name of the first of them that is there but cannot be opened (OpenProblem), or "".
   std::unique_ptr<TextFile> OpenTextIgnoringCase(const std::string& name,
-                                                 std::string* opened = nullptr);
+                                                 std::string* opened = nullptr,
+                                                 std::string* unreadable = nullptr);
+  /// Why the file `name`, which OpenText could not open, cannot be opened although it is there,
+  /// in the system's words; empty when there is no such file.
+  std::string OpenProblem(const std::string& name) { return DoOpenProblem(name); }
 
  private:
   class CheckedSource;
@@ -94,6 +99,7 @@ class Dos {
   /// The names of the entries of the current directory, in any order.
   virtual std::vector<std::string> DoListDirectory() = 0;
   virtual std::string DoGetEnv(const std::string& name) const = 0;
+  virtual std::string DoOpenProblem(const std::string& /*name*/) { return {}; }
   /// Called at every point where a termination is looked for: the platform may stop the process
   /// here for the user (Ctrl-Z) and return once it is continued. The timed player never comes
   /// here, so a code is never cut.

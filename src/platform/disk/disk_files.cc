@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -70,6 +71,18 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& name) {
 
 std::unique_ptr<ByteSource> DiskFiles::Open(const std::string& name) {
   return OpenFileSource(name);
+}
+
+std::string DiskFiles::OpenProblem(const std::string& name) {
+  if (name == kStandardInput) return {};
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!IsReadable(st.st_mode)) return "not a file that can be read";
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
 }
 
 std::vector<std::string> DiskFiles::ListDirectory() {

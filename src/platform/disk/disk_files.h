@@ -25,6 +25,7 @@ class DiskFiles final : public FileStore {
  public:
   std::unique_ptr<ByteSource> Open(const std::string& name) override;
   std::vector<std::string> ListDirectory() override;
+  std::string OpenProblem(const std::string& name) override;
 };
 
 }  // namespace corvane

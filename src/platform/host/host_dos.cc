@@ -100,6 +100,10 @@ std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {
   return files_->Open(name);
 }
 
+std::string HostDos::DoOpenProblem(const std::string& name) {
+  return files_->OpenProblem(name);
+}
+
 std::vector<std::string> HostDos::DoListDirectory() {
   return files_->ListDirectory();
 }

@@ -40,6 +40,7 @@ class HostDos final : public Dos {
   std::unique_ptr<ByteSource> DoOpen(const std::string& name) override;
   std::vector<std::string> DoListDirectory() override;
   std::string DoGetEnv(const std::string& name) const override;
+  std::string DoOpenProblem(const std::string& name) override;
   void PauseIfAsked() override;
   /// True when a wait must end: a Ctrl-C, a termination or a Ctrl-Z came.
   bool WaitInterrupted() const;

@@ -73,6 +73,10 @@ class Simulation::SimDos final : public Dos {
     }
     return sim_.files_ ? sim_.files_->Open(name) : nullptr;
   }
+  std::string DoOpenProblem(const std::string& name) override {
+    if (sim_.memory_files_.contains(name)) return {};
+    return sim_.files_ ? sim_.files_->OpenProblem(name) : "";
+  }
   std::string DoGetEnv(const std::string& name) const override {
     const auto it = sim_.env_.find(name);
     return it == sim_.env_.end() ? "" : it->second;
