@@ -130,7 +130,8 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 0;
   }
   if (options.print_settings) {
-    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, {}, &out).exit_code;
+    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, options.run, &out)
+        .exit_code;
   }
   // A titles file that can be read only once is read as corvane reads it, so that the two agree.
   TitlesOnce once(options.program_args);
