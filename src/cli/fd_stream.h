@@ -5,13 +5,15 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
 /// An output stream on a file descriptor that knows why a write failed: the cause of the first
 /// failure (its errno) is kept, so that a message can name it ("No space left on device"), as
-/// the GNU tools do. Written in blocks of its own; partial writes, EINTR and a non-blocking
-/// descriptor are waited out. Once a write failed the stream is bad and writes nothing more.
+/// the GNU tools do. Written in blocks of its own, or at once on a terminal, where a user watches
+/// the text come; partial writes, EINTR and a non-blocking descriptor are waited out. Once a
+/// write failed the stream is bad and writes nothing more.
 class FdStream final : public std::ostream {
  public:
   /// Writes `fd`, which it closes when `owned`. A negative `fd` fails every write as a closed
@@ -36,13 +38,16 @@ class FdStream final : public std::ostream {
 
    protected:
     int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override;
     int sync() override;
 
    private:
     bool Drain();
+    bool Put(std::string_view bytes);
 
     int fd_;
     bool owned_;
+    bool at_once_;  ///< a terminal: nothing waits in the block
     int error_ = 0;
     std::array<char, 8192> bytes_{};
   };

@@ -2,6 +2,8 @@
 #include "cli/fd_stream.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,25 @@ TEST(FdStreamTest, WritesEverythingThroughTheDescriptor) {
   }
   EXPECT_EQ(ReadAll(ends[0]), text + "end");
   close(ends[0]);
+}
+
+// A user watches a terminal: what is written shows without a flush, a character at a time too.
+TEST(FdStreamTest, OnATerminalEveryWriteGoesOutAtOnce) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  FdStream stream(slave, true);
+  stream << "MD) " << 'D';
+  std::string shown;
+  pollfd in{master, POLLIN, 0};
+  while (shown.size() < 5 && poll(&in, 1, 5000) == 1) {
+    char buffer[16];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    shown.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(shown, "MD) D");
+  EXPECT_TRUE(stream.Close());
+  close(master);
 }
 
 // The cause is what a message names: a full disk, a closed descriptor, a reader gone away.
