@@ -62,9 +62,9 @@ TEST(CsvSourceTest, TrackNumbersAreDigitsAndTheDiscTitleComesOnce) {
       {"0,Disc\n1,One\n0,Other Disc\n",
        "s.csv: row 3: track 0, the disc title, is given twice (also at row 1)"},
   };
-  for (const auto& [csv, error] : cases) {
-    SCOPED_TRACE(csv);
-    EXPECT_EQ(ErrorOf([&] { ParseCsv(csv, "s.csv"); }), error);
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.first);
+    EXPECT_EQ(ErrorOf([&] { ParseCsv(one.first, "s.csv"); }), one.second);
   }
 }
 
