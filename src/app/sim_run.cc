@@ -68,7 +68,8 @@ void PassConfigFolder(Simulation& sim) {
 }
 
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, PortWatch* watch,
-                        const SimSetup& setup, const RunOptions& options, std::ostream* console) {
+                        const SimSetup& setup, const RunOptions& options, std::ostream* console,
+                        RunObserver* observer) {
   SimRun run;
   Simulation sim(args,
                  Simulation::Options{.log_ports = false, .log_waits = false, .console = console});
@@ -81,6 +82,7 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   RunNotes notes(run, sim, console == nullptr);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};
+  if (observer) observers.Add(*observer);
   run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers, options);
   run.end = sim.now();
   if (watch) watch->Finish(run.end);

@@ -41,9 +41,10 @@ std::optional<std::string> EntryFile(const std::string& playlist, std::string en
   return (std::filesystem::path(playlist).parent_path() / path).string();
 }
 
-/// The tags of the entry's file, or nothing when it cannot be read.
-std::optional<AudioTags> EntryTags(const std::optional<std::string>& file) {
-  if (!file) return std::nullopt;
+/// The tags of the entry's file, or nothing when it cannot or may not be read.
+std::optional<AudioTags> EntryTags(const std::optional<std::string>& file,
+                                   const EntryCheck& may_read) {
+  if (!file || (may_read && !may_read(*file))) return std::nullopt;
   try {
     return ReadAudioTags(*file);
   } catch (const SourceError&) {
@@ -54,7 +55,8 @@ std::optional<AudioTags> EntryTags(const std::optional<std::string>& file) {
 /// Reads the lines of one playlist into an album.
 class PlaylistReader {
  public:
-  PlaylistReader(const std::string& path, Notices& notices) : path_(path), notices_(notices) {
+  PlaylistReader(const std::string& path, Notices& notices, const EntryCheck& may_read)
+      : path_(path), notices_(notices), may_read_(may_read) {
     album_.source = path;
   }
 
@@ -80,7 +82,7 @@ class PlaylistReader {
 
   void Entry(const std::string& line, int number) {
     const std::string entry = "line " + std::to_string(number);
-    const std::optional<AudioTags> tags = EntryTags(EntryFile(path_, line));
+    const std::optional<AudioTags> tags = EntryTags(EntryFile(path_, line), may_read_);
     SourceTrack track{static_cast<int>(album_.tracks.size()) + 1, extinf_.value_or(""), "", entry};
     if (tags) {
       if (track.title.empty()) track.title = tags->title;
@@ -99,6 +101,7 @@ class PlaylistReader {
 
   const std::string& path_;
   Notices& notices_;
+  const EntryCheck& may_read_;
   Album album_;
   std::optional<std::string> extinf_, extalb_, playlist_;
   std::string tag_album_, tag_album_artist_;
@@ -107,9 +110,13 @@ class PlaylistReader {
 }  // namespace
 
 Album ReadPlaylist(const std::string& path, const std::string& charset, Notices& notices) {
-  const std::string text = ReadSourceText(path, charset, notices);
-  PlaylistReader reader(path, notices);
-  std::istringstream lines(text);
+  return ParsePlaylist(ReadSourceText(path, charset, notices), path, notices, {});
+}
+
+Album ParsePlaylist(const std::string& utf8, const std::string& path, Notices& notices,
+                    const EntryCheck& may_read) {
+  PlaylistReader reader(path, notices, may_read);
+  std::istringstream lines(utf8);
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
