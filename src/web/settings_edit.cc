@@ -9,7 +9,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/sim_run.h"
 #include "cli/output_file.h"
 #include "driver/settings_file.h"
 #include "driver/text_spaces.h"
@@ -84,11 +83,11 @@ std::string LineEnd(const std::string& line) {
 
 }  // namespace
 
-SettingsBase ReadSettingsBase() {
+SettingsBase ReadSettingsBase(const SimSetup& environment) {
   DiskFiles disk;
   Simulation sim({}, Simulation::Options{.log_ports = false, .log_waits = false});
   sim.ReadFilesFrom(&disk);
-  PassConfigFolder(sim);
+  if (environment) environment(sim);
   SettingsBase base;
   SettingsSource source;
   ReadSettings(sim.dos(), base.settings, &source);

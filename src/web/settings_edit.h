@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/sim_run.h"
 #include "driver/settings.h"
 
 namespace corvane::web {
@@ -21,9 +22,9 @@ struct SettingsBase {
   Settings settings;
 };
 
-/// Reads the settings as the program does, in the current directory and the config folder of
-/// this process's environment.
-SettingsBase ReadSettingsBase();
+/// Reads the settings as the program does, in the current directory and the user's config
+/// folder, which `environment` names (PassConfigFolder: this process's).
+SettingsBase ReadSettingsBase(const SimSetup& environment = PassConfigFolder);
 
 /// Settings by their keys in the settings file, each value as a line of the file writes it.
 using SettingValues = std::map<std::string, std::string>;

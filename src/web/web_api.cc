@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cli/output_file.h"
+#include "driver/settings_file.h"
 #include "driver/version.h"
 #include "titles/album.h"
 #include "web/deck_view.h"
@@ -200,7 +201,7 @@ void WebServer::ServePage(const Request& request, Response& response, const std:
 }
 
 void WebServer::State(const Request&, Response& response) {
-  const SettingsBase base = ReadSettingsBase();
+  const SettingsBase base = ReadSettingsBase(config_.settings_environment);
   Answer(response, {{"version", VersionText("corvane-web")},
                     {"simulate", config_.run.simulate},
                     {"speed", config_.run.speed},
@@ -263,7 +264,7 @@ void WebServer::Music(const Request& request, Response& response) {
 void WebServer::Preview(const Request& request, Response& response) {
   const json body = BodyOf(request);
   const Disc disc = DiscOf(body);
-  const SettingsBase base = ReadSettingsBase();
+  const SettingsBase base = ReadSettingsBase(config_.settings_environment);
   const RunFiles files = FilesFor(disc, base, ChangedSettings(body, base, config_.transmitters));
   RunOptions options;
   options.tracks = TracksOf(body);
@@ -286,7 +287,7 @@ void WebServer::Preview(const Request& request, Response& response) {
 void WebServer::Import(const Request& request, Response& response) {
   const std::string name = request.get_param_value("name");
   if (name.empty() || name.size() > 255) throw BadRequest("the file's name is missing");
-  const SettingsBase base = ReadSettingsBase();
+  const SettingsBase base = ReadSettingsBase(config_.settings_environment);
   Answer(response, ImportedJson(ImportUpload(name, request.body, ImportOptionsOf(request, nullptr),
                                              base.settings.CSCodePage, music_)));
 }
@@ -299,7 +300,7 @@ void WebServer::ImportMusic(const Request& request, Response& response) {
     Answer(response, {{"error", "no such file or folder in the music folder"}}, 404);
     return;
   }
-  const SettingsBase base = ReadSettingsBase();
+  const SettingsBase base = ReadSettingsBase(config_.settings_environment);
   json answer = ImportedJson(
       ImportFromMusic(music_, *real, ImportOptionsOf(request, &body), base.settings.CSCodePage));
   answer["source"] = music_.RelativeOf(*real);
@@ -352,20 +353,23 @@ void WebServer::SaveTitles(const Request& request, Response& response) {
 
 void WebServer::SaveSettings(const Request& request, Response& response) {
   const json body = BodyOf(request);
-  const SettingsBase base = ReadSettingsBase();
+  const SettingsBase base = ReadSettingsBase(config_.settings_environment);
   const SettingValues changed = ChangedSettings(body, base, config_.transmitters);
   // A new file gets every setting of the page, so that it says what the run uses.
   const std::string text =
       base.exists ? WithSettings(base.text, changed) : WithSettings("", ValuesOf(body));
+  // Without a config folder (no HOME), the current directory's file, which the program reads.
+  const std::string path = base.path.empty() ? std::string(kSettingsFileName) : base.path;
   std::string error;
-  if (!SaveSettingsFile(base.path, text, error)) throw std::runtime_error(error);
-  Answer(response, {{"path", base.path}});
+  if (!SaveSettingsFile(path, text, error)) throw std::runtime_error(error);
+  Answer(response, {{"path", path}});
 }
 
 void WebServer::Send(const Request& request, Response& response) {
   const json body = BodyOf(request);
   SendRequest send{DiscOf(body), {}, TracksOf(body)};
-  send.changed = ChangedSettings(body, ReadSettingsBase(), config_.transmitters);
+  send.changed =
+      ChangedSettings(body, ReadSettingsBase(config_.settings_environment), config_.transmitters);
   if (!hub_.Reserve()) {
     Answer(response, {{"error", "a run is on: one run at a time"}}, 409);
     return;

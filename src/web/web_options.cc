@@ -61,26 +61,23 @@ void ApplyTransmitter(WebOptions& options, const char* value) {
 
 constexpr OptionSpec kOptions[] = {
     {"listen", 0, "ADDR:PORT",
-     "listen there (default 127.0.0.1:8440); an address other than\nloopback is open to its "
-     "network only with the token in the address shown",
+     "listen there (default 127.0.0.1:8440); an address\n"
+     "other than loopback takes only requests that carry\n"
+     "the token of the address shown",
      ApplyListen},
-    {"music", 0, "DIR",
-     "the folder whose folders and files the page may import from\n(default "
-     "the user's music folder)",
+    {"music", 0, "DIR", "the folder the page may import from (default the\nuser's music folder)",
      [](WebOptions& o, const char* v) { o.music = v; }},
     {"transmitter", 0, "DEVICE",
-     "one more transmitter the page may choose (parport, lirc and the\nTransmitter setting are "
-     "always offered); repeatable",
+     "one more transmitter the page may offer, beside\n"
+     "parport, lirc and the Transmitter setting; repeatable",
      ApplyTransmitter},
-    {"simulate", 0, nullptr, "send to the virtual deck, in real time, instead of a transmitter",
+    {"simulate", 0, nullptr, "send to the virtual deck, not to a transmitter",
      [](WebOptions& o, const char*) { o.simulate = true; }},
     {"speed", 0, "FACTOR",
-     "with --simulate: FACTOR times a real deck's pace, 0 as fast as it "
-     "goes",
-     ApplySpeed},
+     "with --simulate: FACTOR times a real deck's pace,\n0 as fast as it goes", ApplySpeed},
     {"stall", 0, "CODE:MS[@TICK]",
-     "with --simulate: stall the machine MS ms in the CODE-th play,\nas corvane-sim --stall does; "
-     "repeatable",
+     "with --simulate: stall the machine MS ms in the\n"
+     "CODE-th play, as corvane-sim --stall does; repeatable",
      ApplyStall},
     {"help", 'h', nullptr, "show this help, then exit",
      [](WebOptions& o, const char*) { o.help = true; }},
@@ -193,8 +190,9 @@ std::string WebHelp() {
   constexpr size_t kHelpColumn = 24;
   std::string text =
       "usage: corvane-web [OPTION]...\n"
-      "Titles MiniDiscs from a browser: serves a page with the titles as a table, what the\n"
-      "deck will show beside it, and the run with its progress; open the address shown.\n\n";
+      "Titles MiniDiscs from a browser: a page with the titles as a table, what the\n"
+      "deck will show beside it, and the run with its progress. Open the address it\n"
+      "shows.\n\n";
   for (const OptionSpec& row : kOptions) {
     std::string head = "  ";
     head += row.short_name ? std::string("-") + row.short_name + ", " : "    ";

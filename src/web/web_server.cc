@@ -166,7 +166,7 @@ int WebServer::RunLoop(TerminationSignal* termination, BreakSignal* break_signal
     }
     std::optional<SendRequest> request = TakePosted();
     if (!request) continue;
-    const RunEnd end = run_.Send(*request, ReadSettingsBase());
+    const RunEnd end = run_.Send(*request, ReadSettingsBase(config_.settings_environment));
     if (end.how == RunEnd::How::kBreak || end.how == RunEnd::How::kSignal) return end.exit_code;
   }
 }

@@ -37,6 +37,9 @@ struct WebConfig {
   /// More transmitters the page may choose (corvane-web --transmitter).
   std::vector<std::string> transmitters;
   RunSetup run;
+  /// Where the settings are looked for beside the current directory: the user's config folder
+  /// of this process's environment, or one a test gives.
+  SimSetup settings_environment = PassConfigFolder;
   /// The most a request may carry: an upload of a titles file, a sheet, a playlist.
   size_t most_upload = 2 << 20;
   /// The most pages that follow the run at once (each holds a thread of the server).
