@@ -17,7 +17,7 @@ declare -A tiers=(
   [build]="cmake g++ make pkg-config dpkg-dev libieee1284-3-dev libicu-dev nlohmann-json3-dev libcue-dev libtag1-dev libcsv-dev libcpp-httplib-dev"
   [test]="libgtest-dev libbenchmark-dev flac lame vorbis-tools opus-tools"
   [check]="clang libclang-rt-dev"
-  [package]="lintian mandoc man-db groff-base"
+  [package]="lintian mandoc man-db groff-base curl"
   [kernel-test]="qemu-system-x86 busybox-static linux-image-amd64 xz-utils"
   [web-test]="chromium chromium-driver python3-selenium fonts-dejavu-core"
 )

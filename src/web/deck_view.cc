@@ -6,7 +6,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "app/deck_charset.h"
 #include "app/title_cells.h"
+#include "driver/text_spaces.h"
+#include "driver/title_line.h"
+#include "platform/text_file.h"
 #include "titles/source_file.h"
 #include "titles/titles_writer.h"
 
@@ -140,6 +144,39 @@ json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& previe
   view["time"] = FormatDuration(preview.report.time);
   view["presses"] = preview.report.presses;
   if (!preview.err.empty()) view["error"] = preview.err;
+  return view;
+}
+
+json QuickViewJson(const Disc& disc, const TitlesFile& file, bool keyboard_codes,
+                   const Utf8Translit& translit) {
+  json view;
+  view["quick"] = true;
+  const json none = {{"deck", nullptr}, {"typed", nullptr}, {"cells", 0}};
+  view["disc"] = none;
+  view["tracks"] = json::array();
+  for (size_t i = 0; i < disc.tracks.size(); ++i) view["tracks"].push_back(none);
+  TextFile lines(MemorySource(file.text));
+  lines.SkipUtf8Mark();
+  std::optional<std::string> disc_title;
+  std::map<int, std::string> stored;
+  for (const int row : file.line_rows) {
+    TitleLine title;
+    if (!ParseTitleLine(translit.ToAscii(TrimSpaces(TabsToSpaces(lines.ReadLine()))), title)) {
+      continue;
+    }
+    const std::string deck = TitleOnDeck(title.Title, keyboard_codes);
+    const json shown = {{"deck", deck}, {"typed", title.Title}, {"cells", TitleCells(deck)}};
+    // A disc title read as a numbered track titles that track, and the disc gets none.
+    if (row < 0 && title.Track == 0) {
+      view["disc"] = shown;
+      disc_title = deck;
+    } else if (row >= 0 && title.Track == disc.tracks[static_cast<size_t>(row)].track) {
+      view["tracks"][static_cast<size_t>(row)] = shown;
+    }
+    if (title.Track != 0) stored[title.Track] = deck;
+  }
+  view["cells"] = DiscCells(disc_title, stored);
+  view["cells_of"] = kDiscTitleCells;
   return view;
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/preview.h"
+#include "charset/utf8_translit.h"
 #include "driver/run_options.h"
 #include "web/run_files.h"
 
@@ -38,6 +39,16 @@ Preview PreviewFiles(const RunFiles& files, const RunOptions& options,
 /// cells it takes and the warnings at that row; the warnings that belong to no row; the cells
 /// of the whole disc, the time and the key presses of the run.
 nlohmann::json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& preview);
+
+/// What the deck will show of each row, at once, from the lines of the titles file alone: each
+/// read, spaced, trimmed, transliterated with `translit` and parsed as the program does, its
+/// title then through the deck's characters (keyboard codes or the deck's own keys). It follows
+/// typing on any machine, where the whole preview, which runs the program on the virtual deck,
+/// takes longer; it knows nothing of what a whole run does (codes that merge, a track titled
+/// twice) and has no warnings: the whole preview comes after it. The JSON of DeckViewJson, with
+/// "quick" set and only the deck, the typed text and the cells of each row, and the disc's cells.
+nlohmann::json QuickViewJson(const Disc& disc, const TitlesFile& file, bool keyboard_codes,
+                             const Utf8Translit& translit);
 
 /// A JSON text for the page, with any byte that is no UTF-8 replaced.
 std::string JsonText(const nlohmann::json& json);

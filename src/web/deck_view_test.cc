@@ -55,5 +55,32 @@ TEST(DeckViewTest, ALineHintStandsAtTheRowOfItsLine) {
   EXPECT_NE(view["disc"]["warnings"][1].get<std::string>().find("line 1:"), std::string::npos);
 }
 
+TEST(DeckViewTest, TheQuickViewShowsWhatTheWholePreviewShows) {
+  std::string error;
+  const std::unique_ptr<Utf8Translit> translit = Utf8Translit::Create(error);
+  ASSERT_TRUE(translit) << error;
+  const Disc disc{
+      "Hits, Vol. 2 \xE2\x80\x93 \xC4\xBD\xC3\xBA"
+      "bostn\xC3\xA1",
+      {{1, "Pl\xC3\xADse\xC5\x88 ~ [x]"},
+       {2, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\xE2\x80\xA6"},
+       {3, ""},
+       {4, std::string(300, 'y')},
+       {5, "Emoji \xF0\x9F\x98\x80 and \xE2\x82\xAC"}}};
+  for (const bool keyboard_codes : {true, false}) {
+    const RunFiles files{TitlesFileOf(disc),
+                         std::string("UseKeybRemoteCodes=") + (keyboard_codes ? "1" : "0") + "\n"};
+    const nlohmann::json whole = DeckViewJson(disc, files, PreviewFiles(files, {}));
+    const nlohmann::json quick = QuickViewJson(disc, files.titles, keyboard_codes, *translit);
+    for (const char* field : {"deck", "typed", "cells"}) {
+      EXPECT_EQ(quick["disc"][field], whole["disc"][field]) << field;
+      for (size_t i = 0; i < disc.tracks.size(); ++i) {
+        EXPECT_EQ(quick["tracks"][i][field], whole["tracks"][i][field]) << i << " " << field;
+      }
+    }
+    EXPECT_EQ(quick["cells"], whole["cells"]);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::web

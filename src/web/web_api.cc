@@ -169,6 +169,7 @@ void WebServer::Routes() {
   server_->Get("/api/events", [this](const Request& q, Response& r) { Events(q, r); });
   server_->Get("/api/music", Guarded([this](const Request& q, Response& r) { Music(q, r); }));
   server_->Post("/api/preview", Guarded([this](const Request& q, Response& r) { Preview(q, r); }));
+  server_->Post("/api/quick", Guarded([this](const Request& q, Response& r) { Quick(q, r); }));
   server_->Post("/api/import", Guarded([this](const Request& q, Response& r) { Import(q, r); }));
   server_->Post("/api/import-music",
                 Guarded([this](const Request& q, Response& r) { ImportMusic(q, r); }));
@@ -282,6 +283,23 @@ void WebServer::Preview(const Request& request, Response& response) {
     return;
   }
   response.set_content(*answer, "application/json");
+}
+
+void WebServer::Quick(const Request& request, Response& response) {
+  const json body = BodyOf(request);
+  const Disc disc = DiscOf(body);
+  const SettingsBase base = ReadSettingsBase(config_.settings_environment);
+  const SettingValues changed = ChangedSettings(body, base, config_.transmitters);
+  const auto entry = changed.find("UseKeybRemoteCodes");
+  const bool keyboard_codes =
+      entry == changed.end() ? base.settings.UseKeybRemoteCodes : entry->second == "1";
+  json view;
+  {
+    const std::lock_guard lock(translit_mutex_);
+    view = QuickViewJson(disc, TitlesFileOf(disc), keyboard_codes, *translit_);
+  }
+  view["seq"] = body.contains("seq") ? body["seq"] : json(nullptr);
+  Answer(response, view);
 }
 
 void WebServer::Import(const Request& request, Response& response) {

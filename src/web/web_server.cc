@@ -63,6 +63,8 @@ bool WebServer::Start(std::string& error) {
     }
     page_[name] = bytes.str();
   }
+  translit_ = Utf8Translit::Create(error);
+  if (!translit_) return false;
   if (wake_fd_ < 0) {
     error = "cannot make the run loop's wake-up descriptor";
     return false;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "charset/utf8_translit.h"
 #include "platform/host/break_signal.h"
 #include "platform/host/termination_signal.h"
 #include "web/access.h"
@@ -82,6 +83,7 @@ class WebServer {
   void Events(const Request& request, Response& response);
   void Music(const Request& request, Response& response);
   void Preview(const Request& request, Response& response);
+  void Quick(const Request& request, Response& response);
   void Import(const Request& request, Response& response);
   void ImportMusic(const Request& request, Response& response);
   void TitlesFileText(const Request& request, Response& response);
@@ -100,6 +102,9 @@ class WebServer {
   RunHub hub_;
   WebRun run_;
   PreviewWorker previews_;
+  /// The quick view's transliterator, one for every page, one at a time.
+  std::mutex translit_mutex_;
+  std::unique_ptr<Utf8Translit> translit_;
   std::unique_ptr<httplib::Server> server_;
   std::thread listener_;
   std::mutex streams_mutex_;

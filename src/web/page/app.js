@@ -16,6 +16,7 @@ const page = {
   settings: {},
   view: null,       // the last preview
   seq: 0,           // the number of the newest preview asked for
+  viewSeq: 0,       // the number of the preview shown
   pending: false,
   run: null,        // the server's run: { plan, progress, end, console, messages }
   server: null,
@@ -292,20 +293,41 @@ function warningCount(view) {
     view.tracks.reduce((sum, row) => sum + row.warnings.length, 0);
 }
 
-/// Asks for the preview of the table as it is now; an answer to an older question is dropped
-/// here, as the server drops the older questions themselves.
+/// The quick view of the deck, which comes at once: what each row will show and the cells, until
+/// the whole preview comes.
+function drawQuick(quick) {
+  const rows = $("rows").children;
+  if (rows.length !== page.disc.tracks.length + 1) return;
+  const row = (tr, title, view) => {
+    const cells = tr.querySelectorAll("td");
+    deckText(cells[2], title, view);
+    cells[3].textContent = view.cells ? String(view.cells) : "";
+  };
+  row(rows[0], page.disc.title, quick.disc);
+  page.disc.tracks.forEach((track, i) => row(rows[i + 1], track.title, quick.tracks[i]));
+  $("meter").value = Math.min(quick.cells, 255);
+  $("cells").textContent = `${quick.cells} of ${quick.cells_of}`;
+  drawProgress();
+}
+
+/// Asks for the quick view and the whole preview of the table as it is now; an answer to an
+/// older question is dropped here, as the server drops the older questions themselves.
 async function askPreview() {
   const seq = ++page.seq;
-  const disc = JSON.parse(JSON.stringify(page.disc));
+  const body = { page: page.id, seq, disc: JSON.parse(JSON.stringify(page.disc)),
+    settings: page.settings };
+  api("api/quick", { body }).then((quick) => {
+    if (quick.ok && seq === page.seq && page.viewSeq < seq) drawQuick(quick.data);
+  }).catch(() => {});
   try {
-    const answer = await api("api/preview",
-      { body: { page: page.id, seq, disc, settings: page.settings } });
+    const answer = await api("api/preview", { body });
     if (seq !== page.seq || answer.data.stale) return;
     if (!answer.ok) {
       notice(answer.data.error, true);
       return;
     }
     page.view = answer.data;
+    page.viewSeq = seq;
     drawView();
   } catch (e) {
     if (seq === page.seq) notice("The server does not answer.", true);
