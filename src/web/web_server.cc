@@ -72,6 +72,9 @@ bool WebServer::Start(std::string& error) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
   server_->set_payload_max_length(config_.most_upload);
   server_->set_keep_alive_timeout(2);
+  // An answer's head and body go out as they are written: without this, the body of every
+  // answer waits for the browser's delayed acknowledgement of the head, some 40 ms.
+  server_->set_tcp_nodelay(true);
   server_->set_address_family(config_.listen_host.find(':') != std::string::npos ? AF_INET6
                                                                                  : AF_INET);
   Routes();

@@ -308,6 +308,7 @@ function drawQuick(quick) {
   $("meter").value = Math.min(quick.cells, 255);
   $("cells").textContent = `${quick.cells} of ${quick.cells_of}`;
   drawProgress();
+  page.shownAt ??= performance.now();  // for bench/web_page_load.py
 }
 
 /// Asks for the quick view and the whole preview of the table as it is now; an answer to an
@@ -329,6 +330,8 @@ async function askPreview() {
     page.view = answer.data;
     page.viewSeq = seq;
     drawView();
+    page.shownAt ??= performance.now();
+    page.readyAt ??= performance.now();
   } catch (e) {
     if (seq === page.seq) notice("The server does not answer.", true);
   }
@@ -593,6 +596,10 @@ function follow() {
 
 async function start() {
   restore();
+  // The table and what the deck will show of it first, with the settings in force (the server
+  // takes its own when the page sends none); the rest of the page as the state comes.
+  drawTable();
+  askPreview();
   const state = await api("api/state");
   if (!state.ok) return notice(state.data.error || "The server refused the page.", true);
   page.server = state.data;
@@ -602,8 +609,6 @@ async function start() {
   $("music-open").hidden = !state.data.music.exists;
   $("save-server").hidden = !page.source;
   drawSettings(state.data.settings, state.data.transmitters, state.data.settings_file);
-  drawTable();
-  askPreview();
   follow();
   setInterval(() => { if (running()) drawProgress(); }, 500);
 
