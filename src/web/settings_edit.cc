@@ -14,6 +14,7 @@
 #include "driver/text_spaces.h"
 #include "platform/disk/disk_files.h"
 #include "platform/sim/simulation.h"
+#include "platform/transmitters.h"
 
 namespace corvane::web {
 namespace {
@@ -185,15 +186,17 @@ std::string WithSettings(std::string_view text, const SettingValues& values) {
   return result + std::string(text.substr(eof));
 }
 
-std::vector<std::string> TransmitterChoices(const Settings& settings,
-                                            const std::vector<std::string>& more) {
-  std::vector<std::string> choices{std::string(kParallelPortTransmitter),
-                                   std::string(kLircTransmitter)};
+std::vector<std::string> OfferedTransmitters(const Settings& settings,
+                                             const std::vector<std::string>& more) {
+  std::vector<std::string> choices;
+  for (const TransmitterRow& row : kTransmitters) choices.emplace_back(row.word);
   std::vector<std::string> offered{settings.Transmitter};
   offered.insert(offered.end(), more.begin(), more.end());
-  for (const std::string& choice : offered) {
-    if (std::find(choices.begin(), choices.end(), choice) == choices.end()) {
-      choices.push_back(choice);
+  for (const std::string& text : offered) {
+    // As the settings keep it: a word in lower case, a path as written.
+    const std::optional<TransmitterChoice> choice = ParseTransmitter(text);
+    if (choice && std::find(choices.begin(), choices.end(), choice->text) == choices.end()) {
+      choices.push_back(choice->text);
     }
   }
   return choices;

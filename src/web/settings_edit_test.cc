@@ -52,7 +52,7 @@ TEST(SettingsEditTest, TheProgramReadsTheChangedValuesOnTheSameLines) {
 }
 
 TEST(SettingsEditTest, ThePageChangesOnlyItsSettingsAndOnlyTheOfferedTransmitters) {
-  const std::vector<std::string> offered = TransmitterChoices(Settings{}, {"/dev/lirc2"});
+  const std::vector<std::string> offered = OfferedTransmitters(Settings{}, {"/dev/lirc2"});
   EXPECT_EQ(offered, (std::vector<std::string>{"parport", "lirc", "/dev/lirc2"}));
   EXPECT_EQ(CheckPageValues(PageValues(Settings{}), offered), std::nullopt);
   for (const auto& [key, value] :

@@ -101,7 +101,7 @@ SettingValues ValuesOf(const json& body) {
 SettingValues ChangedSettings(const json& body, const SettingsBase& base,
                               const std::vector<std::string>& more) {
   const SettingValues values = ValuesOf(body);
-  if (const auto problem = CheckPageValues(values, TransmitterChoices(base.settings, more))) {
+  if (const auto problem = CheckPageValues(values, OfferedTransmitters(base.settings, more))) {
     throw BadRequest(*problem);
   }
   return Changed(values, base.settings);
@@ -209,7 +209,7 @@ void WebServer::State(const Request&, Response& response) {
                     {"music", {{"exists", music_.exists()}, {"shown", music_.shown()}}},
                     {"settings", PageValues(base.settings)},
                     {"settings_file", {{"path", base.path}, {"exists", base.exists}}},
-                    {"transmitters", TransmitterChoices(base.settings, config_.transmitters)},
+                    {"transmitters", OfferedTransmitters(base.settings, config_.transmitters)},
                     {"run", hub_.State()}});
 }
 

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <iterator>
 
+#include "platform/transmitters.h"
+
 namespace corvane::web {
 namespace {
 
@@ -49,14 +51,13 @@ void ApplyStall(WebOptions& options, const char* value) {
   }
 }
 
-/// A transmitter as the Transmitter setting names one: a word or a device's path.
+/// A transmitter as the Transmitter setting names one, read by the same table.
 void ApplyTransmitter(WebOptions& options, const char* value) {
-  const std::string_view device(value);
-  if (device != "parport" && device != "lirc" && device.find('/') == std::string_view::npos) {
-    options.error = "option '--transmitter' needs parport, lirc or a device's path";
+  if (!ParseTransmitter(value)) {
+    options.error = "option '--transmitter' needs " + TransmitterChoices();
     return;
   }
-  options.transmitters.emplace_back(device);
+  options.transmitters.emplace_back(value);
 }
 
 constexpr OptionSpec kOptions[] = {

@@ -45,7 +45,7 @@ TEST(WebOptionsTest, OptionsAndTheirErrors) {
            {{"--speed", "2"}, "--speed and --stall need --simulate"},
            {{"--simulate", "--speed", "-1"}, "option '--speed' needs a factor"},
            {{"--simulate", "--stall", "x"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
-           {{"--transmitter", "lirc0"}, "option '--transmitter' needs parport, lirc or a device"},
+           {{"--transmitter", "lirc0"}, "option '--transmitter' needs parport, lirc (/dev/lirc0)"},
            {{"--music"}, "option '--music' requires an argument"},
            {{"--simulate=1"}, "option '--simulate' doesn't allow an argument"},
            {{"--quiet"}, "unrecognized or ambiguous option '--quiet'"},

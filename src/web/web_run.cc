@@ -16,7 +16,7 @@
 #include "platform/dos.h"
 #include "platform/host/monotonic_clock.h"
 #include "platform/program_exit.h"
-#include "remote/transmitter_settings.h"
+#include "platform/transmitters.h"
 #include "web/deck_view.h"
 #include "web/line_stream.h"
 #include "web/run_files.h"
@@ -328,10 +328,13 @@ void WebRun::OnHost(const Prepared& prepared, RunObserver& observers, Notes& not
   platform.notices = &err;
   NoPort nowhere;
   std::unique_ptr<ParallelPort> port;
+  // A transmitter opened first (the parallel port) is opened here, on the program's thread,
+  // before the platform starts the thread that plays it; any other by the run itself, before
+  // its first code.
   const Settings& settings = prepared.preview.run.settings;
-  // An infrared transmitter is opened by the run itself, before its first code; the parallel
-  // port here, on the program's thread, before the platform starts the thread that plays it.
-  if (settings.Transmitter == std::string_view(kParallelPortTransmitter)) {
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
+  const bool opened_first = choice && choice->row->opened_first;
+  if (opened_first) {
     std::string problem;
     port = ParallelPort::Open(setup_.port_library(), settings.PortLPT, problem);
     if (!port) {
@@ -342,8 +345,7 @@ void WebRun::OnHost(const Prepared& prepared, RunObserver& observers, Notes& not
       notes.SetEnd({RunEnd::How::kRunTimeError, kNoTransmitterExitCode, 0, problem, {}});
     }
   }
-  const bool through_port = settings.Transmitter == kParallelPortTransmitter;
-  if (port || !through_port) {
+  if (port || !opened_first) {
     RunOnHost(prepared.files.Args(), prepared.options,
               port ? static_cast<PortDevice&>(*port) : nowhere, platform, err, observers);
   }
