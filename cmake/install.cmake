@@ -10,6 +10,9 @@ install(TARGETS corvane corvane-sim corvane-titles corvane-web
 install(FILES ${PROJECT_SOURCE_DIR}/src/web/page/index.html ${PROJECT_SOURCE_DIR}/src/web/page/app.js
               ${PROJECT_SOURCE_DIR}/src/web/page/style.css
         DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/web)
+# lintian takes any HTML file outside the documents for documentation; this one is a program's.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME corvane)
 # A stripped install (`make install`, the package) drops the sections Debian drops, beyond the
 # symbols that CMake's own strip removes.
 find_program(STRIP_PROGRAM strip)

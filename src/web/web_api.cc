@@ -272,7 +272,7 @@ void WebServer::Preview(const Request& request, Response& response) {
   const std::string page = body.contains("page") ? Text(body["page"], 64, "the page") : "";
   const json seq = body.contains("seq") ? body["seq"] : json(nullptr);
   const std::optional<std::string> answer =
-      previews_.Run(page, [&](const std::atomic<bool>& cancelled) {
+      previews_->Run(page, [&](const std::atomic<bool>& cancelled) {
         const corvane::Preview preview = PreviewFiles(files, options, &cancelled);
         json view = DeckViewJson(disc, files, preview);
         view["seq"] = seq;

@@ -28,7 +28,6 @@ void ApplyListen(WebOptions& options, const char* value) {
     return;
   }
   options.listen = *address;
-  options.listen_given = true;
 }
 
 void ApplySpeed(WebOptions& options, const char* value) {

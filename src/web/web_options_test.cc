@@ -28,7 +28,6 @@ TEST(WebOptionsTest, OptionsAndTheirErrors) {
                        "20", "--stall", "3:0.5", "--transmitter", "/dev/lirc1", "--trans", "lirc"});
   ASSERT_EQ(given.error, std::nullopt);
   EXPECT_EQ(given.listen, (ListenAddress{"0.0.0.0", 9000}));
-  EXPECT_TRUE(given.listen_given);
   EXPECT_EQ(given.music, "/srv/music");
   EXPECT_TRUE(given.simulate);
   EXPECT_EQ(given.speed, 20);

@@ -49,6 +49,7 @@ WebServer::~WebServer() {
   hub_.Close();
   server_->stop();
   if (listener_.joinable()) listener_.join();
+  previews_.reset();
   if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
@@ -93,6 +94,7 @@ bool WebServer::Start(std::string& error) {
   // The server's threads, and every thread they start, keep the ending signals blocked, so
   // that the signals reach the program's thread and stop a run as they stop corvane.
   SignalsBlocked blocked;
+  previews_ = std::make_unique<PreviewWorker>();
   listener_ = std::thread([this] { server_->listen_after_bind(); });
   return true;
 }

@@ -101,7 +101,8 @@ class WebServer {
   std::map<std::string, std::string> page_;
   RunHub hub_;
   WebRun run_;
-  PreviewWorker previews_;
+  /// Made by Start, so that its thread keeps the ending signals blocked as the server's do.
+  std::unique_ptr<PreviewWorker> previews_;
   /// The quick view's transliterator, one for every page, one at a time.
   std::mutex translit_mutex_;
   std::unique_ptr<Utf8Translit> translit_;

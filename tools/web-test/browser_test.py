@@ -155,8 +155,8 @@ class Page:
 
 
 def main():
-    program = sys.argv[1]
-    screenshot = sys.argv[2] if len(sys.argv) > 2 else None
+    program = os.path.abspath(sys.argv[1])
+    screenshot = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     folder = tempfile.mkdtemp(prefix="corvane-web-test-")
     server, address, sheet = start_server(program, folder)
     driver = start_browser(os.path.join(folder, "profile"))
