@@ -160,10 +160,10 @@ json QuickViewJson(const Disc& disc, const TitlesFile& file, bool keyboard_codes
   std::optional<std::string> disc_title;
   std::map<int, std::string> stored;
   for (const int row : file.line_rows) {
+    // As the program reads a line of a UTF-8 file: parsed as read, then its title made plain.
     TitleLine title;
-    if (!ParseTitleLine(translit.ToAscii(TrimSpaces(TabsToSpaces(lines.ReadLine()))), title)) {
-      continue;
-    }
+    if (!ParseTitleLine(TrimSpaces(TabsToSpaces(lines.ReadLine())), title, true)) continue;
+    title.Title = translit.ToAscii(title.Title);
     const std::string deck = TitleOnDeck(title.Title, keyboard_codes);
     const json shown = {{"deck", deck}, {"typed", title.Title}, {"cells", TitleCells(deck)}};
     // A disc title read as a numbered track titles that track, and the disc gets none.

@@ -41,10 +41,10 @@ Preview PreviewFiles(const RunFiles& files, const RunOptions& options,
 nlohmann::json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& preview);
 
 /// What the deck will show of each row, at once, from the lines of the titles file alone: each
-/// read, spaced, trimmed, transliterated with `translit` and parsed as the program does, its
-/// title then through the deck's characters (keyboard codes or the deck's own keys). It follows
-/// typing on any machine, where the whole preview, which runs the program on the virtual deck,
-/// takes longer; it knows nothing of what a whole run does (codes that merge, a track titled
+/// read, spaced, trimmed and parsed as the program does, its title transliterated with
+/// `translit` and then put through the deck's characters (keyboard codes or the deck's own keys).
+/// It follows typing on any machine, where the whole preview, which runs the program on the virtual
+/// deck, takes longer; it knows nothing of what a whole run does (codes that merge, a track titled
 /// twice) and has no warnings: the whole preview comes after it. The JSON of DeckViewJson, with
 /// "quick" set and only the deck, the typed text and the cells of each row, and the disc's cells.
 nlohmann::json QuickViewJson(const Disc& disc, const TitlesFile& file, bool keyboard_codes,

@@ -53,7 +53,7 @@ Imported FromSheet(const std::string& name, const std::string& suffix, std::stri
     }
     album = titles::ParseCueSheet(text.text, name);
   } else if (suffix == "csv") {
-    album = titles::ParseCsv(text.text, name);
+    album = titles::ParseCsv(text.text, name, notices);
   } else {
     album = titles::ParsePlaylist(text.text, name, notices, may_read);
   }

@@ -42,7 +42,7 @@ Disc DiscOfTitlesText(std::string_view utf8) {
       utf8.remove_prefix(1);
     }
     TitleLine line;
-    if (!ParseTitleLine(TabsToSpaces(raw), line)) continue;
+    if (!ParseTitleLine(TabsToSpaces(raw), line, true)) continue;
     const int track = line.Track != 0 ? line.Track : previous + 1;
     if (track > kLastTrack) continue;
     previous = track;

@@ -7,10 +7,10 @@
 
 #include "cli/output_file.h"
 #include "driver/settings_file.h"
-#include "driver/version.h"
 #include "titles/album.h"
 #include "web/deck_view.h"
 #include "web/importer.h"
+#include "web/web_options.h"
 #include "web/web_server.h"
 
 namespace corvane::web {
@@ -203,7 +203,7 @@ void WebServer::ServePage(const Request& request, Response& response, const std:
 
 void WebServer::State(const Request&, Response& response) {
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
-  Answer(response, {{"version", VersionText("corvane-web")},
+  Answer(response, {{"version", WebCommandLine().Version()},
                     {"simulate", config_.run.simulate},
                     {"speed", config_.run.speed},
                     {"music", {{"exists", music_.exists()}, {"shown", music_.shown()}}},

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/version.h"
 #include "platform/host/standard_streams.h"
 #include "platform/program_exit.h"
 #include "web/access.h"
@@ -51,21 +50,21 @@ corvane::web::WebConfig ConfigOf(const corvane::web::WebOptions& options) {
 int Web(const std::vector<std::string>& args) {
   const corvane::web::WebOptions options = corvane::web::ParseWebOptions(args);
   if (options.error) {
-    std::cerr << "corvane-web: " << *options.error
-              << "\nTry 'corvane-web --help' for more information.\n";
+    corvane::web::WebCommandLine().TellUsageError(std::cerr, *options.error);
     return corvane::kUsageExitCode;
   }
   if (options.help) {
-    std::cout << corvane::web::WebHelp();
+    std::cout << corvane::web::WebCommandLine().Help();
     return 0;
   }
   if (options.version) {
-    std::cout << corvane::VersionText("corvane-web");
+    std::cout << corvane::web::WebCommandLine().Version();
     return 0;
   }
   corvane::web::WebConfig config = ConfigOf(options);
   if (options.music && !corvane::web::MusicFolder(*options.music).exists()) {
-    std::cerr << "corvane-web: the music folder " << *options.music << " is no folder\n";
+    corvane::web::kCorvaneWeb.Say(std::cerr,
+                                  "the music folder " + *options.music + " is no folder");
     return 1;
   }
   // The program's own owners of the ending signals, made before any thread: a run's platform
@@ -77,12 +76,12 @@ int Web(const std::vector<std::string>& args) {
   corvane::web::WebServer server(config);
   std::string error;
   if (!server.Start(error)) {
-    std::cerr << "corvane-web: " << error << "\n";
+    corvane::web::kCorvaneWeb.Say(std::cerr, error);
     return 1;
   }
-  std::cout << "corvane-web: open " << server.Address() << " in a browser"
-            << (config.run.simulate ? " (the virtual deck)" : "") << "; Ctrl-C ends it"
-            << std::endl;
+  corvane::web::kCorvaneWeb.Say(std::cout, "open " + server.Address() + " in a browser" +
+                                               (config.run.simulate ? " (the virtual deck)" : "") +
+                                               "; Ctrl-C ends it");
   return server.RunLoop(&termination, &break_signal);
 }
 
@@ -93,7 +92,7 @@ int main(int argc, char** argv) {
   try {
     return Web(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {
-    std::cerr << "corvane-web: run-time error: out of memory\n";
+    corvane::web::kCorvaneWeb.Say(std::cerr, "run-time error: out of memory");
     return static_cast<int>(corvane::Fault::kOutOfMemory);
   }
 }

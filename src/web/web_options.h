@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/sim_options.h"
+#include "cli/command_line.h"
+#include "platform/program_voice.h"
 
 namespace corvane::web {
 
@@ -34,16 +36,20 @@ struct WebOptions {
   std::optional<std::string> error;
 };
 
-/// Parses the way GNU programs do (getopt_long): "--listen ADDR:PORT" or "--listen=ADDR:PORT",
-/// long options shortened while unambiguous, a later repetition winning (--transmitter and
-/// --stall add up). corvane-web takes no operands. --speed and --stall need --simulate.
+/// corvane-web's voice: its messages begin with its name.
+inline constexpr ProgramVoice kCorvaneWeb{"corvane-web"};
+
+/// Reads the command line with the house's front (CommandLine): "--listen ADDR:PORT" or
+/// "--listen=ADDR:PORT", long options shortened while unambiguous, a later repetition winning
+/// (--transmitter and --stall add up). corvane-web takes no operands. --speed and --stall need
+/// --simulate.
 WebOptions ParseWebOptions(const std::vector<std::string>& args);
+
+/// The front of corvane-web's command line, for its help, version and usage errors.
+CommandLine WebCommandLine();
 
 /// "ADDR:PORT" with ADDR an IPv4 address or an IPv6 one in brackets ("[::1]:8440"); nullopt for
 /// anything else.
 std::optional<ListenAddress> ParseListenAddress(const std::string& text);
-
-/// The usage line and every option, one or two lines each, for --help.
-std::string WebHelp();
 
 }  // namespace corvane::web

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace corvane::web {
 namespace {
 
@@ -40,24 +38,20 @@ TEST(WebOptionsTest, OptionsAndTheirErrors) {
   EXPECT_FALSE(none.simulate);
 
   for (const auto& [args, error] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{"--listen", "localhost:80"}, "option '--listen' needs ADDR:PORT"},
+           {{"--listen", "localhost:80"},
+            "invalid argument 'localhost:80' for '--listen': not ADDR:PORT"},
            {{"--speed", "2"}, "--speed and --stall need --simulate"},
-           {{"--simulate", "--speed", "-1"}, "option '--speed' needs a factor"},
-           {{"--simulate", "--stall", "x"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
-           {{"--transmitter", "lirc0"}, "option '--transmitter' needs parport, lirc (/dev/lirc0)"},
+           {{"--simulate", "--speed=1001"}, "invalid argument '1001' for '--speed'"},
+           {{"--simulate", "--stall", "x"}, "invalid argument 'x' for '--stall': not CODE:MS"},
+           {{"--transmitter", "lirc0"}, "invalid argument 'lirc0' for '--transmitter'"},
            {{"--music"}, "option '--music' requires an argument"},
            {{"--simulate=1"}, "option '--simulate' doesn't allow an argument"},
-           {{"--quiet"}, "unrecognized or ambiguous option '--quiet'"},
+           {{"--quiet"}, "unrecognized option '--quiet'"},
            {{"titles.txt"}, "extra operand 'titles.txt'"}}) {
     const WebOptions parsed = ParseWebOptions(args);
     ASSERT_TRUE(parsed.error) << args[0];
     EXPECT_EQ(parsed.error->substr(0, error.size()), error);
   }
-}
-
-TEST(WebOptionsTest, HelpKeepsWithinEightyColumns) {
-  std::istringstream help(WebHelp());
-  for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "web/deck_view.h"
 #include "web/line_stream.h"
 #include "web/run_files.h"
+#include "web/web_options.h"
 
 namespace corvane::web {
 
@@ -302,7 +303,7 @@ void WebRun::OnHost(const Prepared& prepared, RunObserver& observers, Notes& not
   const int console = memfd_create("corvane-console", MFD_CLOEXEC);
   if (console < 0 || pipe2(keys, O_CLOEXEC | O_NONBLOCK) != 0) {
     if (console >= 0) ::close(console);
-    err << "corvane-web: cannot make the run's console and keyboard\n" << std::flush;
+    kCorvaneWeb.Say(err, "cannot make the run's console and keyboard");
     notes.SetEnd({RunEnd::How::kRunTimeError, kNoTransmitterExitCode, 0, "", {}});
     return;
   }
@@ -338,10 +339,10 @@ void WebRun::OnHost(const Prepared& prepared, RunObserver& observers, Notes& not
     std::string problem;
     port = ParallelPort::Open(setup_.port_library(), settings.PortLPT, problem);
     if (!port) {
-      err << "corvane: " << problem << "\n"
-          << "corvane-web: nothing was sent; corvane-web --simulate tries the page with the "
-             "virtual deck\n"
-          << std::flush;
+      kCorvane.Say(err, problem);
+      kCorvaneWeb.Say(err,
+                      "nothing was sent; corvane-web --simulate tries the page with the virtual "
+                      "deck");
       notes.SetEnd({RunEnd::How::kRunTimeError, kNoTransmitterExitCode, 0, problem, {}});
     }
   }
