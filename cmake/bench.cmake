@@ -28,3 +28,14 @@ if(benchmark_FOUND)
   add_executable(titles_bench bench/titles_bench.cc)
   target_link_libraries(titles_bench PRIVATE corvane_titles benchmark::benchmark)
 endif()
+
+# bench/web_bench: corvane-web on a full disc: a preview, the deck view following typing, the
+# page's load and the server's memory with pages following a run (build/web_bench).
+if(benchmark_FOUND)
+  add_executable(web_bench bench/web_bench.cc)
+  target_compile_definitions(web_bench PRIVATE
+                             CORVANE_WEB_SOURCE_PAGE="${PROJECT_SOURCE_DIR}/src/web/page"
+                             CORVANE_WEB_PROGRAM="$<TARGET_FILE:corvane-web>")
+  target_link_libraries(web_bench PRIVATE corvane_web benchmark::benchmark)
+  add_dependencies(web_bench corvane-web)
+endif()

@@ -124,10 +124,12 @@ void Simulation::AdvanceTo(MachineTime t) {
     if (tick > t || (timer_stop_ >= 0 && tick >= timer_stop_)) break;
     DeliverTick(tick);
   }
+  if (pace_ && t > now_) pace_(t);
   now_ = std::max(now_, t);
 }
 
 void Simulation::DeliverTick(MachineTime tick) {
+  if (pace_) pace_(tick);
   FollowPlays();
   now_ = tick;
   if (in_play_) ++play_ticks_;
@@ -159,6 +161,7 @@ bool Simulation::Halt(std::chrono::milliseconds limit) {
     const MachineTime tick = pc_->NextTickAfter(now_);
     const bool stopped = timer_stop_ >= 0 && tick >= timer_stop_;
     if (stopped || tick > deadline) {
+      if (pace_ && deadline > now_) pace_(deadline);
       now_ = std::max(now_, deadline);
       return false;
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -72,6 +73,13 @@ class Simulation {
 
   /// `key` becomes a waiting key when the clock reaches `at`.
   void ScriptKey(MachineTime at, uint8_t key);
+  /// Told the time the clock is about to move to, each time it moves on, before what is due then
+  /// happens: a caller that shows a run as it goes (corvane-web's simulated deck) holds the
+  /// clock back there to the pace of a real deck, and may script keys, breaks and terminations
+  /// for the time it has reached. Without one the clock moves at once.
+  using Pace = std::function<void(MachineTime to)>;
+  void SetPace(Pace pace) { pace_ = std::move(pace); }
+
   /// Ctrl-Break is noted when the clock reaches `at`.
   void ScriptBreak(MachineTime at);
   /// The termination signal `signal_number` (SIGTERM, ...) is noted when the clock reaches `at`;
@@ -157,6 +165,7 @@ class Simulation {
   };
 
   Options options_;
+  Pace pace_;
   MachineTime now_ = 0;
   MachineTime timer_stop_ = -1;
   std::vector<Stall> stalls_;
