@@ -13,7 +13,8 @@ CMAKE_FLAGS ?=
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all build build-tests test bench demo deps deps-test deps-check clean install uninstall \
-	package check build-fuzz build-tsan check-asan check-tsan check-fuzz check-kernel fuzz-merge
+	package check build-fuzz build-tsan check-asan check-tsan check-fuzz check-kernel check-no-tests \
+	fuzz-merge
 
 all: build
 
@@ -37,6 +38,14 @@ build-tests: deps-test $(BUILD_DIR)/CMakeCache.txt
 
 test: build-tests
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The programs build with no test framework installed: a configure that finds neither GoogleTest
+# nor Google Benchmark, in a folder of its own.
+NO_TESTS_DIR ?= build-no-tests
+check-no-tests: deps
+	cmake -S . -B $(NO_TESTS_DIR) --log-level=NOTICE -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=TRUE $(CMAKE_FLAGS)
+	cmake --build $(NO_TESTS_DIR) -j $(JOBS) --target corvane corvane-sim corvane-titles
 
 # `make install` installs into PREFIX (DESTDIR is honoured for staged installs); `make package`
 # builds the Debian package in the build folder.
@@ -64,7 +73,7 @@ demo: deps $(BUILD_DIR)/CMakeCache.txt
 	@cd examples && $(abspath $(BUILD_DIR))/corvane-sim titles.txt
 
 clean:
-	rm -rf $(BUILD_DIR) $(TSAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(NO_TESTS_DIR)
 
 # Timing fidelity on this machine: an idle and a loaded run of the timing benchmark.
 bench: deps-test $(BUILD_DIR)/CMakeCache.txt

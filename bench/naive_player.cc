@@ -4,7 +4,7 @@
 #include <time.h>
 
 #include "platform/host/timespec.h"
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 #include "remote/frame_builder.h"
 
 namespace corvane::bench {

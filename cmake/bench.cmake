@@ -9,7 +9,7 @@ add_executable(timing_bench
   bench/timing_bench.cc
   bench/waveform_score.cc)
 target_include_directories(timing_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-target_link_libraries(timing_bench PRIVATE corvane_host corvane_program corvane_deck)
+target_link_libraries(timing_bench PRIVATE corvane_host corvane_driver corvane_deck)
 set_target_properties(timing_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 add_custom_target(bench
   COMMAND timing_bench

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# One libFuzzer executable per fuzz/*_fuzz.cc, built only with -DCORVANE_FUZZ=ON (see
+# One libFuzzer executable per target of fuzz/, built only with -DCORVANE_FUZZ=ON (see
 # sanitizers.cmake). Each links the program, the simulated platform and the virtual deck.
 # `corvane_fuzz` builds them all.
 
@@ -7,13 +7,12 @@ if(NOT CORVANE_FUZZ)
   return()
 endif()
 
-file(GLOB fuzz_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*_fuzz.cc)
+set(fuzz_targets run_fuzz settings_file_fuzz text_to_number_fuzz title_line_fuzz)
 add_custom_target(corvane_fuzz)
-foreach(source IN LISTS fuzz_sources)
-  get_filename_component(name ${source} NAME_WE)
-  add_executable(${name} ${source})
+foreach(name IN LISTS fuzz_targets)
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}.cc)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE corvane_program corvane_deck corvane_sim)
+  target_link_libraries(${name} PRIVATE corvane_driver corvane_deck corvane_sim)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
   add_dependencies(corvane_fuzz ${name})
 endforeach()

@@ -4,4 +4,4 @@
 # decoder, computed by the same program on the simulated platform. Neither is installed.
 add_executable(lirc_scancodes tools/kernel-test/lirc_scancodes.cc)
 add_executable(expected_scancodes tools/kernel-test/expected_scancodes.cc)
-target_link_libraries(expected_scancodes PRIVATE corvane_program corvane_sim corvane_disk)
+target_link_libraries(expected_scancodes PRIVATE corvane_driver corvane_sim corvane_disk)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sim_command.h"
+#include "app/sim_run.h"
 #include "driver/run_observer.h"
 #include "driver/run_options.h"
 #include "platform/host/host_platform.h"

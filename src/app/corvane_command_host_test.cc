@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/preview.h"
-#include "platform/host/disk_files.h"
+#include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 #include "testing/host_options.h"
 #include "testing/sim_disc.h"

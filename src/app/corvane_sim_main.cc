@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/sim_command.h"
-#include "app/temp_file_cleanup.h"
+#include "cli/temp_file_cleanup.h"
 #include "platform/program_exit.h"
 
 int main(int argc, char** argv) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/sim_run.h"
-#include "platform/host/disk_files.h"
+#include "platform/disk/disk_files.h"
 
 namespace corvane {
 namespace {

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "app/sim_command.h"
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
-#include "app/output_file.h"
+#include "app/sim_json.h"
 #include "app/sim_options.h"
 #include "app/sim_report.h"
+#include "app/sim_vcd.h"
+#include "cli/output_file.h"
 #include "driver/program.h"
 #include "driver/version.h"
-#include "platform/host/disk_files.h"
+#include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
@@ -59,7 +60,9 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
   }
   std::ostream& console =
       (vcd && vcd->is_standard_output()) || (json && json->is_standard_output()) ? err : out;
-  const SimRun run = RunOnVirtualDeck(options.program_args, err, vcd ? &vcd->stream() : nullptr,
+  std::optional<VcdWatch> waveform;
+  if (vcd) waveform.emplace(vcd->stream());
+  const SimRun run = RunOnVirtualDeck(options.program_args, err, waveform ? &*waveform : nullptr,
                                       setup, options.run, &console);
   if (!titles_given || run.exit_code == kUsageExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
@@ -72,12 +75,6 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
 }
 
 }  // namespace
-
-void PassConfigFolder(Simulation& sim) {
-  for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
-    if (const char* value = std::getenv(name)) sim.SetEnv(name, value);
-  }
-}
 
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const SimSetup& setup) {
@@ -106,7 +103,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return 0;
   }
   if (options.print_settings) {
-    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, {}, &out).exit_code;
+    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, options.run, &out)
+        .exit_code;
   }
   return Simulate(options, out, err, on_disk);
 }

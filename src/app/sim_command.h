@@ -13,10 +13,6 @@ namespace corvane {
 inline constexpr int kSimFileError = 1;
 inline constexpr int kSimUsageError = 2;
 
-/// The simulated run finds the settings where a real run would: the variables of this process
-/// that name the user's config folder are passed on.
-void PassConfigFolder(Simulation& sim);
-
 /// corvane-sim with its arguments. The program's console output and then the report go to `out`
 /// (to `err` when an output file is "-" and so takes `out`), corvane-sim's messages, each
 /// prefixed "corvane-sim: ", go to `err`, and the --vcd and --json files are written as

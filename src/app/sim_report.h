@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/sim_run.h"
 
 namespace corvane {
@@ -34,9 +32,5 @@ std::string FormatDuration(MachineTime time);
 /// program's console prefixes them), the sending time and key presses, the title cells, the
 /// warnings, and the reminder that a deck writes its titles to the disc only at eject.
 std::string RenderReport(const SimReport& report);
-
-/// The report for scripts: `disc` (the title or null), `tracks` (track number as text to title,
-/// in track order), `presses`, `seconds` and `warnings`.
-nlohmann::ordered_json ReportJson(const SimReport& report);
 
 }  // namespace corvane

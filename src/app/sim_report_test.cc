@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/sim_report.h"
+#include "app/sim_json.h"
 
 #include <gtest/gtest.h>
 

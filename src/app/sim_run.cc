@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/sim_run.h"
 
-#include <ctime>
-#include <memory>
+#include <cstdlib>
 
-#include "deck/vcd_writer.h"
 #include "deck/virtual_deck.h"
 #include "driver/program.h"
 
@@ -33,16 +31,6 @@ class RunNotes final : public RunObserver {
   const Simulation& sim_;
   bool schedule_;
 };
-
-/// The header of a waveform written now: the date in UTC and this program's version.
-deck::VcdWriter::Header HeaderNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char date[64];
-  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
-  return {date, "corvane-sim " CORVANE_VERSION};
-}
 
 /// Keeps the deck's presses: every one when `keep_all`, and the merged ones the report warns of.
 class PressNotes final : public deck::PressSink {
@@ -73,7 +61,13 @@ void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
 
 }  // namespace
 
-SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, std::ostream* vcd,
+void PassConfigFolder(Simulation& sim) {
+  for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+    if (const char* value = std::getenv(name)) sim.SetEnv(name, value);
+  }
+}
+
+SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, PortWatch* watch,
                         const SimSetup& setup, const RunOptions& options, std::ostream* console) {
   SimRun run;
   Simulation sim(args,
@@ -81,17 +75,15 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   if (setup) setup(sim);
   PressNotes presses(run, console == nullptr);
   deck::VirtualDeck deck(&presses);
-  std::unique_ptr<deck::VcdWriter> writer;
-  if (vcd) writer = std::make_unique<deck::VcdWriter>(*vcd, HeaderNow(), &deck);
-  PortDevice* input = writer ? static_cast<PortDevice*>(writer.get()) : &deck;
-  sim.core().SetFallbackDevice(input);
-  sim.SetInfraredReceiver(input);
+  PortDevice& input = watch ? watch->Attach(deck) : deck;
+  sim.core().SetFallbackDevice(&input);
+  sim.SetInfraredReceiver(&input);
   RunNotes notes(run, sim, console == nullptr);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};
   run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers, options);
   run.end = sim.now();
-  if (writer) writer->Finish(run.end);
+  if (watch) watch->Finish(run.end);
   deck.Finish(run.end);
   run.console = sim.console();
   CollectDeck(deck, run);

@@ -14,7 +14,7 @@
 #include "driver/run_observer.h"
 #include "driver/run_options.h"
 #include "driver/settings.h"
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 #include "platform/sim/simulation.h"
 
 namespace corvane {
@@ -63,9 +63,25 @@ struct SimRun {
   std::vector<TitleToCheck> titles_to_check;
 };
 
+/// Something that watches the parallel port in front of the virtual deck (corvane-sim's waveform
+/// writer): every write the program makes reaches it first and is passed on to the deck.
+class PortWatch {
+ public:
+  virtual ~PortWatch() = default;
+  /// The device the port's writes go to, which passes each on to `deck`; called once, before
+  /// the run starts.
+  virtual PortDevice& Attach(PortDevice& deck) = 0;
+  /// The run ended at `end`.
+  virtual void Finish(MachineTime end) = 0;
+};
+
 /// Gives a simulation the files it needs beside the disk (tests and benchmarks keep them in
 /// memory); called for every simulation the run makes.
 using SimSetup = std::function<void(Simulation&)>;
+
+/// The simulated run finds the settings where a real run would: the variables of this process
+/// that name the user's config folder are passed on.
+void PassConfigFolder(Simulation& sim);
 
 /// The frames of one code: a press of more frames took several codes.
 inline constexpr int kFramesPerCode = 3;
@@ -75,12 +91,12 @@ inline constexpr size_t kKeptPresses = 100;
 /// Runs the program exactly as corvane does with `args`, on simulated time without port logging,
 /// with no key pressed and the virtual deck on whatever port the program writes to, and in front
 /// of the infrared transmitter when the settings choose one. A run-time
-/// error goes to `err` as corvane writes it. With `vcd` set, the data register's value over time
-/// is written there as a Value Change Dump. `options` change the run as corvane's options do.
+/// error goes to `err` as corvane writes it. With `watch` set, it sees every port write before the
+/// deck does. `options` change the run as corvane's options do.
 /// With `console` set, the program's console goes there as the run goes and SimRun::console stays
 /// empty; the run then holds memory bounded by the disc, whatever the length of the titles file.
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
-                        std::ostream* vcd = nullptr, const SimSetup& setup = {},
+                        PortWatch* watch = nullptr, const SimSetup& setup = {},
                         const RunOptions& options = {}, std::ostream* console = nullptr);
 
 }  // namespace corvane

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk/disk_files.h"
 #include "platform/file_store.h"
-#include "platform/host/disk_files.h"
 
 namespace corvane {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "driver/program.h"
-#include "platform/host/disk_files.h"
+#include "platform/disk/disk_files.h"
 #include "platform/host/host_platform.h"
 #include "platform/sim/simulation.h"
 #include "testing/host_options.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "deck/deck_key.h"
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 
 namespace corvane::deck {
 

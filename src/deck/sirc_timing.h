@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 
 namespace corvane::deck {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host/disk_files.h"
+#include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
 #include "testing/temp_folder.h"

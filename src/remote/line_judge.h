@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 #include "remote/frame_builder.h"
 
 namespace corvane {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "remote/pulse_list.h"
 
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 #include "remote/code_player.h"
 
 namespace corvane {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 #include "platform/sim/simulation.h"
 #include "remote/code_output.h"
 

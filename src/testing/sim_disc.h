@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 #include "app/sim_run.h"
+#include "app/sim_vcd.h"
 
 namespace corvane::test {
 
@@ -23,7 +25,10 @@ inline SimSetup TitlesAndSettings(const std::string& titles, const std::string& 
 inline SimRun SimulateDisc(const std::string& titles, const std::string& ini,
                            std::ostream* vcd = nullptr) {
   std::ostringstream err;
-  SimRun run = RunOnVirtualDeck({"titles.txt"}, err, vcd, TitlesAndSettings(titles, ini));
+  std::optional<VcdWatch> waveform;
+  if (vcd) waveform.emplace(*vcd);
+  SimRun run = RunOnVirtualDeck({"titles.txt"}, err, waveform ? &*waveform : nullptr,
+                                TitlesAndSettings(titles, ini));
   EXPECT_EQ(err.str(), "");
   return run;
 }

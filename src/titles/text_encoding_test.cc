@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "titles/titles_test_support.h"
+#include "testing/titles_sources.h"
 
 namespace corvane::titles {
 namespace {

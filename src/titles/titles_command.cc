@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/output_file.h"
+#include "cli/output_file.h"
 #include "titles/source_kind.h"
 #include "titles/titles_options.h"
 #include "titles/titles_writer.h"

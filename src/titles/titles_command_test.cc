@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "titles/titles_test_support.h"
+#include "testing/titles_sources.h"
 
 namespace corvane::titles {
 namespace {

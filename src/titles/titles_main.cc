@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_file_cleanup.h"
+#include "cli/temp_file_cleanup.h"
 #include "titles/titles_command.h"
 
 int main(int argc, char** argv) {

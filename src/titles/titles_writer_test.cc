@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/title_line.h"
-#include "titles/titles_test_support.h"
+#include "testing/titles_sources.h"
 
 namespace corvane::titles {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "platform/host/disk_files.h"
+#include "platform/disk/disk_files.h"
 #include "platform/sim/simulation.h"
 #include "remote/frame_builder.h"
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/disk/disk_files.h"
 #include "platform/dos.h"
 #include "platform/host/break_signal.h"
-#include "platform/host/disk_files.h"
 #include "platform/host/job_control.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/termination_signal.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 
 namespace corvane {
 

@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 
-#include "platform/host/ending_signals.h"
+#include "platform/ending_signals.h"
 #include "platform/host/monotonic_clock.h"
 #include "platform/host/timespec.h"
 

@@ -12,7 +12,7 @@
 #include "platform/host/monotonic_clock.h"
 #include "platform/host/play_timing.h"
 #include "platform/host/real_time.h"
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 #include "platform/pc/pc_core.h"
 
 namespace corvane {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/pc/machine_time.h"
+#include "platform/machine_time.h"
 
 namespace corvane {
 

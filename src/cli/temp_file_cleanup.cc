@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/temp_file_cleanup.h"
+#include "cli/temp_file_cleanup.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/host/ending_signals.h"
+#include "platform/ending_signals.h"
 
 namespace corvane {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/output_file.h"
+#include "cli/output_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/temp_file_cleanup.h"
+#include "cli/temp_file_cleanup.h"
 
 namespace corvane {
 namespace {

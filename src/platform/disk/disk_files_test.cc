@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/host/disk_files.h"
+#include "platform/disk/disk_files.h"
 
 #include <sys/stat.h>
 

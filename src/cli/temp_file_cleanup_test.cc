@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/temp_file_cleanup.h"
+#include "cli/temp_file_cleanup.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/output_file.h"
+#include "cli/output_file.h"
 #include "testing/temp_folder.h"
 
 namespace corvane {

@@ -10,7 +10,7 @@ namespace corvane {
 /// ends the process, but SIGKILL and SIGSTOP, which cannot be caught, and the faults of the
 /// program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT), after which
 /// returning from a handler would only repeat the fault. Header-only, so a program that takes
-/// no other part of the host platform can use it.
+/// no platform library (corvane-titles) can use it.
 inline std::vector<int> EndingSignals() {
   std::vector<int> list = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
                            SIGALRM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,

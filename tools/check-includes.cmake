@@ -1,0 +1,56 @@
+# SPDX-License-Identifier: MIT
+# The include check: every #include "..." of the project's sources is allowed by the README's table
+# of rooms (cmake/room_table.cmake reads it). A file belongs to the room of its folder; a header is
+# found below src/ or the project's root, or beside the file that includes it. Fails, naming every
+# include the table forbids, every source in a folder that is no room, and every header it cannot
+# find. `make test` runs it as the test include_rules.
+#   cmake -DSOURCE_DIR=<project> -P tools/check-includes.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT SOURCE_DIR)
+  get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+endif()
+include("${SOURCE_DIR}/cmake/room_table.cmake")
+corvane_read_room_table("${SOURCE_DIR}/README.md")
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+     "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cc" "${SOURCE_DIR}/bench/*.h" "${SOURCE_DIR}/bench/*.cc"
+     "${SOURCE_DIR}/fuzz/*.h" "${SOURCE_DIR}/fuzz/*.cc" "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cc")
+set(faults)
+foreach(source IN LISTS sources)
+  get_filename_component(room "${source}" DIRECTORY)
+  if(NOT room IN_LIST CORVANE_ROOMS)
+    list(APPEND faults "${source}: its folder ${room} is no room of the README's table")
+    continue()
+  endif()
+  set(test)
+  if(source MATCHES "_test\\.cc$")
+    set(test TEST)
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    if(EXISTS "${SOURCE_DIR}/${room}/${header}" AND NOT header MATCHES "/")
+      continue()  # beside the file: its own room
+    elseif(EXISTS "${SOURCE_DIR}/src/${header}")
+      set(path "src/${header}")
+    elseif(EXISTS "${SOURCE_DIR}/${header}")
+      set(path "${header}")
+    else()
+      list(APPEND faults "${source}: includes \"${header}\", which is not in the tree")
+      continue()
+    endif()
+    get_filename_component(to "${path}" DIRECTORY)
+    corvane_room_may_include(ok "${room}" "${to}" ${test})
+    if(NOT ok)
+      list(APPEND faults "${source}: includes \"${header}\" of ${to}, which ${room} may not include")
+    endif()
+  endforeach()
+endforeach()
+
+list(LENGTH sources checked)
+if(faults)
+  list(LENGTH faults count)
+  string(REPLACE ";" "\n  " listed "${faults}")
+  message(FATAL_ERROR "${count} include(s) against the README's table of rooms:\n  ${listed}")
+endif()
+message(STATUS "includes of ${checked} files follow the README's table of rooms")
