@@ -19,9 +19,12 @@ add_custom_target(bench
   COMMENT "Timing benchmark, idle and with every core loaded")
 
 # bench/sim_bench: a full disc and long titles files through corvane-sim, on simulated time
-# (build/sim_bench), built where Google Benchmark is installed (`make test` installs it).
+# (build/sim_bench); bench/titles_bench: corvane-titles --fit on long titles (build/titles_bench).
+# Built where Google Benchmark is installed (`make test` installs it).
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(sim_bench bench/sim_bench.cc)
   target_link_libraries(sim_bench PRIVATE corvane_sim_app benchmark::benchmark)
+  add_executable(titles_bench bench/titles_bench.cc)
+  target_link_libraries(titles_bench PRIVATE corvane_titles benchmark::benchmark)
 endif()

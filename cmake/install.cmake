@@ -74,14 +74,17 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "type MiniDisc titles into a deck through the parallel port")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "type MiniDisc titles into a deck by its remote-control codes")
 # Debian wants the lines of the long description within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
     "Corvane reads the disc title and the track titles of a MiniDisc from a\n"
     "plain text file and types them into a MiniDisc deck by playing the deck's\n"
-    "remote-control key codes on the data lines of a PC parallel port wired to\n"
-    "the deck's remote-control input. Titles may be written in DOS or Windows\n"
-    "Czech and Slovak code pages or in UTF-8.\n"
+    "remote-control key codes: on the data lines of a PC parallel port wired to\n"
+    "the deck's remote-control input, or through one of the infrared\n"
+    "transmitters the Linux kernel drives (a USB IR blaster, the IR LED of a\n"
+    "Raspberry Pi), aimed at the deck or wired to it. Titles may be written in\n"
+    "DOS or Windows Czech and Slovak code pages or in UTF-8.\n"
     "corvane-sim runs the same program on a simulated PC with a virtual deck\n"
     "and tells what the deck will show before a single code is sent.\n"
     "corvane-titles writes a titles file from a CUE sheet, a playlist, audio\n"

@@ -39,6 +39,7 @@ class Simulation::SimDos final : public Dos {
       sim_.console_.append(text);
     }
   }
+  bool DoConsoleIsTerminal() const override { return sim_.options_.console_is_terminal; }
   bool DoKeyPressed() override {
     sim_.MoveScriptedEvents();
     return !sim_.keys_.empty();
@@ -72,6 +73,10 @@ class Simulation::SimDos final : public Dos {
       return MemorySource(it->second.first, it->second.second);
     }
     return sim_.files_ ? sim_.files_->Open(name) : nullptr;
+  }
+  std::string DoOpenProblem(const std::string& name) override {
+    if (sim_.memory_files_.contains(name)) return {};
+    return sim_.files_ ? sim_.files_->OpenProblem(name) : "";
   }
   std::string DoGetEnv(const std::string& name) const override {
     const auto it = sim_.env_.find(name);

@@ -52,6 +52,8 @@ class Simulation {
     /// When set, the console goes to this stream as it is written and is not kept, so that a
     /// long run holds no more of it than the stream's buffer; console() then stays empty.
     std::ostream* console = nullptr;
+    /// The console is taken for a terminal (see Dos::Write): corvane-sim's, when it is one.
+    bool console_is_terminal = false;
   };
 
   explicit Simulation(std::vector<std::string> args = {});
@@ -99,6 +101,8 @@ class Simulation {
   /// The environment variable `name` has `value` for the program; none is set otherwise.
   void SetEnv(const std::string& name, std::string value) { env_[name] = std::move(value); }
 
+  /// Takes the console for a terminal from now on, or not (Options::console_is_terminal).
+  void SetConsoleIsTerminal(bool terminal) { options_.console_is_terminal = terminal; }
   /// Everything written to the console, unless Options::console takes it.
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
