@@ -171,8 +171,9 @@ std::string WithSettings(std::string_view text, const SettingValues& values) {
   }
   for (const auto& [key, value] : values) {
     const std::string setting = key + " = " + value;
+    const std::string upper_key = Upper(key);
     const auto last = std::find_if(lines.rbegin(), lines.rend(), [&](const std::string& line) {
-      return KeySet(line) == Upper(key);
+      return KeySet(line) == upper_key;
     });
     if (last != lines.rend()) {
       *last = setting + LineEnd(*last);
