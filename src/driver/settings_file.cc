@@ -9,6 +9,7 @@
 #include "driver/separator.h"
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
+#include "platform/network_address.h"
 #include "platform/pc.h"
 #include "platform/transmitters.h"
 
@@ -61,6 +62,32 @@ bool SetTransmitter(const std::string& value, Settings& settings) {
   return true;
 }
 
+/// The text settings other than the transmitter, each as written, case kept, with what it must
+/// be: a network address, or any text that is not empty (the password may be).
+struct TextKey {
+  std::string_view key;  // upper case
+  std::string Settings::*field;
+  bool (*valid)(const std::string& value);
+};
+
+constexpr TextKey kTextKeys[] = {
+    {"BROADLINKDISCOVERY", &Settings::BroadlinkDiscovery,
+     [](const std::string& v) { return ParseNetworkAddress(v, 80).has_value(); }},
+    {"TASMOTAUSER", &Settings::TasmotaUser, [](const std::string& v) { return !v.empty(); }},
+    {"TASMOTAPASSWORD", &Settings::TasmotaPassword, [](const std::string&) { return true; }},
+};
+
+/// A text setting of kTextKeys; nullopt for a key that is none of them.
+std::optional<bool> SetText(std::string_view key, const std::string& value, Settings& settings) {
+  for (const TextKey& entry : kTextKeys) {
+    if (key != entry.key) continue;
+    if (!entry.valid(value)) return false;
+    settings.*entry.field = value;
+    return true;
+  }
+  return std::nullopt;
+}
+
 bool SetNumber(std::string_view key, uint16_t number, Settings& settings) {
   if (key == "USEKEYBREMOTECODES") {
     if (number > 1) return false;
@@ -92,8 +119,9 @@ bool ApplySetting(std::string_view line, std::string_view as_written, Settings& 
   const std::string key = KeyOf(line);
   const std::string value = TrimSpaces(line.substr(equals + 1));
   if (key == "CSCODEPAGE") return SetCodePage(value, settings);
-  if (key == "TRANSMITTER")
-    return SetTransmitter(TrimSpaces(as_written.substr(equals + 1)), settings);
+  const std::string written = TrimSpaces(as_written.substr(equals + 1));
+  if (key == "TRANSMITTER") return SetTransmitter(written, settings);
+  if (const std::optional<bool> set = SetText(key, written, settings)) return *set;
   const NumberResult number = TextToNumber(value);
   if (key.empty() || number.error || number.value < 0 || number.value > 65535) return false;
   return SetNumber(key, static_cast<uint16_t>(number.value), settings);

@@ -8,14 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <numeric>
 
+#include "platform/host/code_wait.h"
 #include "platform/host/monotonic_clock.h"
-#include "platform/host/timespec.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
@@ -81,10 +80,6 @@ int64_t Total(std::span<const uint32_t> durations) {
   return std::accumulate(durations.begin(), durations.end(), int64_t{0});
 }
 
-void SleepUntilNanoseconds(int64_t ns) {
-  MonotonicClock::SleepUntil(NsToTimespec(ns));
-}
-
 }  // namespace
 
 std::unique_ptr<LircTransmitter> LircTransmitter::Open(const std::string& device,
@@ -111,9 +106,7 @@ void LircTransmitter::Send(std::span<const uint32_t> durations, uint32_t space_a
   WriteList(fd_, device_, durations);
   // The kernel's wait for the end of the transmission ends early when a signal comes; the list
   // is still going out then, so its time is waited here, and then the trailing space.
-  const int64_t end_ns =
-      std::max(start_ns + Total(durations) * 1000, MonotonicClock::ReadNanoseconds());
-  SleepUntilNanoseconds(end_ns + int64_t{space_after} * 1000);
+  WaitOutCode(start_ns, Total(durations), space_after);
 }
 
 void LircTransmitter::WriteList(int fd, const std::string& device,
