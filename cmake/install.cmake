@@ -74,16 +74,19 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "type MiniDisc titles into a deck through the parallel port")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "type MiniDisc titles into a deck by its remote-control codes")
 # Debian wants the lines of the long description within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
     "Corvane reads the disc title and the track titles of a MiniDisc from a\n"
     "plain text file and types them into a MiniDisc deck by playing the deck's\n"
-    "remote-control key codes on the data lines of a PC parallel port wired to\n"
-    "the deck's remote-control input, through a kernel infrared transmitter\n"
-    "(LIRC), or through an IR blaster on the network: a Broadlink RM (RM mini 3,\n"
-    "RM4 mini) or a Tasmota IR bridge. Titles may be written in DOS or Windows\n"
-    "Czech and Slovak code pages or in UTF-8.\n"
+    "remote-control key codes: on the data lines of a PC parallel port wired to\n"
+    "the deck's remote-control input, through one of the infrared transmitters\n"
+    "the Linux kernel drives (a USB IR blaster, the IR LED of a Raspberry Pi),\n"
+    "aimed at the deck or wired to it, or through an IR blaster on the network\n"
+    "(a Broadlink RM such as the RM mini 3 or RM4 mini, a Tasmota IR bridge).\n"
+    "Titles may be written in DOS or Windows Czech and Slovak code pages or in\n"
+    "UTF-8.\n"
     "corvane-sim runs the same program on a simulated PC with a virtual deck\n"
     "and tells what the deck will show before a single code is sent.\n"
     "corvane-titles writes a titles file from a CUE sheet, a playlist, audio\n"

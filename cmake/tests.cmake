@@ -20,7 +20,6 @@ gtest_discover_tests(corvane_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERI
 
 get_property(titles_tests GLOBAL PROPERTY CORVANE_TESTS_corvane_titles_tests)
 add_executable(corvane_titles_tests ${titles_tests})
-target_compile_definitions(corvane_titles_tests PRIVATE CORVANE_VERSION="${PROJECT_VERSION}")
 target_link_libraries(corvane_titles_tests PRIVATE corvane_titles corvane_sim_app corvane_test_support
                                                    GTest::gtest_main)
 gtest_discover_tests(corvane_titles_tests DISCOVERY_TIMEOUT 60)

@@ -12,21 +12,25 @@
 #include "driver/program.h"
 #include "platform/dos.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 #include "platform/transmitters.h"
 
 namespace corvane {
 namespace {
 
 constexpr const char* kNothingSent =
-    "corvane: nothing was sent; corvane-sim shows what the titles would do, and "
-    "--no-transmitter times a real run without a deck\n";
+    "nothing was sent; corvane-sim shows what the titles would do, and --no-transmitter times a "
+    "real run without a deck";
 
 /// The parallel port at the address of the settings, or nullptr after telling why not.
 std::unique_ptr<ParallelPort> OpenPort(const Preview& preview, const CorvaneSetup& setup) {
   std::string problem;
   std::unique_ptr<ParallelPort> port =
       ParallelPort::Open(setup.port_library(), preview.run.settings.PortLPT, problem);
-  if (!port) *setup.err << "corvane: " << problem << "\n" << kNothingSent << std::flush;
+  if (!port) {
+    kCorvane.Say(*setup.err, problem);
+    kCorvane.Say(*setup.err, kNothingSent);
+  }
   return port;
 }
 
@@ -44,7 +48,7 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
   if (setup.question_tty < 0) return std::nullopt;
   const SendAnswer answer = AskToSend(setup.question_tty);
   if (answer == SendAnswer::kSend) return std::nullopt;
-  *setup.err << "corvane: nothing was sent\n" << std::flush;
+  kCorvane.Say(*setup.err, "nothing was sent");
   return answer;
 }
 
@@ -79,8 +83,12 @@ int RunOnHost(const std::vector<std::string>& args, const RunOptions& options, P
 int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup) {
   const CorvaneOptions options = ParseCorvaneOptions(args);
   if (options.error) {
-    *setup.err << "corvane: " << *options.error << "\n" << CorvaneUsageLine() << "\n";
+    CorvaneCommandLine().TellUsageError(*setup.err, *options.error);
     return kUsageExitCode;
+  }
+  if (options.version && !options.help) {
+    *setup.out << CorvaneCommandLine().Version() << std::flush;
+    return 0;
   }
   NoPort no_port;
   RunObserver no_observer;
@@ -95,10 +103,10 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     *setup.err << preview.err << std::flush;
     return kUsageExitCode;
   }
-  if (!preview.Sends()) {  // the usage text, the version, or no titles file: nothing to send
+  if (!preview.Sends()) {  // the usage text, the settings, or no titles file: nothing to send
     const int exit_code =
         RunOnHost(options.program_args, options.run, no_port, platform, *setup.err, no_observer);
-    if (options.help) *setup.out << CorvaneOptionsHelp() << std::flush;
+    if (options.help) *setup.out << CorvaneCommandLine().Help() << std::flush;
     return exit_code;
   }
   if (options.no_transmitter) {

@@ -18,7 +18,8 @@ namespace corvane {
 
 /// Where corvane meets the machine; the defaults are a user's, tests put their own.
 struct CorvaneSetup {
-  std::ostream* out = &std::cout;  ///< the options of --help, after the program's usage text
+  /// The options of --help, after the program's usage text on the console; the version.
+  std::ostream* out = &std::cout;
   std::ostream* err = &std::cerr;
   /// The console, the keyboard and the platform's notices of the real run.
   HostPlatform::Options platform;

@@ -262,9 +262,28 @@ TEST(CorvaneCommandTest, HelpIsTheUsageTextThenTheOptions) {
   });
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.console, OnDisk({}).run.console);
-  EXPECT_EQ(run.out.rfind("Options, before the SongTitlesFile:\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: corvane [OPTION]... <SongTitlesFile>\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nOptions:\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(log.opened);
+}
+
+// The options are read once: after "--" a file named like an option is a titles file, which the
+// program must not take for an option again.
+TEST(CorvaneCommandTest, FileNamedLikeAnOptionAfterDashDashIsSent) {
+  RunFolder folder("", kQuickIni);
+  for (const std::string name : {"--help", "--version", "--print-settings", "-h"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(name) << "D\r\n";
+    const CommandRun run = Corvane({"--no-transmitter", "--", name}, [] {
+      ADD_FAILURE() << "--no-transmitter looks for no port";
+      return std::unique_ptr<PortLibrary>();
+    });
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.console.find("\n MD) D\n"), std::string::npos) << run.console;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("corvane: done: 1 title sent\n"), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/sim_command.h"
+#include "app/sim_options.h"
 #include "cli/temp_file_cleanup.h"
 #include "platform/program_exit.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     return corvane::RunSimCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
                                   std::cerr, corvane::PassConfigFolder);
   } catch (const std::bad_alloc&) {
-    std::cerr << "corvane-sim: out of memory\n";
+    corvane::kCorvaneSim.Say(std::cerr, "out of memory");
     return static_cast<int>(corvane::Fault::kOutOfMemory);
   }
 }

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "platform/program_voice.h"
 #include "remote/transmitter.h"
 
 namespace corvane {
@@ -36,13 +37,14 @@ std::string Through(const Settings& settings) {
 
 std::string PreviewText(const Preview& preview) {
   const size_t titles = preview.run.sent_titles.size();
-  std::string text = "corvane: sending " + std::to_string(titles) +
-                     (titles == 1 ? " title" : " titles") + " in " +
-                     std::to_string(preview.report.presses) +
-                     (preview.report.presses == 1 ? " key press" : " key presses") + " takes " +
-                     FormatDuration(preview.report.time) + Through(preview.run.settings) + "\n";
+  const std::string summary =
+      "sending " + std::to_string(titles) + (titles == 1 ? " title" : " titles") + " in " +
+      std::to_string(preview.report.presses) +
+      (preview.report.presses == 1 ? " key press" : " key presses") + " takes " +
+      FormatDuration(preview.report.time) + Through(preview.run.settings);
+  std::string text = kCorvane.Message(summary) + "\n";
   for (const std::string& warning : preview.report.warnings) {
-    text += "corvane: warning: " + warning + "\n";
+    text += kCorvane.Warning(warning) + "\n";
   }
   return text;
 }

@@ -9,15 +9,11 @@
 #include "app/sim_report.h"
 #include "app/sim_vcd.h"
 #include "cli/output_file.h"
-#include "driver/program.h"
-#include "driver/version.h"
 #include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
 namespace {
-
-constexpr const char* kUsage = "Usage: corvane-sim [OPTION]... <SongTitlesFile>";
 
 /// Opens an output that was asked for (none when it was not); false after a message when it
 /// cannot be written.
@@ -26,36 +22,29 @@ bool OpenOutput(const std::optional<std::string>& path, std::ostream& out,
   if (!path) return true;
   file = std::make_unique<OutputFile>(out);
   if (file->Open(*path)) return true;
-  err << "corvane-sim: " << file->error() << "\n";
+  kCorvaneSim.Say(err, file->error());
   return false;
 }
 
 bool CommitOutput(OutputFile* file, std::ostream& err) {
   if (!file || file->Commit()) return true;
-  err << "corvane-sim: " << file->error() << "\n";
+  kCorvaneSim.Say(err, file->error());
   return false;
 }
 
 /// corvane-sim's own options, then the program's usage text as the program writes it.
 void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
-  out << kUsage << "\n"
-      << "Runs corvane on a simulated PC with a virtual MiniDisc deck on its parallel\n"
-         "port and tells what the deck will show, how long sending takes and what will\n"
-         "go wrong.\n\n"
-         "Options:\n";
-  WriteSimOptionHelp(out);
-  out << "\nA FILE of '-' is standard output; the console and the report then go to\n"
+  out << SimCommandLine().Help()
+      << "\nA FILE of '-' is standard output; the console and the report then go to\n"
          "standard error.\n\nThe program's usage:\n";
-  RunOnVirtualDeck({"--help"}, err, nullptr, setup, {}, &out);
+  RunOnVirtualDeck({}, err, nullptr, setup, {}, &out);
 }
 
 int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
              const SimSetup& setup) {
   std::unique_ptr<OutputFile> vcd;
   std::unique_ptr<OutputFile> json;
-  const bool titles_given = SendsTitles(options);
-  if (titles_given &&
-      (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err))) {
+  if (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err)) {
     return kSimFileError;
   }
   std::ostream& console =
@@ -64,7 +53,7 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
   if (vcd) waveform.emplace(vcd->stream());
   const SimRun run = RunOnVirtualDeck(options.program_args, err, waveform ? &*waveform : nullptr,
                                       setup, options.run, &console);
-  if (!titles_given || run.exit_code == kUsageExitCode) return run.exit_code;
+  if (run.exit_code == kUsageExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
   console << RenderReport(report) << std::flush;
@@ -80,12 +69,11 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                   const SimSetup& setup) {
   const SimOptions options = ParseSimOptions(args);
   if (options.error) {
-    err << "corvane-sim: " << *options.error << "\n"
-        << kUsage << "\nTry 'corvane-sim --help' for more information.\n";
+    SimCommandLine().TellUsageError(err, *options.error);
     return kSimUsageError;
   }
-  if (options.version) {
-    out << VersionText("corvane-sim");
+  if (options.version && !options.help) {
+    out << SimCommandLine().Version();
     return 0;
   }
   // corvane-sim titles from the real files it is given; a caller's setup adds its own.
@@ -102,9 +90,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     WriteHelp(out, err, on_disk);
     return 0;
   }
-  if (options.print_settings) {
-    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, options.run, &out)
-        .exit_code;
+  if (options.run.print_settings) {
+    return RunOnVirtualDeck({}, err, nullptr, on_disk, options.run, &out).exit_code;
   }
   return Simulate(options, out, err, on_disk);
 }

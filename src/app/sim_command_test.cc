@@ -36,11 +36,13 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   TempFolder folder;
   for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"--vcd"}, "option '--vcd' requires an argument"},
-           {{"--stall", "3", "titles.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
+           {{"--stall", "3", "titles.txt"},
+            "invalid argument '3' for '--stall': not CODE:MS or CODE:MS@TICK, with CODE and TICK "
+            "from 1 and MS above 0 and at most 10000"},
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
            {{"--transmitter", "usb", "titles.txt"},
-            "--transmitter: \"usb\" is not parport, lirc (/dev/lirc0), broadlink[:HOST], "
-            "tasmota:HOST or a LIRC device's path"},
+            "invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
+            "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
     const CommandResult got = Command(args);
@@ -51,6 +53,21 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
                            "Try 'corvane-sim --help' for more information.\n");
   }
   EXPECT_EQ(folder.Entries(), 0);
+}
+
+// As corvane does, corvane-sim writes nothing on stdout before a usage error: the banner and the
+// sending line of a run whose --tracks name a track the file lacks are never shown.
+TEST(SimCommandTest, TracksTheFileLacksWriteNothingOnStandardOutput) {
+  const CommandResult got = Command({"--tracks", "7", "titles.txt"});
+  EXPECT_EQ(got.exit_code, kSimUsageError);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "corvane: --tracks: titles.txt has no title for 7\n");
+  // Once the titles are found, what was held comes first, as a whole run writes it.
+  const std::string whole = Command({"titles.txt"}).out;
+  const std::string before_titles = whole.substr(0, whole.find(" MD) Disc\n"));
+  const CommandResult found = Command({"--tracks", "1", "titles.txt"});
+  EXPECT_EQ(found.exit_code, 0) << found.err;
+  EXPECT_EQ(found.out.rfind(before_titles + "  1) A\n", 0), 0u) << found.out;
 }
 
 TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeck) {
@@ -89,13 +106,29 @@ TEST(SimCommandTest, HelpListsItsOwnOptionsThenTheProgramsUsage) {
   EXPECT_EQ(got.out.rfind("Usage: corvane-sim [OPTION]... <SongTitlesFile>\n", 0), 0u);
   const size_t vcd = got.out.find("\n      --vcd FILE  ");
   const size_t json = got.out.find("\n      --json FILE  ");
-  const size_t version = got.out.find("\n      --version  ");
+  const size_t version = got.out.find("\n  -V, --version  ");
   const size_t program = got.out.find("\nParameters: Corvane <SongTitlesFile>\n");
   EXPECT_NE(got.out.find("\n  -h, --help  "), std::string::npos);
   EXPECT_LT(vcd, json);
   EXPECT_LT(json, version);
   EXPECT_LT(version, program);
   EXPECT_NE(program, std::string::npos);
+}
+
+// The options are read once: after "--" a file named like an option is the titles file.
+TEST(SimCommandTest, FileNamedLikeAnOptionAfterDashDashIsTheTitlesFile) {
+  for (const std::string name : {"--help", "--version", "--print-settings", "-h"}) {
+    SCOPED_TRACE(name);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunSimCommand({"--", name}, out, err, [&](Simulation& sim) {
+      sim.AddFile(name, "Disc\r\n1) A\r\n");
+      sim.AddFile("Corvane.ini", "");
+    });
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_NE(out.str().find("The deck will show:\n MD) Disc\n  1) A\n"), std::string::npos)
+        << out.str();
+  }
 }
 
 TEST(SimCommandTest, VersionIsCorvaneSimsOwn) {
@@ -167,8 +200,8 @@ TEST(SimCommandTest, AStallNamesTheTitleItDamaged) {
   EXPECT_NE(got.out.find(" MD) Disc\n  1) AA\n"), std::string::npos);
 }
 
-// Memory that no read may reach: the error must come where the DOS program met it, after the
-// sending line and its separator.
+// Memory that no read may reach: the error comes where the read meets it, after the sending line
+// and its separator, although the look at the file's start for UTF-8 reads ahead of them.
 TEST(SimCommandTest, ReadErrorOfTheTitlesFileComesAfterTheSendingLine) {
   TempFolder folder;
   std::filesystem::create_symlink("/proc/self/mem", folder.Path("titles.txt"));

@@ -5,13 +5,14 @@
 #include "driver/program.h"
 #include "driver/program_run.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 
 namespace corvane {
 
 namespace {
 
 RunEnd ReportRunTimeError(std::ostream& err, const RunTimeError& error) {
-  err << "corvane: run-time error: " << error.message << "\n";
+  kCorvane.Say(err, "run-time error: " + error.message);
   return {RunEnd::How::kRunTimeError, error.exit_code(), 0, error.message, {}};
 }
 
@@ -28,12 +29,12 @@ RunEnd EndOfStop(int exit_code) {
 RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
                   const RunOptions& options) {
   try {
-    Program program(dos, pc, observer, options);
+    Program program(dos, pc, err, observer, options);
     return {program.Run(), 0, 0, {}, {}};
   } catch (const ProgramStop& stop) {
     return EndOfStop(stop.exit_code);
   } catch (const UsageError& error) {
-    err << "corvane: " << error.message << "\n";
+    kCorvane.Say(err, error.message);
     return {RunEnd::How::kUsageError, kUsageExitCode, 0, error.message, {}};
   } catch (const RunTimeError& error) {
     return ReportRunTimeError(err, error);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,11 @@ std::string UserSettingsPath(const Dos& dos);
 /// neither exists, a warning and a separator line; every bad line one error line with its
 /// number and no change, and a file with bad lines one separator line at its end. A file read
 /// without fault writes nothing. A read error once the file is open throws RunTimeError. Where
-/// each setting came from goes to `source`, when given.
-void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source = nullptr);
+/// each setting came from goes to `source`, when given. `notes`, when given (stderr), get one
+/// line after each console message that says more: which file a bad line is in and why it is
+/// bad, where a missing file was looked for; and one line when the current directory's file
+/// hides the user's.
+void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source = nullptr,
+                  std::ostream* notes = nullptr);
 
 }  // namespace corvane

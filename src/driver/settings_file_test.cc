@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
+#include "platform/transmitters.h"
 
 namespace corvane {
 namespace {
@@ -21,14 +23,17 @@ std::string ErrorLine(int line) {
 struct Outcome {
   Settings settings;
   std::string console;
+  std::string notes;  ///< what goes to stderr
 };
 
 Outcome ReadFrom(const std::string& file_name, const std::string& bytes) {
   Simulation sim;
   sim.AddFile(file_name, bytes);
   Outcome out;
-  ReadSettings(sim.dos(), out.settings);
+  std::ostringstream notes;
+  ReadSettings(sim.dos(), out.settings, nullptr, &notes);
   out.console = sim.console();
+  out.notes = notes.str();
   return out;
 }
 
@@ -128,6 +133,40 @@ TEST(ReadSettingsTest, EachLineAloneSetsItsFieldOrIsReported) {
     EXPECT_EQ(out.settings, expected);
     EXPECT_EQ(out.console, c.error ? ErrorLine(1) + kSeparator : "");
   }
+}
+
+// A regression: the console's "Error in ini file - on line: 4" said neither which file nor why.
+// It stays as it is; stderr says both, after it.
+TEST(ReadSettingsTest, EveryBadLineIsExplainedOnStderr) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"PortLPT 888", "no \"=\" between a key and its value"},
+      {"=5", "no key before the \"=\""},
+      {"CommandDelay=", "no value after the \"=\""},
+      {"CommandDelay=-1", "the value -1 is out of range: 0 to 65535"},
+      {"CommandDelay=65536", "the value 65536 is out of range: 0 to 65535"},
+      {"CommandDelay=100 ms", "the value \"100 ms\" is not a number"},
+      {"CommandDelay=100 ;fast",
+       "a comment after the value (\";fast\"), which a settings line does not take: put it on a "
+       "line of its own"},
+      {"CSCodePage=Latin2 ; DOS",
+       "a comment after the value (\"; DOS\"), which a settings line does not take: put it on a "
+       "line of its own"},
+      {"Command Delay=100", "no setting is named \"Command Delay\""},
+      {"Colour=abc", "no setting is named \"Colour\""},
+      {"CSCodePage=852", "CSCodePage is Latin2, Win1250, Kamenicky or UTF8, not \"852\""},
+      {"UseKeybRemoteCodes=2", "UseKeybRemoteCodes is 0 or 1, not 2"},
+      {"PortLPT=64",
+       "PortLPT $40 is a port of the PC's own timer or interrupt controller, where no parallel "
+       "port sits"},
+      {"Transmitter=usb", "Transmitter is " + TransmitterChoices() + ", not \"usb\""},
+  };
+  for (const auto& [line, why] : cases) {
+    SCOPED_TRACE(line);
+    const Outcome out = ReadFrom("CORVANE.INI", "; settings\r\n" + line + "\r\n");
+    EXPECT_EQ(out.console, ErrorLine(2) + kSeparator);
+    EXPECT_EQ(out.notes, "corvane: CORVANE.INI: line 2: " + why + "\n");
+  }
+  EXPECT_EQ(ReadFrom("Corvane.ini", "CommandDelay=1\r\n").notes, "");
 }
 
 TEST(ReadSettingsTest, BadLinesAreNumberedAndTheRestTakesEffect) {

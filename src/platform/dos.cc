@@ -16,6 +16,12 @@ void Dos::Write(std::string_view text) {
   CheckStops();
 }
 
+void Dos::WriteEcho(char ch, char on_deck) {
+  CheckTermination();
+  DoWriteEcho(ch, on_deck);
+  CheckStops();
+}
+
 void Dos::WriteNumber(int64_t value, int width) {
   const std::string digits = NumberToText(value);
   const size_t pad =

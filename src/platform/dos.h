@@ -33,6 +33,11 @@ class Dos {
   /// program without writing.
   void Write(std::string_view text);
   void WriteLn() { Write("\n"); }
+  /// Writes the echo of a title character as Write does: `ch` itself, byte for byte, except
+  /// where the platform's console would show a character beyond ASCII as something else than
+  /// the titles file meant (a terminal in UTF-8 shows a lone code-page byte as garbage): there
+  /// it shows `on_deck`, what the deck gets for it.
+  void WriteEcho(char ch, char on_deck);
   /// `value` right-aligned in a field of `width` characters (0: no leading spaces).
   void WriteNumber(int64_t value, int width);
 
@@ -79,6 +84,7 @@ class Dos {
   void CheckTermination();
 
   virtual void DoWrite(std::string_view text) = 0;
+  virtual void DoWriteEcho(char ch, char /*on_deck*/) { DoWrite(std::string_view(&ch, 1)); }
   virtual bool DoKeyPressed() = 0;
   /// Called only when a key is waiting or the platform can wait for one.
   virtual uint8_t DoReadKey() = 0;

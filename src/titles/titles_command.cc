@@ -11,8 +11,6 @@
 namespace corvane::titles {
 namespace {
 
-constexpr const char* kName = "corvane-titles: ";
-
 /// The comment line's words for where the titles came from.
 std::string Origin(const std::vector<std::string>& sources) {
   const std::string what = sources.size() == 1
@@ -30,7 +28,7 @@ bool Deliver(const std::string& text, const std::optional<std::string>& path, st
   }
   OutputFile file(out);
   if (!file.Open(*path) || !(file.stream() << text) || !file.Commit()) {
-    err << kName << file.error() << "\n";
+    kCorvaneTitles.Say(err, file.error());
     return false;
   }
   return true;
@@ -41,29 +39,25 @@ bool Deliver(const std::string& text, const std::optional<std::string>& path, st
 int RunTitles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TitlesOptions options = ParseTitlesOptions(args);
   if (options.error) {
-    err << kName << *options.error << "\n"
-        << kTitlesUsage << "Try 'corvane-titles --help' for more.\n";
+    TitlesCommandLine().TellUsageError(err, *options.error);
     return kTitlesUsageError;
   }
-  if (options.help) {
-    out << kTitlesHelp;
-    return kTitlesDone;
-  }
-  if (options.version) {
-    out << "corvane-titles " CORVANE_VERSION "\n";
+  if (options.help || options.version) {
+    out << (options.help ? TitlesCommandLine().Help() : TitlesCommandLine().Version());
     return kTitlesDone;
   }
   Notices notices;
   std::string text;
   int status = kTitlesDone;
   try {
-    const Album album = ReadSource(options.sources, options.charset, notices);
+    const SourceOptions reading{options.charset, options.columns, options.write.renumber};
+    const Album album = ReadSource(options.sources, reading, notices);
     text = WriteTitlesFile(album, options.write, Origin(options.sources), notices);
   } catch (const std::runtime_error& error) {
     notices.push_back(error.what());
     status = kTitlesFailed;
   }
-  for (const std::string& notice : notices) err << kName << notice << "\n";
+  for (const std::string& notice : notices) kCorvaneTitles.Say(err, notice);
   if (status != kTitlesDone) return status;
   return Deliver(text, options.output, out, err) ? kTitlesDone : kTitlesFailed;
 }

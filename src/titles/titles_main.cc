@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return corvane::titles::RunTitles(std::vector<std::string>(argv + 1, argv + argc), std::cout,
                                       std::cerr);
   } catch (const std::bad_alloc&) {
-    std::cerr << "corvane-titles: out of memory\n";
+    corvane::titles::kCorvaneTitles.Say(std::cerr, "out of memory");
     return corvane::titles::kTitlesFailed;
   }
 }

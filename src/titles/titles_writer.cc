@@ -14,9 +14,9 @@
 namespace corvane::titles {
 namespace {
 
-/// corvane reads at most this many bytes of a line, and the deck takes at most this many
+/// corvane reads at most this many characters of a line, and the deck takes at most this many
 /// characters of a title.
-constexpr size_t kLineBytes = 255;
+constexpr size_t kLineChars = 255;
 constexpr int kHighestTrack = 255;
 
 std::string Where(const Album& album, const std::string& entry) {
@@ -40,10 +40,20 @@ long NumberValue(const std::string& text) {
   return negative ? -value : value;
 }
 
-/// The position (from 1) of the first `delimiter` when it stands second to fourth, else 0.
+/// The number of UTF-8 characters of `text`, as corvane counts them in a line: a byte that is no
+/// continuation byte begins one.
+size_t Characters(std::string_view text) {
+  return static_cast<size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+/// The byte position (from 1) of the first `delimiter` when it stands second to fourth
+/// character, else 0.
 size_t DelimiterAt(const std::string& line, char delimiter) {
   const size_t at = line.find(delimiter);
-  return at != std::string::npos && at >= 1 && at <= 3 ? at + 1 : 0;
+  if (at == std::string::npos) return 0;
+  const size_t before = Characters(std::string_view(line).substr(0, at));
+  return before >= 1 && before <= 3 ? at + 1 : 0;
 }
 
 /// The track numbers of the disc: the source's, moved so that its first becomes --first-track.
@@ -54,7 +64,9 @@ std::vector<int> TrackNumbers(const Album& album, const WriteOptions& options) {
   const int shift = options.first_track ? *options.first_track - lowest : 0;
   std::map<int, const SourceTrack*> seen;
   for (const SourceTrack& track : album.tracks) {
-    const int number = track.number + shift;
+    const int number = options.renumber
+                           ? options.first_track.value_or(1) + static_cast<int>(numbers.size())
+                           : track.number + shift;
     if (number > kHighestTrack) {
       throw SourceError(Where(album, track.entry) + ": track " + std::to_string(number) +
                         " is above the deck's highest, 255");
@@ -101,8 +113,8 @@ std::string Line(const DiscTitle& title) {
 }
 
 bool LineFits(const DiscTitle& title, const DeckText& deck) {
-  const std::string line = Line(title);
-  return line.size() <= kLineBytes && deck.Length(line) <= static_cast<int>(kLineBytes);
+  return Characters(Line(title)) <= kLineChars &&
+         deck.Length(title.title) <= static_cast<int>(kLineChars);
 }
 
 /// Every line within what corvane reads of it: shortened with --fit, an error without.
@@ -112,8 +124,8 @@ void KeepLinesWhole(std::vector<DiscTitle>& titles, const DeckText& deck, bool f
     if (LineFits(title, deck)) continue;
     if (!fit) {
       throw SourceError(title.where + ": the title is longer than the 255 characters of a " +
-                        "titles-file line (" + std::to_string(Line(title).size()) +
-                        " bytes); --fit shortens it");
+                        "titles-file line (" + std::to_string(Characters(Line(title))) +
+                        " characters); --fit shortens it");
     }
     const std::string before = title.title;
     title.title = Shorten(
@@ -151,7 +163,6 @@ void FitTitleCells(std::vector<DiscTitle>& titles, const DeckText& deck, bool fi
 }  // namespace
 
 bool ReadAsNumberedOrComment(const std::string& text) {
-  // corvane trims the line again after transliterating it, which may have made spaces.
   const std::string line = CleanText(text);
   if (!line.empty() && line.front() == ';') return true;
   size_t at = DelimiterAt(line, ')');
@@ -165,7 +176,7 @@ std::string WriteTitlesFile(const Album& album, const WriteOptions& options,
                             const std::string& origin, Notices& notices) {
   const DeckText deck;
   std::vector<DiscTitle> titles = Titles(album, options, notices);
-  if (titles.front().track == 0 && ReadAsNumberedOrComment(deck.Ascii(titles.front().title))) {
+  if (titles.front().track == 0 && ReadAsNumberedOrComment(titles.front().title)) {
     throw SourceError(titles.front().where + ": corvane would read \"" + titles.front().title +
                       "\" as a numbered track or a comment; give another with --disc-title, " +
                       "or leave it out with --no-disc-title");

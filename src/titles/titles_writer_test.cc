@@ -80,10 +80,15 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
   untitled.title.clear();
   for (SourceTrack& track : untitled.tracks) track.title.clear();
   Album long_title = ThreeTracks();
-  long_title.tracks[0].title = std::string(252, 'x');        // "1) " makes the line 255 bytes
-  long_title.tracks[2].title = std::string(127, 'x') + "é";  // 255 bytes with its prefix, too
+  long_title.tracks[0].title = std::string(252, 'x');  // "1) " makes the line 255 characters
+  // A regression: the line limit counted bytes, so a Czech title of 252 letters was refused.
+  long_title.tracks[2].title.clear();
+  for (int i = 0; i < 252; ++i) long_title.tracks[2].title += "č";
   Album too_long = long_title;
   too_long.tracks[0].title += "y";
+  Album too_long_plain = ThreeTracks();  // 200 characters, 400 in the deck's letters
+  too_long_plain.tracks[1].title.clear();
+  for (int i = 0; i < 200; ++i) too_long_plain.tracks[1].title += "ß";
   struct Case {
     const char* name;
     Album album;
@@ -98,12 +103,17 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
        "a.cue: track 3: track 256 is above the deck's highest, 255"},
       {"repeated", twice, {}, "a.cue: track 3: track 1 is given twice (also at track 1)"},
       {"no titles at all", untitled, {}, "a.cue: no titles in it"},
-      {"a line of 256 bytes",
+      {"a line of 256 characters",
        too_long,
        {},
        "a.cue: track 1: the title is longer than the 255 characters of a titles-file line (256 "
-       "bytes); --fit shortens it"},
-      {"a line of 255 bytes", long_title, {}, "no error"},
+       "characters); --fit shortens it"},
+      {"plain letters beyond 255",
+       too_long_plain,
+       {},
+       "a.cue: track 2: the title is longer than the 255 characters of a titles-file line (203 "
+       "characters); --fit shortens it"},
+      {"lines of 255 characters", long_title, {}, "no error"},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.name);
@@ -113,8 +123,7 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
 }
 
 TEST(TitlesWriterTest, DiscTitleThatCorvaneWouldReadAsATrackOrACommentIsRefused) {
-  for (const char* disc : {"1. Symphonie", "12) Twelve", " ;-) smile", "$A. Hex", "１) Wide",
-                           "\u00A02) After a no-break space"}) {
+  for (const char* disc : {"1. Symphonie", "12) Twelve", " ;-) smile", "$A. Hex"}) {
     SCOPED_TRACE(disc);
     Album album = ThreeTracks();
     album.title = disc;
@@ -128,16 +137,18 @@ TEST(TitlesWriterTest, DiscTitleThatCorvaneWouldReadAsATrackOrACommentIsRefused)
 
 TEST(TitlesWriterTest, NumberedOrCommentAgreesWithTheProgramsOwnReading) {
   // corvane's parser is the oracle here: a disc title must not be a line it takes as numbered.
+  // corvane parses a line as written, so letters that become digits or spaces count for nothing.
   for (const char* line :
        {"1) Intro",  "1. Intro",   "12)Intro", "1 ) Intro", "12 .  Song",   "007) Bond",
         "255) Last", "+5) x",      "$A) x",    "3)",        "1.",           "0) x",
         "256) x",    "-1) x",      "1000) x",  "A) x",      "1 2) x",       "(1) x",
         "1.2) x",    "10.) x",     "12.5) x",  "1.5 km",    "1)) x",        "Track 1.5",
         "Mr. Blue",  "12 Song",    "(live)",   ")x",        "Hello; world", ";comment",
-        " ; x",      "1999. Hits", "$1G) x"}) {
+        " ; x",      "1999. Hits", "$1G) x",   "１) Wide",  "\u00A02) x",   "1.ü) x",
+        "ü.1) x"}) {
     SCOPED_TRACE(line);
     TitleLine parsed;
-    const bool numbered_or_comment = !ParseTitleLine(line, parsed) || parsed.Track != 0;
+    const bool numbered_or_comment = !ParseTitleLine(line, parsed, true) || parsed.Track != 0;
     EXPECT_EQ(ReadAsNumberedOrComment(line), numbered_or_comment);
   }
 }

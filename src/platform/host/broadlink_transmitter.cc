@@ -14,6 +14,7 @@
 #include "platform/ir_blaster_codes.h"
 #include "platform/network_address.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 
 namespace corvane {
 
@@ -135,10 +136,9 @@ std::pair<UdpSocket, Found> BySearch(const std::string& discovery, const std::st
   }
   const std::vector<Found> found = Collect(*socket, Clock::now() + waits.search, false, error);
   for (const Found& f : found) {
-    notices << "corvane: " << (found.size() == 1 ? "found the" : "found a") << " Broadlink device "
-            << Described(f) << "\n";
+    kCorvane.Say(notices, std::string(found.size() == 1 ? "found the" : "found a") +
+                              " Broadlink device " + Described(f));
   }
-  notices << std::flush;
   if (found.empty()) {
     Unavailable(name, "none answered at " + discovery + " within " + Seconds(waits.search) +
                           ": is it on, and set up on this network in the Broadlink app? Name it "
@@ -149,9 +149,8 @@ std::pair<UdpSocket, Found> BySearch(const std::string& discovery, const std::st
     Unavailable(name, std::to_string(found.size()) + " answered at " + discovery +
                           ": name the one aimed at the deck with Transmitter=broadlink:HOST");
   }
-  notices << "corvane: Transmitter=broadlink:" << AddressText(found.front().from)
-          << " in Corvane.ini sends through it without a search\n"
-          << std::flush;
+  kCorvane.Say(notices, "Transmitter=broadlink:" + AddressText(found.front().from) +
+                            " in Corvane.ini sends through it without a search");
   if (!socket->Connect(found.front().from, error)) Unavailable(name, error);
   return {std::move(*socket), found.front()};
 }
@@ -206,9 +205,7 @@ void TellCarrier(const std::string& name, uint16_t carrier_hz, std::ostream& not
   const std::string asked = carrier_hz == 0
                                 ? "unmodulated as IrCarrier=0 asks"
                                 : "at IrCarrier's " + std::to_string(carrier_hz) + " Hz";
-  notices << "corvane: " << name << " sends at its own carrier (about 38 kHz), not " << asked
-          << "\n"
-          << std::flush;
+  kCorvane.Say(notices, name + " sends at its own carrier (about 38 kHz), not " + asked);
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ void HostDos::DoWrite(std::string_view text) {
   if (!written) termination_.Note(SIGPIPE);
 }
 
+void HostDos::DoWriteEcho(char ch, char on_deck) {
+  const bool shown_otherwise = output_is_terminal_ && static_cast<uint8_t>(ch) >= 0x80;
+  DoWrite(std::string_view(shown_otherwise ? &on_deck : &ch, 1));
+}
+
 bool HostDos::DoKeyPressed() {
   return keyboard_.KeyPressed();
 }

@@ -30,6 +30,8 @@ class HostDos final : public Dos {
 
  private:
   void DoWrite(std::string_view text) override;
+  /// On a terminal, a title character beyond ASCII shows as what the deck gets.
+  void DoWriteEcho(char ch, char on_deck) override;
   bool DoKeyPressed() override;
   uint8_t DoReadKey() override;
   void DoDelay(uint16_t ms) override;

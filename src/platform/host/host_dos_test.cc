@@ -211,6 +211,29 @@ TEST(HostConsoleTest, ATitleCannotDriveTheTerminal) {
   EXPECT_EQ(shown, "A^[]0;pwned^G\r\n");  // the terminal turns the line end into CR LF
 }
 
+// A regression: on a terminal the echo of a title showed a code page's byte (0xDF, ß) raw, which
+// a UTF-8 terminal shows as garbage; into a file or a pipe the console stays byte for byte.
+TEST(HostConsoleTest, EchoOnATerminalShowsWhatTheDeckGets) {
+  const std::string title = "A\xA7\x80\x1b";  // 'A', §, € of Win1250, Esc
+  const std::string on_deck = "A? ?";
+  {
+    Pty pty;
+    HostPlatform host({}, Io(-1, pty.slave));
+    for (size_t i = 0; i < title.size(); ++i) host.dos().WriteEcho(title[i], on_deck[i]);
+    host.dos().WriteLn();
+    std::string shown;
+    while (shown.find('\n') == std::string::npos && ReadSome(pty.master, shown, 5000)) {
+    }
+    EXPECT_EQ(shown, "A? ^[\r\n");
+  }
+  Pipe output;
+  HostPlatform host({}, Io(-1, output.write_end));
+  for (size_t i = 0; i < title.size(); ++i) host.dos().WriteEcho(title[i], on_deck[i]);
+  char buffer[16];
+  ASSERT_EQ(read(output.read_end, buffer, sizeof buffer), 4);
+  EXPECT_EQ(std::string(buffer, 4), title);
+}
+
 void OwnSigint(int) {}
 
 TEST(HostBreakTest, SigintDispositionIsPutBack) {

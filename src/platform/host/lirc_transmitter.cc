@@ -16,6 +16,7 @@
 #include "platform/host/code_wait.h"
 #include "platform/host/monotonic_clock.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 
 namespace corvane {
 
@@ -90,9 +91,8 @@ std::unique_ptr<LircTransmitter> LircTransmitter::Open(const std::string& device
     const std::string asked = carrier_hz == 0
                                   ? "unmodulated as IrCarrier=0 asks"
                                   : "at IrCarrier's " + std::to_string(carrier_hz) + " Hz";
-    notices << "corvane: the infrared transmitter " << device
-            << " cannot set its carrier; it sends at its own, not " << asked << "\n"
-            << std::flush;
+    kCorvane.Say(notices, "the infrared transmitter " + device +
+                              " cannot set its carrier; it sends at its own, not " + asked);
   }
   return transmitter;
 }
