@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "testing/loopback.h"
+
 namespace corvane::test {
 
 /// A Broadlink RM on 127.0.0.1, as the public description of the devices' local protocol has it
@@ -82,17 +84,7 @@ class BroadlinkStandIn {
   static constexpr uint8_t kIv[16] = {0x56, 0x2e, 0x17, 0x99, 0x6d, 0x09, 0x3d, 0x28,
                                       0xdd, 0xb3, 0xba, 0x69, 0x5a, 0x2e, 0x6f, 0x58};
 
-  static int Bound(uint16_t& port) {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return fd;
-  }
+  static int Bound(uint16_t& port) { return BoundToLoopback(SOCK_DGRAM, port); }
 
   static uint16_t Sum(const Bytes& bytes, size_t skip_at) {
     uint32_t sum = 0xbeaf;

@@ -5,17 +5,14 @@
 #include "platform/host/broadlink_transmitter.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <functional>
 #include <sstream>
 
 #include "platform/program_exit.h"
 #include "remote/frame_builder.h"
 #include "remote/pulse_list.h"
 #include "testing/broadlink_stand_in.h"
+#include "testing/loopback.h"
 
 namespace corvane {
 namespace {
@@ -42,29 +39,6 @@ std::vector<uint64_t> Edges(const std::vector<uint32_t>& durations, uint32_t spa
   return edges;
 }
 
-/// A port on loopback where nothing listens.
-uint16_t ClosedPort(int type) {
-  const int fd = socket(AF_INET, type, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
-RunTimeError ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunTimeError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no run-time error";
-  return {};
-}
-
 TEST(BroadlinkTransmitterTest, PairsThenSendsEachCodeInTheDevicesKeyAndFraming) {
   for (const uint16_t type : {0x2737, 0x6539}) {  // an RM mini 3 of old, an RM4C mini
     SCOPED_TRACE(type);
@@ -88,7 +62,7 @@ TEST(BroadlinkTransmitterTest, PairsThenSendsEachCodeInTheDevicesKeyAndFraming) 
 }
 
 TEST(BroadlinkTransmitterTest, ADeviceThatCannotBeHadSaysWhatToDo) {
-  const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort(SOCK_DGRAM));
+  const std::string closed = "127.0.0.1:" + std::to_string(test::ClosedLoopbackPort(SOCK_DGRAM));
   BroadlinkStandIn silent({.answers_search = false});
   BroadlinkStandIn refusing({.refuses_pairing = true});
   struct Case {
@@ -109,7 +83,7 @@ TEST(BroadlinkTransmitterTest, ADeviceThatCannotBeHadSaysWhatToDo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     std::ostringstream notices;
-    const RunTimeError error = ErrorOf([&] {
+    const RunTimeError error = test::RunTimeErrorOf([&] {
       BroadlinkTransmitter::Open(Request("broadlink:" + c.device), notices, kShortForSilence);
     });
     EXPECT_EQ(error.fault, Fault::kNoTransmitter);
@@ -137,7 +111,7 @@ TEST(BroadlinkTransmitterTest, ACodeRefusedOrUnansweredStopsTheRunAndIsNeverSent
     const auto transmitter =
         BroadlinkTransmitter::Open(Request("broadlink:" + device.address()), notices);
     const RunTimeError error =
-        ErrorOf([&] { transmitter->Send(kStop.durations, kStop.trailing_space); });
+        test::RunTimeErrorOf([&] { transmitter->Send(kStop.durations, kStop.trailing_space); });
     EXPECT_EQ(error.fault, Fault::kTransmitterFailed);
     EXPECT_EQ(error.message, "the Broadlink device at " + device.address() + " " + c.cause);
     EXPECT_EQ(device.codes().size(), 1u);
@@ -180,7 +154,7 @@ TEST(BroadlinkTransmitterTest, ASearchThatFindsNoneOrSeveralNamesWhatAnsweredAnd
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cause);
     std::ostringstream notices;
-    const RunTimeError error = ErrorOf([&] {
+    const RunTimeError error = test::RunTimeErrorOf([&] {
       BroadlinkTransmitter::Open(Request("broadlink", c.device.address()), notices, c.waits);
     });
     EXPECT_EQ(error.fault, Fault::kNoTransmitter);

@@ -5,16 +5,12 @@
 #include "platform/host/tasmota_transmitter.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <functional>
 
 #include "platform/host/tasmota_command.h"
 #include "platform/program_exit.h"
 #include "remote/frame_builder.h"
 #include "remote/pulse_list.h"
+#include "testing/loopback.h"
 #include "testing/tasmota_stand_in.h"
 
 namespace corvane {
@@ -25,16 +21,6 @@ using test::TasmotaStandIn;
 TransmitterRequest Request(const std::string& device, uint16_t carrier_hz = 40000,
                            const std::string& password = "") {
   return {*ParseTransmitter("tasmota:" + device), carrier_hz, "", "admin", password};
-}
-
-RunTimeError ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunTimeError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no run-time error";
-  return {};
 }
 
 /// The longest code the program sends: a keyboard code of twenty ones.
@@ -76,7 +62,7 @@ TEST(TasmotaTransmitterTest, APasswordIsSentOnlyToADeviceThatHasOneAndNeverShown
       TasmotaTransmitter::Open(request)->Send(kStop.durations, kStop.trailing_space);
       EXPECT_EQ(device.codes().size(), 1u);
     } else {
-      const RunTimeError error = ErrorOf([&] { TasmotaTransmitter::Open(request); });
+      const RunTimeError error = test::RunTimeErrorOf([&] { TasmotaTransmitter::Open(request); });
       EXPECT_EQ(error.fault, Fault::kNoTransmitter);
       EXPECT_EQ(error.message,
                 "cannot open the Tasmota device at " + device.address() + ": " + c.cause);
@@ -90,15 +76,7 @@ TEST(TasmotaTransmitterTest, APasswordIsSentOnlyToADeviceThatHasOneAndNeverShown
 TEST(TasmotaTransmitterTest, ADeviceThatCannotBeHadOrRefusesACodeSaysWhatToDo) {
   TasmotaStandIn no_infrared({.has_infrared = false});
   TasmotaStandIn refusing({.refuses_codes_from = 0});
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  const std::string closed = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  const std::string closed = "127.0.0.1:" + std::to_string(test::ClosedLoopbackPort(SOCK_STREAM));
 
   struct Case {
     TransmitterRequest request;
@@ -122,7 +100,7 @@ TEST(TasmotaTransmitterTest, ADeviceThatCannotBeHadOrRefusesACodeSaysWhatToDo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const RunTimeError error = ErrorOf(
+    const RunTimeError error = test::RunTimeErrorOf(
         [&] { TasmotaTransmitter::Open(c.request)->Send(kStop.durations, kStop.trailing_space); });
     EXPECT_EQ(error.fault, c.fault);
     EXPECT_EQ(error.message, c.message);

@@ -11,15 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/errno_text.h"
+
 namespace corvane {
 
 namespace {
-
-std::string Cause(int error) {
-  std::string text = std::strerror(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
 
 constexpr size_t kLargestDatagram = 65536;
 
@@ -51,8 +47,10 @@ std::optional<SocketAddress> ResolveDatagram(const NetworkAddress& address, std:
   const std::string port = std::to_string(address.port);
   const int result = getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found);
   if (result != 0) {
-    error = result == EAI_SYSTEM ? Cause(errno) : gai_strerror(result);
-    if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
+    error = result == EAI_SYSTEM ? ErrnoText(errno) : gai_strerror(result);
+    if (!error.empty()) {
+      error[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(error[0])));
+    }
     return std::nullopt;
   }
   SocketAddress resolved;
@@ -65,13 +63,13 @@ std::optional<SocketAddress> ResolveDatagram(const NetworkAddress& address, std:
 std::optional<UdpSocket> UdpSocket::Open(int family, bool broadcast, std::string& error) {
   const int fd = socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
-    error = Cause(errno);
+    error = ErrnoText(errno);
     return std::nullopt;
   }
   UdpSocket udp(fd);
   const int on = 1;
   if (broadcast && setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
-    error = Cause(errno);
+    error = ErrnoText(errno);
     return std::nullopt;
   }
   return udp;
@@ -87,7 +85,7 @@ UdpSocket::~UdpSocket() {
 
 bool UdpSocket::Connect(const SocketAddress& peer, std::string& error) {
   if (connect(fd_, peer.get(), peer.length) == 0) return true;
-  error = Cause(errno);
+  error = ErrnoText(errno);
   return false;
 }
 
@@ -98,7 +96,7 @@ bool UdpSocket::Send(std::span<const uint8_t> bytes, const SocketAddress* to, st
               : send(fd_, bytes.data(), bytes.size(), 0);
   } while (sent < 0 && errno == EINTR);
   if (sent == static_cast<ssize_t>(bytes.size())) return true;
-  error = sent < 0 ? Cause(errno) : "only part of a datagram was sent";
+  error = sent < 0 ? ErrnoText(errno) : "only part of a datagram was sent";
   return false;
 }
 
@@ -112,7 +110,7 @@ std::optional<Datagram> UdpSocket::Receive(std::chrono::steady_clock::time_point
     const int polled = poll(&ready, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
     if (polled < 0 && errno == EINTR) continue;
     if (polled < 0) {
-      error = Cause(errno);
+      error = ErrnoText(errno);
       return std::nullopt;
     }
     if (polled == 0) return std::nullopt;
@@ -124,7 +122,7 @@ std::optional<Datagram> UdpSocket::Receive(std::chrono::steady_clock::time_point
                  reinterpret_cast<sockaddr*>(&datagram.from.storage), &datagram.from.length);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = Cause(errno);
+      error = ErrnoText(errno);
       return std::nullopt;
     }
     datagram.bytes.resize(static_cast<size_t>(got));
