@@ -515,8 +515,8 @@ TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
   const RunResult run = RunProgram({"Disc\r\n", "", {"titles.txt"}, {}, "titles.txt", options});
   EXPECT_EQ(run.exit_code, kUsageExitCode);
   EXPECT_EQ(run.err,
-            "corvane: invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0) "
-            "or a LIRC device's path\n");
+            "corvane: invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
+            "broadlink[:HOST], tasmota:HOST or a LIRC device's path\n");
   EXPECT_TRUE(run.codes.empty());
 }
 
