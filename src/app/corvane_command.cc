@@ -93,6 +93,10 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   NoPort no_port;
   RunObserver no_observer;
   TitlesOnce files(options.program_args);
+  if (!files.problem().empty()) {
+    *setup.err << "corvane: " << files.problem() << "\ncorvane: nothing was sent\n" << std::flush;
+    return kTitlesTooLongExitCode;
+  }
   HostPlatform::Options platform = setup.platform;
   platform.files = &files;
   const Preview preview = MakePreview(options.program_args, options.run, [&](Simulation& sim) {

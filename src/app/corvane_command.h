@@ -36,6 +36,10 @@ struct CorvaneSetup {
   SimSetup preview_environment = PassConfigFolder;
 };
 
+/// Exit code of a titles file that can be read only once (a pipe, a device) and goes on beyond
+/// what corvane keeps of it (TitlesOnce::kMostKept): nothing is sent.
+inline constexpr int kTitlesTooLongExitCode = 1;
+
 /// corvane with its arguments: the options, the preview on the simulated PC, the parallel port
 /// found, opened and claimed before the first code (no port, no run: kNoTransmitterExitCode),
 /// the question when the preview warns, the run in real time with its progress, and the end

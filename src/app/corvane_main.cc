@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/corvane_command.h"
-#include "platform/host/standard_streams.h"
+#include "cli/standard_streams.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
 

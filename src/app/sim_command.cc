@@ -8,6 +8,8 @@
 #include "app/sim_options.h"
 #include "app/sim_report.h"
 #include "app/sim_vcd.h"
+#include "app/titles_once.h"
+#include "cli/fd_stream.h"
 #include "cli/output_file.h"
 #include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
@@ -40,19 +42,25 @@ void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
   RunOnVirtualDeck({}, err, nullptr, setup, {}, &out);
 }
 
-int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
-             const SimSetup& setup) {
+int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, const SimSetup& setup,
+             SimTerminals terminals) {
   std::unique_ptr<OutputFile> vcd;
   std::unique_ptr<OutputFile> json;
   if (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err)) {
     return kSimFileError;
   }
-  std::ostream& console =
-      (vcd && vcd->is_standard_output()) || (json && json->is_standard_output()) ? err : out;
+  const bool console_on_err =
+      (vcd && vcd->is_standard_output()) || (json && json->is_standard_output());
+  std::ostream& console = console_on_err ? err : out;
   std::optional<VcdWatch> waveform;
   if (vcd) waveform.emplace(vcd->stream());
+  const bool terminal = console_on_err ? terminals.err : terminals.out;
+  const SimSetup on_console = [&](Simulation& sim) {
+    if (setup) setup(sim);
+    sim.SetConsoleIsTerminal(terminal);
+  };
   const SimRun run = RunOnVirtualDeck(options.program_args, err, waveform ? &*waveform : nullptr,
-                                      setup, options.run, &console);
+                                      on_console, options.run, &console);
   if (run.exit_code == kUsageExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
@@ -63,10 +71,8 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
   return vcd_written && json_written ? run.exit_code : kSimFileError;
 }
 
-}  // namespace
-
-int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  const SimSetup& setup) {
+int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const SimSetup& setup, SimTerminals terminals) {
   const SimOptions options = ParseSimOptions(args);
   if (options.error) {
     SimCommandLine().TellUsageError(err, *options.error);
@@ -78,8 +84,9 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   }
   // corvane-sim titles from the real files it is given; a caller's setup adds its own.
   DiskFiles disk;
+  FileStore* files = &disk;
   const SimSetup on_disk = [&](Simulation& sim) {
-    sim.ReadFilesFrom(&disk);
+    sim.ReadFilesFrom(files);
     for (const SimStall& stall : options.stalls) {
       sim.ScriptStallInPlay(stall.code, stall.tick,
                             static_cast<MachineTime>(stall.ms * kUnitsPerMillisecond));
@@ -93,7 +100,26 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (options.run.print_settings) {
     return RunOnVirtualDeck({}, err, nullptr, on_disk, options.run, &out).exit_code;
   }
-  return Simulate(options, out, err, on_disk);
+  // A titles file that can be read only once is read as corvane reads it, so that the two agree.
+  TitlesOnce once(options.program_args);
+  if (!once.problem().empty()) {
+    err << "corvane-sim: " << once.problem() << "\n";
+    return kSimFileError;
+  }
+  files = &once;
+  return Simulate(options, out, err, on_disk, terminals);
+}
+
+}  // namespace
+
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const SimSetup& setup, SimTerminals terminals) {
+  const int exit_code = RunSim(args, out, err, setup, terminals);
+  // A failure of its own was told already; a run that went well must not hide lost output.
+  const std::string failure = WriteFailure(out);
+  if (exit_code != 0 || failure.empty()) return exit_code;
+  err << "corvane-sim: cannot write standard output: " << failure << "\n";
+  return kSimFileError;
 }
 
 }  // namespace corvane

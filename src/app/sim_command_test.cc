@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/fd_stream.h"
 #include "testing/sim_disc.h"
 #include "testing/temp_folder.h"
+#include "testing/unwritable_output.h"
 
 namespace corvane {
 namespace {
@@ -175,6 +177,18 @@ TEST(SimCommandTest, TitlesFileThatCannotBeOpenedExitsWithOneAfterTheProgramsOwn
   EXPECT_EQ(folder.Entries(), 0);
 }
 
+// `corvane-sim /dev/zero` ran for ever with no sign of life; it agrees with corvane now.
+TEST(SimCommandTest, TitlesWithoutEndAreRefusedAsCorvaneRefusesThem) {
+  const CommandResult got = Command({"/dev/zero"});
+  EXPECT_EQ(got.exit_code, kSimFileError);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err.rfind("corvane-sim: /dev/zero: more than the 1 MiB of titles that corvane "
+                          "keeps of a pipe or a device",
+                          0),
+            0u)
+      << got.err;
+}
+
 TEST(SimCommandTest, FileThatCannotBeWrittenStopsBeforeTheRunAndLeavesNothing) {
   TempFolder folder;
   const std::string bad = folder.Path("missing/r.json");
@@ -213,6 +227,54 @@ TEST(SimCommandTest, ReadErrorOfTheTitlesFileComesAfterTheSendingLine) {
   EXPECT_NE(result.out.find(sending + std::string(79, '=') + "\n"), std::string::npos)
       << result.out;
   EXPECT_EQ(result.err.rfind("corvane: run-time error: ", 0), 0u) << result.err;
+}
+
+// `corvane-sim t.txt > /dev/full` and `corvane-sim t.txt >&-` exited 0 with no message.
+TEST(SimCommandTest, StandardOutputThatCannotBeWrittenIsNamedWithItsCause) {
+  for (const test::UnwritableOutput& output : test::UnwritableOutputs()) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"titles.txt"}, std::vector<std::string>{"--version"}}) {
+      SCOPED_TRACE(output.name + ", " + args.front());
+      FdStream out(output.open(), true);
+      std::ostringstream err;
+      const int code =
+          RunSimCommand(args, out, err, test::TitlesAndSettings("Disc\r\n1) A\r\n", ""));
+      EXPECT_EQ(code, kSimFileError);
+      EXPECT_EQ(err.str(), "corvane-sim: cannot write standard output: " + output.cause + "\n");
+    }
+  }
+}
+
+// `printf 'Disc \x1b]0;PWN\x07 x\n' > t.txt; corvane-sim t.txt` retitled the terminal's window.
+TEST(SimCommandTest, ConsoleOnATerminalShowsControlBytesAsCorvaneDoes) {
+  const std::string titles = "Disc \x1b]0;PWN\x07 x\r\n1) \x1b[2J\x81\r\n";
+  const std::string shown = " MD) Disc ^[]0;PWN^G x\n  1) ^[[2J \n";  // 0x81: what the deck gets
+  const std::string raw = " MD) Disc \x1b]0;PWN\x07 x\n  1) \x1b[2J\x81\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    SimTerminals terminals;
+    bool console_on_err;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"stdout a terminal", {"titles.txt"}, {true, false}, false, shown},
+      {"stdout a file", {"titles.txt"}, {false, true}, false, raw},
+      {"the console on a terminal's stderr",
+       {"--json", "-", "titles.txt"},
+       {false, true},
+       true,
+       shown},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    std::ostringstream out, err;
+    const int code =
+        RunSimCommand(one.args, out, err, test::TitlesAndSettings(titles, ""), one.terminals);
+    EXPECT_EQ(code, 0) << err.str();
+    const std::string console = one.console_on_err ? err.str() : out.str();
+    EXPECT_NE(console.find(one.console), std::string::npos) << console;
+  }
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ void PassConfigFolder(Simulation& sim) {
 }
 
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, PortWatch* watch,
-                        const SimSetup& setup, const RunOptions& options, std::ostream* console) {
+                        const SimSetup& setup, const RunOptions& options, std::ostream* console,
+                        RunObserver* observer) {
   SimRun run;
   std::optional<HeldConsole> held;
   if (console && options.tracks) held.emplace(*console);
@@ -131,6 +132,7 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};
   if (held) observers.Add(*held);
+  if (observer) observers.Add(*observer);
   run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers, options);
   run.end = sim.now();
   if (watch) watch->Finish(run.end);

@@ -187,7 +187,9 @@ std::string CommandLine::Mistake(int answer, const char* arg) const {
 }
 
 std::string CommandLine::UsageLine() const {
-  return "Usage: " + std::string(program_.voice.program()) + " [OPTION]... " + program_.operands;
+  const std::string operands(program_.operands);  // none for a program that takes none
+  return "Usage: " + std::string(program_.voice.program()) + " [OPTION]..." +
+         (operands.empty() ? "" : " " + operands);
 }
 
 void CommandLine::TellUsageError(std::ostream& err, std::string_view message) const {

@@ -31,7 +31,8 @@ struct OptionSpec {
 /// A program as its command line's help and messages show it.
 struct ProgramLine {
   ProgramVoice voice;
-  /// What follows the options in the usage line: "<SongTitlesFile>", "SOURCE...".
+  /// What follows the options in the usage line: "<SongTitlesFile>", "SOURCE..."; empty for a
+  /// program that takes no operands.
   const char* operands;
   /// What the program does: the help's first paragraph.
   const char* about;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/program_run.h"
 
+#include <cctype>
 #include <set>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 #include "remote/key_codes.h"
 #include "remote/transmitter.h"
 
@@ -131,9 +133,19 @@ Program::Request Program::WhatIsAsked() const {
   return dos_.ParamCount() == 1 ? Request::kTitles : Request::kUsage;
 }
 
-void Program::PrintSettings() {
+void Program::ReadAllSettings() {
   ReadSettings(dos_, settings_, &settings_source_, &err_);
   ApplyTransmitterOption();
+  if (!settings_source_.unreadable.empty()) {
+    std::string why = settings_source_.unreadable_why;
+    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    kCorvane.Say(err_, "cannot read the settings file " + settings_source_.unreadable + ": " + why +
+                           "; the default settings are used");
+  }
+}
+
+void Program::PrintSettings() {
+  ReadAllSettings();
   for (const std::string& line : SettingsInForce(settings_, settings_source_))
     WriteLine(dos_, line);
 }
@@ -152,8 +164,7 @@ void Program::WriteUsage() {
 }
 
 void Program::SetUp() {
-  ReadSettings(dos_, settings_, &settings_source_, &err_);
-  ApplyTransmitterOption();
+  ReadAllSettings();
   observer_.OnSettings(settings_);
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);
   output_ = std::make_unique<Output>(*transmitter_, observer_);

@@ -52,6 +52,9 @@ class Program {
   void WriteUsage();
   /// The settings file's messages, then each setting in force and where it came from.
   void PrintSettings();
+  /// Reads the settings and the transmitter option; a settings file that is there but cannot be
+  /// read, which the console calls not found, is named with its cause on `notices`.
+  void ReadAllSettings();
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
   std::unique_ptr<TextFile> OpenTitles();

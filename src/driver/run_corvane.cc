@@ -17,7 +17,8 @@ RunEnd ReportRunTimeError(std::ostream& err, const RunTimeError& error) {
 }
 
 /// The platform stops with 0 only for an Esc in a title, with its break code for Ctrl-Break and
-/// with the signal's code for a termination (a lost console counts as SIGPIPE).
+/// with the signal's code for a termination (a console that is a pipe without a reader raises
+/// SIGPIPE).
 RunEnd EndOfStop(int exit_code) {
   if (exit_code == 0) return {RunEnd::How::kEsc, 0, 0, {}, {}};
   if (exit_code == Dos::kBreakExitCode) return {RunEnd::How::kBreak, exit_code, 0, {}, {}};

@@ -78,8 +78,8 @@ struct RunEnd {
     kTitlesNotFound,  ///< the titles file could not be opened
     kEsc,             ///< Esc during a title
     kBreak,           ///< Ctrl-Break (Ctrl-C)
-    kSignal,          ///< a termination signal; a console that can no longer be written ends as
-                      ///< SIGPIPE would
+    kSignal,          ///< a termination signal; a console that is a pipe without a reader
+                      ///< ends by SIGPIPE
     kRunTimeError,    ///< the platform failed; the message went to stderr
     kUsageError,      ///< an option asks for what the titles file lacks; before any code
   };

@@ -14,6 +14,7 @@
 #include "platform/conversions.h"
 #include "platform/network_address.h"
 #include "platform/pc.h"
+#include "platform/program_voice.h"
 #include "platform/transmitters.h"
 
 namespace corvane {
@@ -197,7 +198,7 @@ void ReportMissingFile(Dos& dos, std::ostream* notes) {
   dos.Write(kSettingsFileName);
   dos.Write("\" not found - using default values.");
   dos.WriteLn();
-  if (notes) *notes << "corvane: no settings file: looked for " << WhereLooked(dos) << "\n";
+  if (notes) kCorvane.Say(*notes, "no settings file: looked for " + WhereLooked(dos));
   WriteSeparator(dos);
 }
 
@@ -208,19 +209,23 @@ void ReportBadLine(Dos& dos, int line_number) {
 }
 
 /// The settings file of the current directory in any case of its name, else the user's. A file
-/// of the current directory that hides the user's is told on `notes`.
-std::unique_ptr<TextFile> OpenSettings(Dos& dos, std::string& name, std::ostream* notes) {
+/// of the current directory that hides the user's is told on `notes`. When none opens,
+/// `unreadable` names the first that is there but cannot be opened.
+std::unique_ptr<TextFile> OpenSettings(Dos& dos, std::string& name, std::ostream* notes,
+                                       std::string& unreadable) {
   const std::string user = UserSettingsPath(dos);
-  if (auto here = dos.OpenTextIgnoringCase(std::string(kSettingsFileName), &name)) {
+  if (auto here = dos.OpenTextIgnoringCase(std::string(kSettingsFileName), &name, &unreadable)) {
     if (notes && !user.empty() && dos.OpenText(user)) {
-      *notes << "corvane: settings from " << name << " in the current folder; " << user
-             << " is not read\n";
+      kCorvane.Say(*notes,
+                   "settings from " + name + " in the current folder; " + user + " is not read");
     }
     return here;
   }
   name = user;
   if (name.empty()) return nullptr;
-  return dos.OpenText(name);
+  std::unique_ptr<TextFile> file = dos.OpenText(name);
+  if (!file && unreadable.empty() && !dos.OpenProblem(name).empty()) unreadable = name;
+  return file;
 }
 
 }  // namespace
@@ -236,10 +241,15 @@ std::string UserSettingsPath(const Dos& dos) {
 }
 
 void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source, std::ostream* notes) {
-  std::string name;
-  const std::unique_ptr<TextFile> file = OpenSettings(dos, name, notes);
+  std::string name, unreadable;
+  const std::unique_ptr<TextFile> file = OpenSettings(dos, name, notes, unreadable);
   if (!file) {
-    ReportMissingFile(dos, notes);
+    // A file that is there but cannot be read is named with its cause by the caller instead.
+    ReportMissingFile(dos, unreadable.empty() ? notes : nullptr);
+    if (source && !unreadable.empty()) {
+      source->unreadable = unreadable;
+      source->unreadable_why = dos.OpenProblem(unreadable);
+    }
     return;
   }
   if (source) source->file = name;
@@ -253,8 +263,8 @@ void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source, std::ost
     if (const std::string why = ApplySetting(line, as_written, settings); !why.empty()) {
       ReportBadLine(dos, line_number);
       if (notes) {
-        *notes << "corvane: " << name << ": line " << line_number << ": "
-               << WhyBad(line, as_written, why) << "\n";
+        kCorvane.Say(*notes, name + ": line " + std::to_string(line_number) + ": " +
+                                 WhyBad(line, as_written, why));
       }
       any_error = true;
     } else if (source) {

@@ -24,6 +24,10 @@ struct SettingsSource {
   /// For every key (upper case) that an option before the titles file set, the option; it wins
   /// over the file.
   std::map<std::string, std::string> options;
+  /// When no settings file was read: one that is there but could not be opened, and why in the
+  /// system's words ("Permission denied"); the console says "not found" for it, as DOS did.
+  std::string unreadable;
+  std::string unreadable_why;
 };
 
 /// The settings file in the user's config folder, read when the current directory has none:

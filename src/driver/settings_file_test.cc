@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 
+#include "driver/program.h"
+#include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
 #include "platform/transmitters.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
@@ -217,6 +221,38 @@ TEST(ReadSettingsTest, MissingOrEmptyFileKeepsTheDefaults) {
   const Outcome empty = ReadFrom("Corvane.ini", "");
   EXPECT_EQ(empty.settings, Settings{});
   EXPECT_EQ(empty.console, "");
+}
+
+// A settings file that could not be read was reported as "not found", and nothing more: the
+// console keeps DOS's words, stderr names the file and the cause.
+TEST(ReadSettingsTest, FileThatIsThereButCannotBeReadIsNamedWithItsCause) {
+  struct Case {
+    const char* name;
+    std::string folder;  // made where the settings file would be
+    bool absolute;       // named by its whole path
+  };
+  const Case cases[] = {
+      {"in the current directory, in another case", "CORVANE.INI", false},
+      {"in the config folder", "config/corvane/Corvane.ini", true},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    const test::TempFolder folder(test::TempFolder::Use::kAsCurrentDirectory);
+    std::filesystem::create_directories(one.folder);
+    const std::string named = one.absolute ? folder.Path(one.folder) : one.folder;
+    DiskFiles disk;
+    Simulation sim({"missing.txt"});
+    sim.ReadFilesFrom(&disk);
+    sim.SetEnv("XDG_CONFIG_HOME", (folder.path() / "config").string());
+    std::ostringstream err;
+    RunObserver no_observer;
+    RunCorvane(sim.dos(), sim.pc(), err, no_observer);
+    EXPECT_NE(sim.console().find("Warning: Ini file \"Corvane.ini\" not found - using default "
+                                 "values.\n"),
+              std::string::npos);
+    EXPECT_EQ(err.str(), "corvane: cannot read the settings file " + named +
+                             ": is a directory; the default settings are used\n");
+  }
 }
 
 TEST(ReadSettingsTest, FileNamedInOtherCaseIsRead) {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "titles/file_name.h"
@@ -53,7 +52,7 @@ bool IsAudioFileName(const std::string& path) {
 }
 
 AudioTags ReadAudioTags(const std::string& path) {
-  if (!std::ifstream(path, std::ios::binary)) ReadWholeFile(path);  // throws with the reason
+  CheckRegularFile(path);  // a FIFO named like an audio file must not hold the program
   // The audio properties tell a real file from one that only has the right suffix.
   TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
   if (file.isNull() || file.tag() == nullptr || file.audioProperties() == nullptr ||
@@ -103,10 +102,19 @@ Album ReadAudioFiles(const std::vector<std::string>& paths, const std::string& s
 Album ReadAudioFolder(const std::string& path, Notices& notices, bool in_given_order) {
   std::vector<std::string> files;
   std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(path, error)) {
-    const std::string name = item.path().filename().string();
-    if (name.front() != '.' && item.is_regular_file(error) && IsAudioFileName(name)) {
-      files.push_back(item.path().string());
+  std::filesystem::directory_iterator it(path, error), end;
+  for (; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.front() == '.' || !IsAudioFileName(name)) continue;
+    // An entry's own fault (a link that leads nowhere or in a circle) is no fault of the
+    // folder's reading, whichever entry it is.
+    std::error_code entry_error;
+    const bool regular = it->is_regular_file(entry_error);
+    if (entry_error) {
+      notices.push_back(path + ": " + name +
+                        ": skipped, it cannot be read: " + entry_error.message());
+    } else if (regular) {
+      files.push_back(it->path().string());
     }
   }
   if (error) throw SourceError(path + ": cannot read the folder: " + error.message());

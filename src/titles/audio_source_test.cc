@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,34 @@ TEST(AudioSourceTest, InTheOrderGivenWhateverTheirNumbers) {
   EXPECT_EQ(TrackLines(ReadAudioFolder(folder.Path(""), notices, true)),
             (std::vector<std::string>{"1 A / ", "2 B / ", "3 C / "}));
   EXPECT_TRUE(notices.empty());
+}
+
+// A folder with a dangling link or a link loop failed as a whole ("cannot read the folder: No
+// such file or directory") when that entry happened to be read last.
+TEST(AudioSourceTest, BrokenLinksInAFolderAreSkippedWithANoticeWhereverTheyStand) {
+  TempFolder folder;
+  MakeTaggedAudioFile(folder.Path("m.flac"), {"Middle", "", "", "", 1});
+  std::filesystem::create_symlink("gone.flac", folder.Path("a-dangling.flac"));
+  std::filesystem::create_symlink("z-loop.mp3", folder.Path("z-loop.mp3"));
+  Notices notices;
+  const Album album = ReadAudioFolder(folder.Path("."), notices);
+  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Middle / "}));
+  std::sort(notices.begin(), notices.end());
+  EXPECT_EQ(notices,
+            (Notices{folder.Path(".") +
+                         ": a-dangling.flac: skipped, it cannot be read: No such file or directory",
+                     folder.Path(".") +
+                         ": z-loop.mp3: skipped, it cannot be read: Too many levels of symbolic "
+                         "links"}));
+}
+
+// File names that are not UTF-8 went raw into a titles file declared UTF-8.
+TEST(AudioSourceTest, FileNameThatIsNoUtf8GivesAUtf8Title) {
+  TempFolder folder;
+  test::WriteSilentWav(folder.Path("Caf\xE9 \xC4.wav"));
+  Notices notices;
+  const Album album = ReadAudioFiles({folder.Path("Caf\xE9 \xC4.wav")}, "", notices);
+  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Caf\uFFFD \uFFFD / "}));
 }
 
 TEST(AudioSourceTest, UnreadableFilesAndEmptyFoldersAreNamed) {

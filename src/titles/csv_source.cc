@@ -147,17 +147,24 @@ bool Blank(const Row& row) {
   return true;
 }
 
-std::optional<int> WholeNumber(const std::string& text) {
+/// A whole number of decimal digits alone ("-0" is none); nullopt for anything else. One too large
+/// for an int sets `too_large`.
+std::optional<int> WholeNumber(const std::string& text, bool* too_large = nullptr) {
   int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < 0) {
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  if (too_large) *too_large = digits && error == std::errc::result_out_of_range;
+  if (!digits || error != std::errc() || end != text.data() + text.size()) {
     return std::nullopt;
   }
   return number;
 }
 
+/// The track number of a row.
 int TrackNumber(const std::string& text, const std::string& where) {
-  const std::optional<int> number = WholeNumber(text);
+  bool too_large = false;
+  const std::optional<int> number = WholeNumber(text, &too_large);
+  if (too_large) throw SourceError(where + ": the track number \"" + text + "\" is too large");
   if (!number) throw SourceError(where + ": the track number \"" + text + "\" is not a number");
   return *number;
 }
@@ -273,6 +280,7 @@ Album ParseCsv(const std::string& text, const std::string& path, Notices& notice
   album.source = path;
   const Layout layout = LayoutOf(rows, given, path, notices);
   const CsvColumns& columns = layout.columns;
+  std::string disc_entry;  // the row of track 0, once there is one
   for (size_t i = layout.first; i < rows.size(); ++i) {
     if (Blank(rows[i])) continue;
     const std::string entry = "row " + std::to_string(i + 1);
@@ -280,6 +288,11 @@ Album ParseCsv(const std::string& text, const std::string& path, Notices& notice
                            ? TrackNumber(Cell(rows[i], columns.track), path + ": " + entry)
                            : static_cast<int>(album.tracks.size()) + 1;
     if (number == 0) {
+      if (!disc_entry.empty()) {
+        throw SourceError(path + ": " + entry + ": track 0, the disc title, is given twice " +
+                          "(also at " + disc_entry + ")");
+      }
+      disc_entry = entry;
       album.title = Cell(rows[i], columns.title);
       album.artist = Cell(rows[i], columns.artist);
       continue;

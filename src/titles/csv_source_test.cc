@@ -125,5 +125,21 @@ TEST(CsvSourceTest, BadRowsAreNamed) {
             "s.csv: row 3: the track number \"three\" is not a number");
 }
 
+// A field "-0" was taken for the disc title, and a second row of track 0 replaced the first.
+TEST(CsvSourceTest, TrackNumbersAreDigitsAndTheDiscTitleComesOnce) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"1,One\n-0,Disc\n", "s.csv: row 2: the track number \"-0\" is not a number"},
+      {"1,One\n+1,Two\n", "s.csv: row 2: the track number \"+1\" is not a number"},
+      {"1,One\n99999999999,Two\n", "s.csv: row 2: the track number \"99999999999\" is too large"},
+      {"0,Disc\n1,One\n0,Other Disc\n",
+       "s.csv: row 3: track 0, the disc title, is given twice (also at row 1)"},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.first);
+    Notices notices;
+    EXPECT_EQ(ErrorOf([&] { ParseCsv(one.first, "s.csv", notices); }), one.second);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::titles

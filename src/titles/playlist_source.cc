@@ -54,9 +54,10 @@ std::optional<std::string> EntryFile(const std::string& playlist, std::string en
   return (std::filesystem::path(playlist).parent_path() / path).string();
 }
 
-/// The tags of the entry's file, or nothing when it cannot be read.
-std::optional<AudioTags> EntryTags(const std::optional<std::string>& file) {
-  if (!file) return std::nullopt;
+/// The tags of the entry's file, or nothing when it cannot or may not be read.
+std::optional<AudioTags> EntryTags(const std::optional<std::string>& file,
+                                   const EntryCheck& may_read) {
+  if (!file || (may_read && !may_read(*file))) return std::nullopt;
   try {
     return ReadAudioTags(*file);
   } catch (const SourceError&) {
@@ -67,7 +68,8 @@ std::optional<AudioTags> EntryTags(const std::optional<std::string>& file) {
 /// Reads the lines of one playlist into an album.
 class PlaylistReader {
  public:
-  PlaylistReader(const std::string& path, Notices& notices) : path_(path), notices_(notices) {
+  PlaylistReader(const std::string& path, Notices& notices, const EntryCheck& may_read)
+      : path_(path), notices_(notices), may_read_(may_read) {
     album_.source = path;
   }
 
@@ -93,7 +95,7 @@ class PlaylistReader {
 
   void Entry(const std::string& line, int number) {
     const std::string entry = "line " + std::to_string(number);
-    const std::optional<AudioTags> tags = EntryTags(EntryFile(path_, line));
+    const std::optional<AudioTags> tags = EntryTags(EntryFile(path_, line), may_read_);
     const Extinf extinf = extinf_.value_or(Extinf{});
     SourceTrack track{static_cast<int>(album_.tracks.size()) + 1, extinf.title, extinf.artist,
                       entry};
@@ -114,6 +116,7 @@ class PlaylistReader {
 
   const std::string& path_;
   Notices& notices_;
+  const EntryCheck& may_read_;
   Album album_;
   std::optional<Extinf> extinf_;
   std::optional<std::string> extalb_, playlist_;
@@ -123,9 +126,13 @@ class PlaylistReader {
 }  // namespace
 
 Album ReadPlaylist(const std::string& path, const std::string& charset, Notices& notices) {
-  const std::string text = ReadSourceText(path, charset, notices);
-  PlaylistReader reader(path, notices);
-  std::istringstream lines(text);
+  return ParsePlaylist(ReadSourceText(path, charset, notices), path, notices, {});
+}
+
+Album ParsePlaylist(const std::string& utf8, const std::string& path, Notices& notices,
+                    const EntryCheck& may_read) {
+  PlaylistReader reader(path, notices, may_read);
+  std::istringstream lines(utf8);
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "titles/playlist_source.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +53,19 @@ TEST(PlaylistSourceTest, ExtinfOfArtistAndTitleGivesBoth) {
             (std::vector<std::string>{"1 Být stále mlád / Karel Gott",
                                       "2 Song Without Artist / Hana Hegerová",
                                       "3 - Dash First / Hana Hegerová", "4 Two - Parts / Ann"}));
+}
+
+// `mkfifo fifo.wav; printf '#EXTM3U\nfifo.wav\n' > p.m3u; corvane-titles p.m3u` waited for ever.
+TEST(PlaylistSourceTest, EntryThatIsNoRegularFileIsTitledByItsNameWithoutWaiting) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo(folder.Path("fifo.wav").c_str(), 0600), 0);
+  folder.Write("p.m3u", "#EXTM3U\nfifo.wav\n");
+  Notices notices;
+  const Album album = ReadPlaylist(folder.Path("p.m3u"), "", notices);
+  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 fifo / "}));
+  EXPECT_EQ(notices,
+            Notices{folder.Path("p.m3u") +
+                    ": line 2: cannot read the tags of fifo.wav; titled by its file name"});
 }
 
 TEST(PlaylistSourceTest, DiscTitleIsTheAlbumTagWithoutADirective) {

@@ -5,6 +5,7 @@
 #include <unicode/ucsdet.h>
 #include <unicode/utf8.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,18 +49,41 @@ std::map<std::string, int> Confidences(std::string_view bytes) {
   return confidences;
 }
 
+using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+[[noreturn]] void CannotConvert(const std::string& file, const std::string& charset,
+                                const std::string& why) {
+  throw SourceError(file + ": cannot read the text as " + charset + ": " + why);
+}
+
 /// `bytes` converted from `charset` to UTF-8; a byte with no character in it becomes U+FFFD.
+/// Converted a block at a time, so no size is limited by ICU's 32-bit lengths.
 std::string ConvertToUtf8(std::string_view bytes, const std::string& charset,
                           const std::string& file) {
   UErrorCode status = U_ZERO_ERROR;
-  std::string out(bytes.size() * 3 + 1, '\0');
-  const int32_t length =
-      ucnv_convert("UTF-8", charset.c_str(), out.data(), static_cast<int32_t>(out.size()),
-                   bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status)) {
-    throw SourceError(file + ": cannot read the text as " + charset + ": " + u_errorName(status));
+  const Converter from(ucnv_open(charset.c_str(), &status), ucnv_close);
+  // ICU looks for a converter's data file by the name, and finds none for an unknown one.
+  if (status == U_FILE_ACCESS_ERROR) CannotConvert(file, charset, "unknown character set");
+  if (U_FAILURE(status)) CannotConvert(file, charset, u_errorName(status));
+  const Converter to(ucnv_open("UTF-8", &status), ucnv_close);
+  if (U_FAILURE(status)) CannotConvert(file, charset, u_errorName(status));
+  std::string out;
+  char block[16384];
+  UChar pivot[4096];
+  UChar* pivot_source = pivot;
+  UChar* pivot_target = pivot;
+  const char* source = bytes.data();
+  for (bool first = true;; first = false) {
+    char* target = block;
+    status = U_ZERO_ERROR;
+    ucnv_convertEx(to.get(), from.get(), &target, block + sizeof block, &source,
+                   bytes.data() + bytes.size(), pivot, &pivot_source, &pivot_target,
+                   pivot + std::size(pivot), first, true, &status);
+    out.append(block, static_cast<size_t>(target - block));
+    if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (U_FAILURE(status)) CannotConvert(file, charset, u_errorName(status));
+    break;
   }
-  out.resize(static_cast<size_t>(length));
   if (out.rfind(kUtf8Mark, 0) == 0) out.erase(0, kUtf8Mark.size());
   return out;
 }

@@ -99,9 +99,22 @@ TEST(TextEncodingTest, LocaleNamesItsLanguagesLegacyCodePage) {
     EXPECT_EQ(LocaleCodePage(locale), code_page) << locale;
 }
 
+// `--charset bogus` said U_FILE_ACCESS_ERROR.
 TEST(TextEncodingTest, UnknownCharsetIsNamed) {
   EXPECT_EQ(test::ErrorOf([] { DecodeText("x", "a.csv", "no-such-set"); }),
-            "a.csv: cannot read the text as no-such-set: U_FILE_ACCESS_ERROR");
+            "a.csv: cannot read the text as no-such-set: unknown character set");
+}
+
+// `--charset ISO-8859-1` on a big file failed with U_ILLEGAL_ARGUMENT_ERROR: the whole text was
+// converted at once into a buffer three times its size, whose length overflowed 32 bits.
+TEST(TextEncodingTest, LongTextIsConvertedWholeInBlocks) {
+  std::string latin1, utf8;
+  for (int i = 0; i < 100000; ++i) {
+    latin1 += "Caf\xE9 ";
+    utf8 += "Café ";
+  }
+  EXPECT_EQ(DecodeText(latin1, "f", "ISO-8859-1").text, utf8);
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF" + utf8, "f", "UTF-8").text, utf8);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "titles/titles_command.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/fd_stream.h"
 #include "testing/titles_sources.h"
+#include "testing/unwritable_output.h"
 
 namespace corvane::titles {
 namespace {
@@ -88,6 +92,9 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
   TempFolder folder;
   folder.Write("notes.txt", "x");
   folder.Write("a.cue", "TITLE \"x\"\n");
+  // A 95 MB sheet took 2.9 GB: a source is read up to a bound.
+  std::filesystem::create_symlink("/dev/zero", folder.Path("zero.cue"));
+  ASSERT_EQ(mkfifo(folder.Path("fifo.flac").c_str(), 0600), 0);
   const FailureCase cases[] = {
       {{folder.Path("notes.txt")},
        folder.Path("notes.txt") + ": unsupported kind of file; corvane-titles reads CUE sheets, "
@@ -101,6 +108,11 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
       {{"x.flac", folder.Path("a.cue")},
        folder.Path("a.cue") + ": only audio files can be given together; a sheet, playlist, CSV "
                               "file or folder comes alone"},
+      {{folder.Path("zero.cue")},
+       folder.Path("zero.cue") + ": more than 4 MiB, far more than the titles of a disc take; "
+                                 "is it a sheet, playlist or CSV file of titles?"},
+      {{folder.Path("fifo.flac")},
+       folder.Path("fifo.flac") + ": cannot read: it is no regular file"},
   };
   for (const FailureCase& one : cases) ExpectFailure(one, kTitlesFailed, "");
 }
@@ -163,6 +175,26 @@ TEST(TitlesCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(folder.Entries(), 3);
 }
 
+// `corvane-titles ok.csv > /dev/full` exited 1 with nothing on stderr, `>&-` the same.
+TEST(TitlesCommandTest, StandardOutputThatCannotBeWrittenIsNamedWithItsCause) {
+  TempFolder folder;
+  folder.Write("ok.csv", "1,One\n");
+  for (const corvane::test::UnwritableOutput& output : corvane::test::UnwritableOutputs()) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{folder.Path("ok.csv")}, std::vector<std::string>{"--help"}}) {
+      SCOPED_TRACE(output.name + ", " + args.front());
+      FdStream out(output.open(), true);
+      std::ostringstream err;
+      EXPECT_EQ(RunTitles(args, out, err), kTitlesFailed);
+      EXPECT_EQ(err.str(), "corvane-titles: cannot write standard output: " + output.cause + "\n");
+    }
+  }
+  // Named as a path, standard output is the same stream, not a file put in its place.
+  const Outcome named = RunWith({folder.Path("ok.csv"), "-o", "/dev/stdout"});
+  EXPECT_EQ(named.status, kTitlesDone);
+  EXPECT_NE(named.out.find("\n1) One\n"), std::string::npos);
+}
+
 /// The twelve titles of one album, and what a deck makes of each.
 struct AlbumTitle {
   const char* title;
@@ -190,7 +222,8 @@ std::string CueSheet() {
   int number = 0;
   for (const AlbumTitle& track : kTracks) {
     ++number;
-    const std::string two = (number < 10 ? "0" : "") + std::to_string(number);
+    std::string two = number < 10 ? "0" : "";  // appended: GCC 12 warns falsely of "" + string
+    two += std::to_string(number);
     sheet += "  TRACK " + two + " AUDIO\r\n    TITLE \"" + track.title + "\"\r\n    INDEX 01 " +
              two + ":00:00\r\n";
   }

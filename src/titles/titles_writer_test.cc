@@ -27,6 +27,14 @@ Album ThreeTracks() {
   return album;
 }
 
+Album ThreeTracksNumbered(int first, int second, int third) {
+  Album album = ThreeTracks();
+  album.tracks[0].number = first;
+  album.tracks[1].number = second;
+  album.tracks[2].number = third;
+  return album;
+}
+
 TEST(TitlesWriterTest, FileHasTheMarkTheCommentTheDiscTitleAndNumberedTracks) {
   struct Case {
     const char* name;
@@ -101,6 +109,11 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
        ThreeTracks(),
        {"%t", {}, false, 254, false},
        "a.cue: track 3: track 256 is above the deck's highest, 255"},
+      // `-n 255` on tracks 1 and 2147483647 wrote "-2147483395) b": the sum overflowed.
+      {"the highest number an int holds, moved up",
+       ThreeTracksNumbered(1, 2147483647, 3),
+       {"%t", {}, false, 255, false},
+       "a.cue: track 2: track 2147483901 is above the deck's highest, 255"},
       {"repeated", twice, {}, "a.cue: track 3: track 1 is given twice (also at track 1)"},
       {"no titles at all", untitled, {}, "a.cue: no titles in it"},
       {"a line of 256 characters",
@@ -119,6 +132,29 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
     SCOPED_TRACE(one.name);
     Notices notices;
     EXPECT_EQ(ErrorOf([&] { WriteTitlesFile(one.album, one.options, "x", notices); }), one.error);
+  }
+}
+
+// `-n 1` on tracks 300 and 301 wrote "45) a" and "46) b": the lowest was taken as 256.
+TEST(TitlesWriterTest, FirstTrackMovesTheSourcesRealLowestTrack) {
+  struct Case {
+    Album album;
+    int first;
+    std::string tracks;
+  };
+  const Case cases[] = {
+      {ThreeTracksNumbered(300, 301, 302), 1, "1) One\n3) Three Tabbed  Line\n"},
+      {ThreeTracksNumbered(2147483645, 2147483646, 2147483647), 253,
+       "253) One\n255) Three Tabbed  Line\n"},
+      {ThreeTracksNumbered(5, 3, 4), 1, "3) One\n2) Three Tabbed  Line\n"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.tracks);
+    WriteOptions options;
+    options.first_track = one.first;
+    options.no_disc_title = true;
+    Notices notices;
+    EXPECT_EQ(WriteTitlesFile(one.album, options, "from here", notices), kHead + one.tracks);
   }
 }
 
@@ -179,6 +215,31 @@ TEST(TitlesWriterTest, TitlesBeyondTheDiscsCellsAreShortenedWithFitOrWarnedAbout
   EXPECT_EQ(changed[0],
             "--fit: big.csv: row 10: \"Song number 10 of a long (Remastered 2011)\" becomes \"Song "
             "number 10 of a long\"");
+}
+
+// `--fit` took 5 s for a title of 80,000 characters and did not finish a megabyte in 120 s; and
+// the notice quoted the whole megabyte.
+TEST(TitlesWriterTest, MegabyteTitleIsShortenedToALineAndQuotedByItsStart) {
+  Album album;
+  album.source = "big.csv";
+  std::string title;
+  while (title.size() < 1000000) title += "Word (live) [x] ";
+  album.tracks.push_back({1, title, "", "row 1"});
+  WriteOptions fit;
+  fit.fit = true;
+  fit.no_disc_title = true;
+  Notices notices;
+  const std::string file = WriteTitlesFile(album, fit, "x", notices);
+  const std::string line = file.substr(file.find("\n") + 1);
+  EXPECT_LE(line.size(), 256u);  // with its line end
+  EXPECT_EQ(line.rfind("1) Word Word Word ", 0), 0u) << line;
+  ASSERT_EQ(notices.size(), 1u);
+  // 62,500 times the 16 bytes, the last space trimmed.
+  EXPECT_EQ(notices[0].rfind("--fit: big.csv: row 1: \"Word (live) [x] Word (live) [x] Word "
+                             "(live) [x] Word (live) ...\" (999999 bytes) becomes \"Word Word ",
+                             0),
+            0u)
+      << notices[0].substr(0, 200);
 }
 
 }  // namespace

@@ -234,6 +234,39 @@ TEST(HostConsoleTest, EchoOnATerminalShowsWhatTheDeckGets) {
   EXPECT_EQ(std::string(buffer, 4), title);
 }
 
+// `corvane t.txt > /dev/full` said "stopped by signal 13 (Broken pipe)", though no signal came.
+TEST(HostConsoleTest, ConsoleThatCannotBeWrittenEndsTheRunSayingWhyAndOnlyAClosedPipeAsSigpipe) {
+  Pipe closed;
+  close(closed.read_end);
+  closed.read_end = open("/dev/null", O_RDONLY | O_CLOEXEC);  // for the destructor to close
+  struct Case {
+    const char* name;
+    int fd;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"a full disk", open("/dev/full", O_WRONLY | O_CLOEXEC),
+       "run-time error 10: cannot write the console: no space left on device"},
+      {"stdout closed at start", open("/dev/null", O_RDONLY | O_CLOEXEC),
+       "run-time error 10: cannot write the console: bad file descriptor"},
+      {"a pipe without a reader", dup(closed.write_end), "stop 141"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    std::string outcome = "written";
+    try {
+      HostPlatform host({}, Io(-1, one.fd));
+      host.dos().Write("Sending data to MiniDisc");
+    } catch (const RunTimeError& error) {
+      outcome = "run-time error " + std::to_string(error.exit_code()) + ": " + error.message;
+    } catch (const ProgramStop& stop) {
+      outcome = "stop " + std::to_string(stop.exit_code);
+    }
+    EXPECT_EQ(outcome, one.outcome);
+    close(one.fd);
+  }
+}
+
 void OwnSigint(int) {}
 
 TEST(HostBreakTest, SigintDispositionIsPutBack) {
