@@ -76,11 +76,11 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
        "invalid argument '0,3-1,256' for '--track': '3-1' is not a track from 0 to 255 or a range "
        "of them, such as 0,4,9-12 or 7-"},
       {{"--transmitter=", "t.txt"},
-       "invalid argument '' for '--transmitter': not parport, lirc (/dev/lirc0) or a LIRC "
-       "device's path"},
+       "invalid argument '' for '--transmitter': not parport, lirc (/dev/lirc0), "
+       "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
       {{"--trans", "usb", "t.txt"},
-       "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0) or a LIRC device's "
-       "path"},
+       "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), "
+       "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseCorvaneOptions(args).error, error) << testing::PrintToString(args);

@@ -43,8 +43,8 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
             "from 1 and MS above 0 and at most 10000"},
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
            {{"--transmitter", "usb", "titles.txt"},
-            "invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0) or a LIRC "
-            "device's path"},
+            "invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
+            "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
     const CommandResult got = Command(args);
@@ -95,7 +95,9 @@ TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
 TEST(SimCommandTest, PrintSettingsShowsTheTransmitterOption) {
   const CommandResult got = Command({"--transmitter", "LIRC", "--print-settings"});
   EXPECT_EQ(got.exit_code, 0);
-  EXPECT_NE(got.out.find("\nTransmitter=lirc            option --transmitter\n"), std::string::npos)
+  EXPECT_NE(got.out.find("\nTransmitter=lirc            option --transmitter (the infrared "
+                         "transmitter /dev/lirc0)\n"),
+            std::string::npos)
       << got.out;
 }
 

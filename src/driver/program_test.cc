@@ -461,6 +461,9 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
                              "PortLPT=632                 Corvane.ini, line 4\n"
                              "Transmitter=parport         default\n"
                              "IrCarrier=40000             default\n"
+                             "BroadlinkDiscovery=255.255.255.255 default\n"
+                             "TasmotaUser=admin           default\n"
+                             "TasmotaPassword=            default\n"
                              "UseKeybRemoteCodes=1        default\n"
                              "CommandDelay=65             default\n"
                              "StopDelay=0                 default\n"
@@ -473,9 +476,37 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
   lirc.transmitter = "lirc";
   const RunResult option =
       RunProgram({"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {}, {}, "titles.txt", lirc});
-  EXPECT_NE(option.console.find("\nTransmitter=lirc            option --transmitter\n"),
+  EXPECT_NE(option.console.find("\nTransmitter=lirc            option --transmitter (the infrared "
+                                "transmitter /dev/lirc0)\n"),
             std::string::npos)
       << option.console;
+}
+
+TEST(ProgramTest, PrintSettingsShowsTheNetworkDeviceAndNeverThePassword) {
+  struct Case {
+    std::string ini;
+    std::vector<std::string> lines;  // each must be in the output
+  } const cases[] = {
+      {"Transmitter=tasmota:10.0.0.7\r\nTasmotaPassword=Secret 1=2\r\n",
+       {"Transmitter=tasmota:10.0.0.7 Corvane.ini, line 1 (the Tasmota device at 10.0.0.7)\n",
+        "TasmotaPassword=********    Corvane.ini, line 2\n"}},
+      {"Transmitter=broadlink\r\nBroadlinkDiscovery=192.168.1.255\r\n",
+       {"Transmitter=broadlink       Corvane.ini, line 1 (the Broadlink device that answers at "
+        "192.168.1.255)\n"}},
+      {"Transmitter=BROADLINK:rm4.local\r\n",
+       {"Transmitter=broadlink:rm4.local Corvane.ini, line 1 (the Broadlink device at "
+        "rm4.local)\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    RunOptions settings;
+    settings.print_settings = true;
+    const RunResult run = RunProgram({"Disc\r\n", c.ini, {}, {}, "titles.txt", settings});
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(run.console.find(line), std::string::npos) << run.console;
+    }
+    EXPECT_EQ(run.console.find("Secret"), std::string::npos) << run.console;
+  }
 }
 
 TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
@@ -484,8 +515,8 @@ TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
   const RunResult run = RunProgram({"Disc\r\n", "", {"titles.txt"}, {}, "titles.txt", options});
   EXPECT_EQ(run.exit_code, kUsageExitCode);
   EXPECT_EQ(run.err,
-            "corvane: invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0) "
-            "or a LIRC device's path\n");
+            "corvane: invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
+            "broadlink[:HOST], tasmota:HOST or a LIRC device's path\n");
   EXPECT_TRUE(run.codes.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "driver/separator.h"
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
+#include "platform/network_address.h"
 #include "platform/pc.h"
 #include "platform/program_voice.h"
 #include "platform/transmitters.h"
@@ -65,8 +66,47 @@ bool SetTransmitter(const std::string& value, Settings& settings) {
   return true;
 }
 
+/// The text settings other than the transmitter, each as written, case kept, and why a value is
+/// none of theirs (empty when it is one): a network address, a name, any password or none.
+struct TextKey {
+  std::string_view key;  // upper case
+  std::string Settings::*field;
+  std::string (*bad)(const std::string& value);
+};
+
+constexpr TextKey kTextKeys[] = {
+    {"BROADLINKDISCOVERY", &Settings::BroadlinkDiscovery,
+     [](const std::string& v) -> std::string {
+       if (ParseNetworkAddress(v, 80)) return {};
+       return "BroadlinkDiscovery is a host or an address, and perhaps :PORT, not \"" + v + "\"";
+     }},
+    {"TASMOTAUSER", &Settings::TasmotaUser,
+     [](const std::string& v) -> std::string {
+       return v.empty() ? "no value after the \"=\"" : "";
+     }},
+    {"TASMOTAPASSWORD", &Settings::TasmotaPassword,
+     [](const std::string&) -> std::string { return {}; }},
+};
+
+/// Why `value` does not fit the text setting `key` (empty when it is stored); nullopt for a key
+/// that is none of kTextKeys.
+std::optional<std::string> SetText(std::string_view key, const std::string& value,
+                                   Settings& settings) {
+  for (const TextKey& entry : kTextKeys) {
+    if (key != entry.key) continue;
+    std::string why = entry.bad(value);
+    if (why.empty()) settings.*entry.field = value;
+    return why;
+  }
+  return std::nullopt;
+}
+
 bool IsKnownKey(std::string_view key) {
   if (key == "CSCODEPAGE" || key == "TRANSMITTER" || key == "USEKEYBREMOTECODES") return true;
+  if (std::any_of(std::begin(kTextKeys), std::end(kTextKeys),
+                  [key](const TextKey& entry) { return entry.key == key; })) {
+    return true;
+  }
   return std::any_of(std::begin(kNumberKeys), std::end(kNumberKeys),
                      [key](const NumberKey& entry) { return entry.key == key; });
 }
@@ -122,6 +162,7 @@ std::string ApplySetting(std::string_view line, std::string_view as_written, Set
     if (SetTransmitter(value_as_written, settings)) return {};
     return "Transmitter is " + TransmitterChoices() + ", not \"" + value_as_written + "\"";
   }
+  if (std::optional<std::string> why = SetText(key, value_as_written, settings)) return *why;
   const NumberResult number = TextToNumber(value);
   if (number.error || number.value < 0 || number.value > 65535) {
     return NoNumber(value_as_written, number);

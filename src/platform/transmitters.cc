@@ -65,6 +65,9 @@ std::string TransmitterWords(std::span<const TransmitterRow> rows) {
 }
 
 std::string TransmitterName(const TransmitterChoice& choice) {
+  if (choice.device.empty() && !choice.row->noun_alone.empty()) {
+    return std::string(choice.row->noun_alone);
+  }
   std::string name(choice.row->noun);
   if (!choice.device.empty()) name += " " + choice.device;
   return name;

@@ -13,7 +13,7 @@ namespace corvane {
 
 /// The transmitters the program can send through, one each: what the platforms key their openers
 /// by. A platform that switches over it without a default is told by the compiler of a new one.
-enum class TransmitterId { kParallelPort, kLirc };
+enum class TransmitterId { kParallelPort, kLirc, kBroadlink, kTasmota };
 
 /// How a transmitter takes the codes.
 enum class TransmitterKind {
@@ -51,8 +51,13 @@ struct TransmitterRow {
   TransmitterKind kind;
   /// The row in the list of transmitters a help gives ("lirc (/dev/lirc0)").
   std::string_view help;
-  /// What messages call it, before its device: "the infrared transmitter" (/dev/lirc0).
+  /// What messages call it, before its device: "the infrared transmitter" (/dev/lirc0), "the
+  /// Broadlink device at" (192.168.1.5).
   std::string_view noun;
+  /// What messages call it when the word comes alone and it has no default device, so that the
+  /// platform finds it itself (a Broadlink device found on the network): "the Broadlink device".
+  /// Empty for a row that always has its device.
+  std::string_view noun_alone = "";
 };
 
 /// The table. The first row is the default, the transmitter of a run without a setting.
@@ -75,6 +80,25 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .kind = TransmitterKind::kPulses,
      .help = "lirc (/dev/lirc0)",
      .noun = "the infrared transmitter"},
+    {.id = TransmitterId::kBroadlink,
+     .word = "broadlink",
+     .argument = TransmitterArgument::kOptional,
+     .default_device = "",
+     .path_help = "",
+     .opened_first = false,
+     .kind = TransmitterKind::kPulses,
+     .help = "broadlink[:HOST]",
+     .noun = "the Broadlink device at",
+     .noun_alone = "the Broadlink device"},
+    {.id = TransmitterId::kTasmota,
+     .word = "tasmota",
+     .argument = TransmitterArgument::kRequired,
+     .default_device = "",
+     .path_help = "",
+     .opened_first = false,
+     .kind = TransmitterKind::kPulses,
+     .help = "tasmota:HOST",
+     .noun = "the Tasmota device at"},
 };
 
 /// The rows stand in the order of their ids, so that an id is its row's index.
@@ -116,7 +140,7 @@ std::string TransmitterChoices(std::span<const TransmitterRow> rows = kTransmitt
 std::string TransmitterWords(std::span<const TransmitterRow> rows = kTransmitters);
 
 /// The transmitter as messages name it: its row's noun and its device ("the infrared
-/// transmitter /dev/lirc0").
+/// transmitter /dev/lirc0"), or the row's noun_alone when it has no device.
 std::string TransmitterName(const TransmitterChoice& choice);
 
 /// What a platform opens a pulse transmitter with: the transmitter chosen, and the settings the
@@ -124,6 +148,13 @@ std::string TransmitterName(const TransmitterChoice& choice);
 struct TransmitterRequest {
   TransmitterChoice choice;
   uint16_t carrier_hz = 0;  ///< the IrCarrier setting; 0 unmodulated
+  /// Where a transmitter without a device is looked for on the network (BroadlinkDiscovery):
+  /// "HOST" or "HOST:PORT".
+  std::string discovery;
+  /// The user and password a device on the network is asked with (TasmotaUser,
+  /// TasmotaPassword); an empty password asks with none. Never shown in a message.
+  std::string user;
+  std::string password;
 };
 
 }  // namespace corvane

@@ -78,12 +78,18 @@ TEST(TransmittersTest, AWordTakesItsDeviceAfterAColonAsItsRowAllows) {
 }
 
 TEST(TransmittersTest, HelpsAndMessagesNameThemFromTheirRows) {
-  EXPECT_EQ(TransmitterChoices(), "parport, lirc (/dev/lirc0) or a LIRC device's path");
+  EXPECT_EQ(TransmitterChoices(),
+            "parport, lirc (/dev/lirc0), broadlink[:HOST], tasmota:HOST or a LIRC device's path");
   EXPECT_EQ(TransmitterChoices(kArgumentRows), "card[:PCM] or bridge:HOST");
-  EXPECT_EQ(TransmitterWords(), "parport, lirc");
+  EXPECT_EQ(TransmitterWords(), "parport, lirc, broadlink, tasmota");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("lirc")), "the infrared transmitter /dev/lirc0");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("parport")), "the parallel port");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("bridge:deck", kArgumentRows)), "the bridge at deck");
+  EXPECT_EQ(TransmitterName(*ParseTransmitter("tasmota:10.0.0.7")),
+            "the Tasmota device at 10.0.0.7");
+  // Without its device, the Broadlink device is the one a search finds.
+  EXPECT_EQ(TransmitterName(*ParseTransmitter("Broadlink")), "the Broadlink device");
+  EXPECT_EQ(TransmitterName(*ParseTransmitter("broadlink:rm4")), "the Broadlink device at rm4");
 }
 
 }  // namespace

@@ -37,10 +37,22 @@ std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterS
     case TransmitterKind::kPort:
       return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
     case TransmitterKind::kPulses:
-      return std::make_unique<PulseSender>(dos, settings.CommandDelay,
-                                           pc.OpenTransmitter({*choice, settings.IrCarrier}));
+      return std::make_unique<PulseSender>(
+          dos, settings.CommandDelay,
+          pc.OpenTransmitter({*choice, settings.IrCarrier, settings.BroadlinkDiscovery,
+                              settings.TasmotaUser, settings.TasmotaPassword}));
   }
   return nullptr;  // every kind is handled above
+}
+
+std::string TransmitterDescription(const TransmitterSettings& settings) {
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
+  if (!choice || choice->row->kind == TransmitterKind::kPort) return "";
+  std::string description = TransmitterName(*choice);
+  if (choice->device.empty() && choice->row->id == TransmitterId::kBroadlink) {
+    description += " that answers at " + settings.BroadlinkDiscovery;
+  }
+  return description;
 }
 
 }  // namespace corvane

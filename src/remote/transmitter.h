@@ -21,4 +21,11 @@ namespace corvane {
 /// transmitter cannot be had (or the setting names none).
 std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterSettings& settings);
 
+/// How the codes of `settings` go out, for the preview and --print-settings: the transmitter as
+/// messages name it ("the Broadlink device at 192.168.1.5", "the infrared transmitter
+/// /dev/lirc0"), and for one found on the network where it is looked for ("the Broadlink device
+/// that answers at 255.255.255.255"). Empty for the parallel port, whose address is PortLPT, and
+/// for a setting that names no transmitter.
+std::string TransmitterDescription(const TransmitterSettings& settings);
+
 }  // namespace corvane

@@ -19,6 +19,13 @@ struct TransmitterSettings {
   /// written, case kept).
   std::string Transmitter{kTransmitters[0].word};
   uint16_t IrCarrier = 40000;  ///< Hz, the carrier of an infrared transmitter; 0 unmodulated
+  /// Where "broadlink" alone looks for the Broadlink device, "HOST" or "HOST:PORT" as written:
+  /// the limited broadcast address reaches every device of the network the computer is on.
+  std::string BroadlinkDiscovery = "255.255.255.255";
+  /// The user and password a Tasmota device's web commands are given, as written; an empty
+  /// password gives none, for a device without one. Never shown in the clear.
+  std::string TasmotaUser = "admin";
+  std::string TasmotaPassword;
 
   friend bool operator==(const TransmitterSettings&, const TransmitterSettings&) = default;
 };

@@ -190,7 +190,10 @@ std::string WithSettings(std::string_view text, const SettingValues& values) {
 std::vector<std::string> OfferedTransmitters(const Settings& settings,
                                              const std::vector<std::string>& more) {
   std::vector<std::string> choices;
-  for (const TransmitterRow& row : kTransmitters) choices.emplace_back(row.word);
+  for (const TransmitterRow& row : kTransmitters) {
+    // A word that needs its device ("tasmota:HOST") is offered only with it, by the setting.
+    if (row.argument != TransmitterArgument::kRequired) choices.emplace_back(row.word);
+  }
   std::vector<std::string> offered{settings.Transmitter};
   offered.insert(offered.end(), more.begin(), more.end());
   for (const std::string& text : offered) {

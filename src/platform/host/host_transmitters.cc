@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/host/host_transmitters.h"
 
+#include "platform/host/broadlink_transmitter.h"
 #include "platform/host/lirc_transmitter.h"
+#include "platform/host/tasmota_transmitter.h"
 
 namespace corvane {
 
@@ -12,6 +14,10 @@ std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& 
       return nullptr;
     case TransmitterId::kLirc:
       return LircTransmitter::Open(request.choice.device, request.carrier_hz, notices);
+    case TransmitterId::kBroadlink:
+      return BroadlinkTransmitter::Open(request, notices);
+    case TransmitterId::kTasmota:
+      return TasmotaTransmitter::Open(request);
   }
   return nullptr;
 }

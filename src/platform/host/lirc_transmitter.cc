@@ -8,27 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <numeric>
 
+#include "platform/host/code_wait.h"
+#include "platform/host/errno_text.h"
 #include "platform/host/monotonic_clock.h"
-#include "platform/host/timespec.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
 
 namespace corvane {
 
 namespace {
-
-/// strerror in the lower case of a clause inside a message.
-std::string Cause(int error) {
-  std::string text = std::strerror(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
 
 /// What to do about a permission: join the group that owns the device.
 std::string GroupAdvice(const std::string& device) {
@@ -74,7 +67,7 @@ int OpenDevice(const std::string& device) {
   if (error == ENXIO && stat(device.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
     Unusable(device, "it is no LIRC device but a FIFO");
   }
-  std::string cause = Cause(error);
+  std::string cause = ErrnoText(error);
   if (error == EACCES || error == EPERM) cause += GroupAdvice(device);
   if (error == ENOENT || error == ENODEV || error == ENXIO) {
     cause += " (is the transmitter plugged in and its driver loaded?)";
@@ -88,28 +81,24 @@ int OpenDevice(const std::string& device) {
 bool Prepare(int fd, const std::string& device, uint32_t carrier_hz) {
   uint32_t features = 0;
   if (ioctl(fd, LIRC_GET_FEATURES, &features) != 0) {
-    Unusable(device, "it is no LIRC device (" + Cause(errno) + ")");
+    Unusable(device, "it is no LIRC device (" + ErrnoText(errno) + ")");
   }
   if (!(features & LIRC_CAN_SEND_PULSE)) Unusable(device, "it can receive but not send");
   uint32_t mode = LIRC_MODE_PULSE;
   if (ioctl(fd, LIRC_SET_SEND_MODE, &mode) != 0) {
-    Unusable(device, "it cannot send pulses (" + Cause(errno) + ")");
+    Unusable(device, "it cannot send pulses (" + ErrnoText(errno) + ")");
   }
   if (!(features & LIRC_CAN_SET_SEND_CARRIER)) return false;
   if (ioctl(fd, LIRC_SET_SEND_CARRIER, &carrier_hz) != 0) {
     const std::string what = carrier_hz == 0 ? "an unmodulated signal"
                                              : "a carrier of " + std::to_string(carrier_hz) + " Hz";
-    Unusable(device, "it cannot send " + what + " (" + Cause(errno) + "); change IrCarrier");
+    Unusable(device, "it cannot send " + what + " (" + ErrnoText(errno) + "); change IrCarrier");
   }
   return true;
 }
 
 int64_t Total(std::span<const uint32_t> durations) {
   return std::accumulate(durations.begin(), durations.end(), int64_t{0});
-}
-
-void SleepUntilNanoseconds(int64_t ns) {
-  MonotonicClock::SleepUntil(NsToTimespec(ns));
 }
 
 }  // namespace
@@ -137,9 +126,7 @@ void LircTransmitter::Send(std::span<const uint32_t> durations, uint32_t space_a
   WriteList(fd_, device_, durations);
   // The kernel's wait for the end of the transmission ends early when a signal comes; the list
   // is still going out then, so its time is waited here, and then the trailing space.
-  const int64_t end_ns =
-      std::max(start_ns + Total(durations) * 1000, MonotonicClock::ReadNanoseconds());
-  SleepUntilNanoseconds(end_ns + int64_t{space_after} * 1000);
+  WaitOutCode(start_ns, Total(durations), space_after);
 }
 
 void LircTransmitter::WriteList(int fd, const std::string& device,
@@ -152,7 +139,7 @@ void LircTransmitter::WriteList(int fd, const std::string& device,
   const std::string code = "a code of " + std::to_string(durations.size()) + " durations";
   if (written < 0) {
     const int error = errno;
-    std::string cause = Cause(error);
+    std::string cause = ErrnoText(error);
     if (error == EINVAL) cause += "; it may take fewer durations at a time";
     throw RunTimeError{Fault::kTransmitterFailed,
                        "the infrared transmitter " + device + " refused " + code + ": " + cause};

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -146,8 +147,12 @@ class Simulation {
   /// The simulation's openers, one for each row of the pulse kind: its twin, or nullptr for a row
   /// that is not opened (the parallel port is on the I/O bus).
   std::unique_ptr<PulseTransmitter> OpenTransmitter(const TransmitterRequest& request);
-  /// The twin of a device that times whole pulse lists itself.
-  std::unique_ptr<PulseTransmitter> OpenPulseTwin(const TransmitterRequest& request);
+  /// The twin of a device that times whole pulse lists itself; `device` gives the durations it
+  /// plays for a list and the space after it (the list itself unless given).
+  using DevicePulses = std::function<std::vector<uint32_t>(std::span<const uint32_t> durations,
+                                                           uint32_t space_after)>;
+  std::unique_ptr<PulseTransmitter> OpenPulseTwin(const TransmitterRequest& request,
+                                                  DevicePulses device = DevicePulses{});
 
   void MoveScriptedEvents();
   /// `end`, or the earlier time at which a scripted termination or Ctrl-Break cuts a wait short.
