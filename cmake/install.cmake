@@ -1,17 +1,25 @@
 # SPDX-License-Identifier: MIT
-# Install rules and the Debian package: the three programs, their man pages (gzipped, as Debian
-# wants them) and the examples. `cmake --install build` installs, `cpack` in the build folder
+# Install rules and the Debian package: the four programs, their man pages (gzipped, as Debian
+# wants them), corvane-web's page and the examples. `cmake --install build` installs, `cpack` in the build folder
 # packs a .deb.
 include(GNUInstallDirs)
 
-install(TARGETS corvane corvane-sim corvane-titles RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS corvane corvane-sim corvane-titles corvane-web
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# corvane-web finds its page in share/corvane/web beside the folder it is installed in.
+install(FILES ${PROJECT_SOURCE_DIR}/src/web/page/index.html ${PROJECT_SOURCE_DIR}/src/web/page/app.js
+              ${PROJECT_SOURCE_DIR}/src/web/page/style.css
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/web)
+# lintian takes any HTML file outside the documents for documentation; this one is a program's.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME corvane)
 # A stripped install (`make install`, the package) drops the sections Debian drops, beyond the
 # symbols that CMake's own strip removes.
 find_program(STRIP_PROGRAM strip)
 if(STRIP_PROGRAM)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      foreach(program corvane corvane-sim corvane-titles)
+      foreach(program corvane corvane-sim corvane-titles corvane-web)
         execute_process(COMMAND \"${STRIP_PROGRAM}\" --remove-section=.comment
                         --remove-section=.note --strip-unneeded
                         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
@@ -74,18 +82,25 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "type MiniDisc titles into a deck through the parallel port")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "type MiniDisc titles into a deck by its remote-control codes")
 # Debian wants the lines of the long description within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
     "Corvane reads the disc title and the track titles of a MiniDisc from a\n"
     "plain text file and types them into a MiniDisc deck by playing the deck's\n"
-    "remote-control key codes on the data lines of a PC parallel port wired to\n"
-    "the deck's remote-control input. Titles may be written in DOS or Windows\n"
-    "Czech and Slovak code pages or in UTF-8.\n"
+    "remote-control key codes: on the data lines of a PC parallel port wired to\n"
+    "the deck's remote-control input, through one of the infrared transmitters\n"
+    "the Linux kernel drives (a USB IR blaster, the IR LED of a Raspberry Pi),\n"
+    "aimed at the deck or wired to it, or through an IR blaster on the network\n"
+    "(a Broadlink RM such as the RM mini 3 or RM4 mini, a Tasmota IR bridge).\n"
+    "Titles may be written in DOS or Windows Czech and Slovak code pages or in\n"
+    "UTF-8.\n"
     "corvane-sim runs the same program on a simulated PC with a virtual deck\n"
     "and tells what the deck will show before a single code is sent.\n"
     "corvane-titles writes a titles file from a CUE sheet, a playlist, audio\n"
-    "files' tags or a CSV file.")
+    "files' tags or a CSV file.\n"
+    "corvane-web serves a page to title a disc from a browser: the titles as a\n"
+    "table, what the deck will show beside it, and the run with its progress.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,13 +55,42 @@ Parse Word(std::map<std::string, int> words) {
   };
 }
 
-/// The Transmitter value: the two words in any case, or anything with a '/' as written.
+/// The Transmitter value: the words alone in any case ("tasmota" only with its device); the
+/// words that take a device with ':' and one, the word in lower case and the device as written;
+/// or anything else with a '/' as written.
 std::optional<std::string> TransmitterValue(const std::string& upper, const std::string& written) {
-  for (const std::string word : {"parport", "lirc"}) {
+  for (const std::string word : {"parport", "lirc", "broadlink"}) {
     if (upper == corvane::UpCase(word)) return word;
+  }
+  for (const std::string word : {"broadlink", "tasmota"}) {
+    const std::string prefix = corvane::UpCase(word) + ":";
+    if (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0) {
+      return word + ":" + written.substr(prefix.size());
+    }
   }
   if (written.find('/') == std::string::npos) return std::nullopt;
   return written;
+}
+
+/// A network address as written: a host name or IPv4 address, or an IPv6 address in brackets,
+/// and perhaps ':' and a port from 1 to 65535.
+std::optional<std::string> AddressValue(const std::string&, const std::string& written) {
+  static const std::regex address(R"(^([A-Za-z0-9._-]+|\[[A-Za-z0-9._:%-]+\])(:([0-9]{1,5}))?$)");
+  std::smatch match;
+  if (!std::regex_match(written, match, address)) return std::nullopt;
+  if (match[3].matched) {
+    const int port = std::stoi(match[3].str());
+    if (port < 1 || port > 65535) return std::nullopt;
+  }
+  return written;
+}
+
+/// Any text as written; `empty_too`: the empty text as well.
+Parse Text(bool empty_too) {
+  return [=](const std::string&, const std::string& written) -> std::optional<std::string> {
+    if (written.empty() && !empty_too) return std::nullopt;
+    return written;
+  };
 }
 
 /// Every setting the program takes: its key, its default, the values it accepts and where the
@@ -97,6 +127,10 @@ const std::vector<Key>& Keys() {
       {"IrCarrier", "40000", Number(0, 65535), Decimal(&Settings::IrCarrier)},
       {"Transmitter", "parport", TransmitterValue,
        [](const Settings& s) { return std::string(s.Transmitter); }},
+      {"BroadlinkDiscovery", "255.255.255.255", AddressValue,
+       [](const Settings& s) { return s.BroadlinkDiscovery; }},
+      {"TasmotaUser", "admin", Text(false), [](const Settings& s) { return s.TasmotaUser; }},
+      {"TasmotaPassword", "", Text(true), [](const Settings& s) { return s.TasmotaPassword; }},
   };
   return keys;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/program_voice.h"
+
 namespace corvane {
 namespace {
 
@@ -61,19 +63,21 @@ void EndReport::OnRunEnd(const RunEnd& end) {
   // The titles whose codes the line damaged past knowing what the deck took.
   for (const TitleToCheck& title : end.titles_to_check) doubtful_.insert(title.track);
   if (err_is_console_ && current_track_) err_ << "\n";
-  err_ << "corvane: " << HowItEnded(end) << "\n";
+  kCorvane.Say(err_, HowItEnded(end));
   std::string check;
   for (int track : doubtful_) check += (check.empty() ? "" : ", ") + std::to_string(track);
   if (!check.empty()) {
-    err_ << "corvane: titles that may be wrong on the deck: " << check << "\n"
-         << "corvane: the deck adds what it types to a title it already has: clear these on the "
-            "deck before they are sent again\n";
+    kCorvane.Say(err_, "titles that may be wrong on the deck: " + check);
+    kCorvane.Say(err_,
+                 "the deck adds what it types to a title it already has: clear these on the deck "
+                 "before they are sent again");
   }
   const std::string again = SendAgain();
-  if (!again.empty())
-    err_ << "corvane: to send " << (titles_done_ < planned_.size() ? "the rest" : "them")
-         << " again: " << again << "\n";
-  err_ << std::flush;
+  if (!again.empty()) {
+    kCorvane.Say(err_, std::string("to send ") +
+                           (titles_done_ < planned_.size() ? "the rest" : "them") +
+                           " again: " + again);
+  }
 }
 
 std::string EndReport::HowItEnded(const RunEnd& end) const {

@@ -3,6 +3,9 @@
 
 #include <sstream>
 
+#include "platform/program_voice.h"
+#include "remote/transmitter.h"
+
 namespace corvane {
 
 MachineTime Preview::LeftAtTitle(size_t index) const {
@@ -21,15 +24,27 @@ Preview MakePreview(const std::vector<std::string>& args, const RunOptions& opti
   return preview;
 }
 
+namespace {
+
+/// " through the Broadlink device at 192.168.1.5": how the codes go out, when not through the
+/// parallel port.
+std::string Through(const Settings& settings) {
+  const std::string device = TransmitterDescription(settings);
+  return device.empty() ? "" : " through " + device;
+}
+
+}  // namespace
+
 std::string PreviewText(const Preview& preview) {
   const size_t titles = preview.run.sent_titles.size();
-  std::string text = "corvane: sending " + std::to_string(titles) +
-                     (titles == 1 ? " title" : " titles") + " in " +
-                     std::to_string(preview.report.presses) +
-                     (preview.report.presses == 1 ? " key press" : " key presses") + " takes " +
-                     FormatDuration(preview.report.time) + "\n";
+  const std::string summary =
+      "sending " + std::to_string(titles) + (titles == 1 ? " title" : " titles") + " in " +
+      std::to_string(preview.report.presses) +
+      (preview.report.presses == 1 ? " key press" : " key presses") + " takes " +
+      FormatDuration(preview.report.time) + Through(preview.run.settings);
+  std::string text = kCorvane.Message(summary) + "\n";
   for (const std::string& warning : preview.report.warnings) {
-    text += "corvane: warning: " + warning + "\n";
+    text += kCorvane.Warning(warning) + "\n";
   }
   return text;
 }

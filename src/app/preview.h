@@ -32,8 +32,8 @@ struct Preview {
 Preview MakePreview(const std::vector<std::string>& args, const RunOptions& options,
                     const SimSetup& setup = {});
 
-/// The preview for stderr: one line with the titles, key presses and time, then one line per
-/// warning.
+/// The preview for stderr: one line with the titles, key presses and time (and the transmitter
+/// when the codes do not go out through the parallel port), then one line per warning.
 std::string PreviewText(const Preview& preview);
 
 }  // namespace corvane

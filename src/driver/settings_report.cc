@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/conversions.h"
+#include "remote/transmitter.h"
 
 namespace corvane {
 
@@ -23,6 +24,10 @@ std::vector<Shown> Values(const Settings& s) {
       {"PortLPT", number(s.PortLPT)},
       {"Transmitter", s.Transmitter},
       {"IrCarrier", number(s.IrCarrier)},
+      {"BroadlinkDiscovery", s.BroadlinkDiscovery},
+      {"TasmotaUser", s.TasmotaUser},
+      // The password is the user's secret: whether there is one, never what it is.
+      {"TasmotaPassword", s.TasmotaPassword.empty() ? "" : "********"},
       {"UseKeybRemoteCodes", s.UseKeybRemoteCodes ? "1" : "0"},
       {"CommandDelay", number(s.CommandDelay)},
       {"StopDelay", number(s.StopDelay)},
@@ -49,7 +54,11 @@ std::vector<std::string> SettingsInForce(const Settings& settings, const Setting
   for (const Shown& shown : Values(settings)) {
     std::string line = std::string(shown.key) + "=" + shown.value;
     line.resize(std::max(line.size() + 1, kValueColumn), ' ');
-    lines.push_back(line + Origin(shown.key, source));
+    line += Origin(shown.key, source);
+    // The transmitter with its device, so that a user sees where the codes will go.
+    const std::string device = TransmitterDescription(settings);
+    if (shown.key == "Transmitter" && !device.empty()) line += " (" + device + ")";
+    lines.push_back(line);
   }
   return lines;
 }

@@ -19,8 +19,8 @@ inline constexpr int kUsageExitCode = 2;
 inline constexpr int kNoTransmitterExitCode = 8;
 
 /// Thrown when an option asks for what the titles file does not have (a track it has no title
-/// for). Nothing has been sent; the caller writes "corvane: <message>" on stderr and exits with
-/// kUsageExitCode.
+/// for), or names no transmitter. Nothing has been sent; the caller writes "corvane: <message>" on
+/// stderr and exits with kUsageExitCode.
 struct UsageError {
   std::string message;
 };
@@ -34,6 +34,7 @@ enum class Fault {
   kNoTransliterator = 7,   ///< ICU could not build the UTF-8 transliterator or a code page
   kNoTransmitter = 8,      ///< the infrared transmitter is missing or unusable; nothing was sent
   kTransmitterFailed = 9,  ///< the infrared transmitter refused a code
+  kConsoleFailed = 10,     ///< the console could not be written (a full disk, an I/O error)
 };
 
 /// Thrown for a run-time error. main writes "corvane: run-time error: <message>" on stderr and

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "remote/transmitter.h"
 
+#include <optional>
+
+#include "platform/program_exit.h"
 #include "remote/code_player.h"
 #include "remote/pulse_sender.h"
 #include "remote/remote_sender.h"
@@ -25,15 +28,31 @@ class ParallelPortTransmitter final : public CodeOutput {
 }  // namespace
 
 std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterSettings& settings) {
-  if (settings.Transmitter == kParallelPortTransmitter) {
-    return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
+  if (!choice) {
+    throw RunTimeError{Fault::kNoTransmitter,
+                       "there is no transmitter \"" + settings.Transmitter + "\""};
   }
-  return std::make_unique<PulseSender>(
-      dos, settings.CommandDelay, pc.OpenTransmitter(InfraredDevice(settings), settings.IrCarrier));
+  switch (choice->row->kind) {
+    case TransmitterKind::kPort:
+      return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
+    case TransmitterKind::kPulses:
+      return std::make_unique<PulseSender>(
+          dos, settings.CommandDelay,
+          pc.OpenTransmitter({*choice, settings.IrCarrier, settings.BroadlinkDiscovery,
+                              settings.TasmotaUser, settings.TasmotaPassword}));
+  }
+  return nullptr;  // every kind is handled above
 }
 
-std::string InfraredDevice(const TransmitterSettings& settings) {
-  return settings.Transmitter == kLircTransmitter ? "/dev/lirc0" : settings.Transmitter;
+std::string TransmitterDescription(const TransmitterSettings& settings) {
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
+  if (!choice || choice->row->kind == TransmitterKind::kPort) return "";
+  std::string description = TransmitterName(*choice);
+  if (choice->device.empty() && choice->row->id == TransmitterId::kBroadlink) {
+    description += " that answers at " + settings.BroadlinkDiscovery;
+  }
+  return description;
 }
 
 }  // namespace corvane

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <functional>
+
+#include "platform/ir_blaster_codes.h"
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
 
@@ -11,20 +14,38 @@ MachineTime Micros(uint64_t us) {
   return FromNanoseconds(static_cast<int64_t>(us) * 1000);
 }
 
+/// A device that plays each list as it is given.
+std::vector<uint32_t> AsGiven(std::span<const uint32_t> durations, uint32_t) {
+  return {durations.begin(), durations.end()};
+}
+
+/// A Broadlink RM plays each duration in its units; the last of them, the space after the code,
+/// is silence the program waits itself.
+std::vector<uint32_t> OnBroadlinkUnits(std::span<const uint32_t> durations, uint32_t space_after) {
+  std::vector<uint32_t> played = BroadlinkMicros(ToBroadlinkUnits(durations, space_after));
+  played.pop_back();
+  return played;
+}
+
 }  // namespace
 
-/// The twin of a kernel infrared transmitter: it times each list exactly on the simulated clock,
-/// as a device does on its own, and hands the light to the simulation's infrared receiver.
+/// The twin of an infrared transmitter that times whole lists itself: it times each list exactly
+/// on the simulated clock, as the device does on its own (on the device's grid of time where it
+/// has one), and hands the light to the simulation's infrared receiver.
 class Simulation::SimTransmitter final : public PulseTransmitter {
  public:
-  SimTransmitter(Simulation& sim, std::string device, uint16_t carrier)
-      : sim_(sim), device_(std::move(device)), carrier_(carrier) {}
+  SimTransmitter(Simulation& sim, const TransmitterRequest& request, DevicePulses device)
+      : sim_(sim),
+        name_(TransmitterName(request.choice)),
+        device_(request.choice.device),
+        carrier_(request.carrier_hz),
+        pulses_(device ? std::move(device) : AsGiven) {}
 
-  void Send(std::span<const uint32_t> durations, uint32_t space_after) override {
+  void Send(std::span<const uint32_t> given, uint32_t space_after) override {
     if (sim_.sent_lists_++ >= sim_.refuse_from_) {
-      throw RunTimeError{Fault::kTransmitterFailed,
-                         "the infrared transmitter " + device_ + " refused a code"};
+      throw RunTimeError{Fault::kTransmitterFailed, name_ + " refused a code"};
     }
+    const std::vector<uint32_t> durations = pulses_(given, space_after);
     const MachineTime start = sim_.now_;
     uint64_t offset = 0;
     for (size_t i = 0; i < durations.size(); ++i) {
@@ -48,17 +69,37 @@ class Simulation::SimTransmitter final : public PulseTransmitter {
   }
 
   Simulation& sim_;
+  std::string name_;
   std::string device_;
   uint16_t carrier_;
+  DevicePulses pulses_;
 };
 
-std::unique_ptr<PulseTransmitter> Simulation::OpenTransmitter(const std::string& device,
-                                                              uint16_t carrier) {
+std::unique_ptr<PulseTransmitter> Simulation::OpenTransmitter(const TransmitterRequest& request) {
+  switch (request.choice.row->id) {
+    case TransmitterId::kParallelPort:
+      return nullptr;
+    case TransmitterId::kLirc:
+      return OpenPulseTwin(request);
+    case TransmitterId::kBroadlink:
+      return OpenPulseTwin(request, OnBroadlinkUnits);
+    case TransmitterId::kTasmota:
+      if (const std::optional<std::string> problem = TasmotaCarrierProblem(request.carrier_hz)) {
+        throw RunTimeError{Fault::kNoTransmitter,
+                           "cannot use " + TransmitterName(request.choice) + ": " + *problem};
+      }
+      return OpenPulseTwin(request);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<PulseTransmitter> Simulation::OpenPulseTwin(const TransmitterRequest& request,
+                                                            DevicePulses device) {
   if (!transmitter_open_failure_.empty()) {
-    throw RunTimeError{Fault::kNoTransmitter, "cannot open the infrared transmitter " + device +
+    throw RunTimeError{Fault::kNoTransmitter, "cannot open " + TransmitterName(request.choice) +
                                                   ": " + transmitter_open_failure_};
   }
-  return std::make_unique<SimTransmitter>(*this, device, carrier);
+  return std::make_unique<SimTransmitter>(*this, request, std::move(device));
 }
 
 void Simulation::SetInfraredReceiver(PortDevice* receiver) {

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,8 @@ class Simulation {
     /// When set, the console goes to this stream as it is written and is not kept, so that a
     /// long run holds no more of it than the stream's buffer; console() then stays empty.
     std::ostream* console = nullptr;
+    /// The console is taken for a terminal (see Dos::Write): corvane-sim's, when it is one.
+    bool console_is_terminal = false;
   };
 
   explicit Simulation(std::vector<std::string> args = {});
@@ -70,6 +74,13 @@ class Simulation {
 
   /// `key` becomes a waiting key when the clock reaches `at`.
   void ScriptKey(MachineTime at, uint8_t key);
+  /// Told the time the clock is about to move to, each time it moves on, before what is due then
+  /// happens: a caller that shows a run as it goes (corvane-web's simulated deck) holds the
+  /// clock back there to the pace of a real deck, and may script keys, breaks and terminations
+  /// for the time it has reached. Without one the clock moves at once.
+  using Pace = std::function<void(MachineTime to)>;
+  void SetPace(Pace pace) { pace_ = std::move(pace); }
+
   /// Ctrl-Break is noted when the clock reaches `at`.
   void ScriptBreak(MachineTime at);
   /// The termination signal `signal_number` (SIGTERM, ...) is noted when the clock reaches `at`;
@@ -99,13 +110,16 @@ class Simulation {
   /// The environment variable `name` has `value` for the program; none is set otherwise.
   void SetEnv(const std::string& name, std::string value) { env_[name] = std::move(value); }
 
+  /// Takes the console for a terminal from now on, or not (Options::console_is_terminal).
+  void SetConsoleIsTerminal(bool terminal) { options_.console_is_terminal = terminal; }
   /// Everything written to the console, unless Options::console takes it.
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
   void AttachDevice(uint16_t port, PortDevice* device);
-  /// The simulated infrared transmitters: any device name opens one. Each pulse list takes its
-  /// exact time on the clock and goes to `receiver` as levels, 0xFF from the start of each pulse
-  /// and 0x00 from its end, written to kInfraredPort, as the port's levels go to its devices.
+  /// The simulated pulse transmitters, the twins of the table's (a LIRC device): any device name
+  /// opens one. Each pulse list takes its exact time on the clock and goes to `receiver` as
+  /// levels, 0xFF from the start of each pulse and 0x00 from its end, written to kInfraredPort,
+  /// as the port's levels go to its devices.
   static constexpr uint16_t kInfraredPort = 0xFFFF;
   void SetInfraredReceiver(PortDevice* receiver);
   const std::vector<Transmission>& transmissions() const { return transmissions_; }
@@ -130,7 +144,15 @@ class Simulation {
   friend class SimPc;
   friend class SimTransmitter;
 
-  std::unique_ptr<PulseTransmitter> OpenTransmitter(const std::string& device, uint16_t carrier);
+  /// The simulation's openers, one for each row of the pulse kind: its twin, or nullptr for a row
+  /// that is not opened (the parallel port is on the I/O bus).
+  std::unique_ptr<PulseTransmitter> OpenTransmitter(const TransmitterRequest& request);
+  /// The twin of a device that times whole pulse lists itself; `device` gives the durations it
+  /// plays for a list and the space after it (the list itself unless given).
+  using DevicePulses = std::function<std::vector<uint32_t>(std::span<const uint32_t> durations,
+                                                           uint32_t space_after)>;
+  std::unique_ptr<PulseTransmitter> OpenPulseTwin(const TransmitterRequest& request,
+                                                  DevicePulses device = DevicePulses{});
 
   void MoveScriptedEvents();
   /// `end`, or the earlier time at which a scripted termination or Ctrl-Break cuts a wait short.
@@ -148,6 +170,7 @@ class Simulation {
   };
 
   Options options_;
+  Pace pace_;
   MachineTime now_ = 0;
   MachineTime timer_stop_ = -1;
   std::vector<Stall> stalls_;

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// The program on the host in real time titles a whole disc through a network IR blaster: the
+// stand-in device on 127.0.0.1 receives every code of the simulated run, in order, decoded equal
+// to the twin's.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/program.h"
+#include "platform/host/host_platform.h"
+#include "platform/sim/simulation.h"
+#include "testing/broadlink_stand_in.h"
+#include "testing/host_options.h"
+#include "testing/sim_disc.h"
+#include "testing/tasmota_stand_in.h"
+#include "testing/temp_folder.h"
+
+namespace corvane {
+namespace {
+
+const std::string kTitles = "Disc\r\n12) Ab\r\n";
+// No waits of the settings: only the codes' own time, so that the real run is short.
+const std::string kQuick = "CommandDelay=0\r\nSetNameModeDelay=0\r\nChangeTitleModeDelay=0\r\n";
+
+struct HostRun {
+  int exit_code;
+  std::string err;
+  std::string notices;
+};
+
+HostRun OnHost(const std::string& ini) {
+  test::TempFolder dir(test::TempFolder::Use::kAsCurrentDirectory);
+  dir.Write("titles.txt", kTitles);
+  dir.Write("Corvane.ini", ini);
+  std::ostringstream err, notices;
+  HostPlatform::Options options = test::Quiet();
+  options.notices = &notices;
+  HostPlatform host({"titles.txt"}, options);
+  RunObserver no_observer;
+  const int exit_code = RunCorvane(host.dos(), host.pc(), err, no_observer);
+  return {exit_code, err.str(), notices.str()};
+}
+
+/// The pulse lists of the same run on the simulated PC, through the transmitter's twin.
+std::vector<Transmission> Simulated(const std::string& ini) {
+  Simulation sim({"titles.txt"});
+  test::TitlesAndSettings(kTitles, ini)(sim);
+  std::ostringstream err;
+  RunObserver no_observer;
+  EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err, no_observer), 0) << err.str();
+  return sim.transmissions();
+}
+
+TEST(NetworkRunHostTest, TheBroadlinkDeviceGetsEveryCodeOfTheDiscAsThePreviewSendsIt) {
+  test::BroadlinkStandIn device;
+  const std::string ini = kQuick + "Transmitter=broadlink:" + device.address() + "\r\n";
+  const HostRun run = OnHost(ini);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(device.faults(), "");
+  const std::vector<Transmission> simulated = Simulated(ini);
+  const std::vector<std::vector<uint32_t>> received = device.codes();
+  ASSERT_EQ(received.size(), simulated.size());
+  EXPECT_GT(received.size(), 10u);
+  for (size_t i = 0; i < simulated.size(); ++i) {
+    // The device gets the space after the code as its last off, which the program waits itself.
+    std::vector<uint32_t> played = received[i];
+    played.pop_back();
+    EXPECT_EQ(played, simulated[i].durations) << "code " << i;
+  }
+}
+
+TEST(NetworkRunHostTest, TheTasmotaDeviceGetsEveryCodeOfTheDiscAsThePreviewSendsIt) {
+  test::TasmotaStandIn device({.password = "pass word"});
+  const std::string ini = kQuick + "Transmitter=tasmota:" + device.address() +
+                          "\r\nTasmotaPassword=pass word\r\nIrCarrier=38000\r\n";
+  const HostRun run = OnHost(ini);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.notices, "");
+  const std::vector<Transmission> simulated = Simulated(ini);
+  const std::vector<test::TasmotaStandIn::Code> received = device.codes();
+  ASSERT_EQ(received.size(), simulated.size());
+  EXPECT_GT(received.size(), 10u);
+  for (size_t i = 0; i < simulated.size(); ++i) {
+    EXPECT_EQ(received[i].carrier_hz, 38000u);
+    EXPECT_EQ(received[i].durations, simulated[i].durations) << "code " << i;
+  }
+}
+
+}  // namespace
+}  // namespace corvane

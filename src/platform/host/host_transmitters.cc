@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include "platform/host/host_transmitters.h"
+
+#include "platform/host/broadlink_transmitter.h"
+#include "platform/host/lirc_transmitter.h"
+#include "platform/host/tasmota_transmitter.h"
+
+namespace corvane {
+
+std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& request,
+                                                      std::ostream& notices) {
+  switch (request.choice.row->id) {
+    case TransmitterId::kParallelPort:
+      return nullptr;
+    case TransmitterId::kLirc:
+      return LircTransmitter::Open(request.choice.device, request.carrier_hz, notices);
+    case TransmitterId::kBroadlink:
+      return BroadlinkTransmitter::Open(request, notices);
+    case TransmitterId::kTasmota:
+      return TasmotaTransmitter::Open(request);
+  }
+  return nullptr;
+}
+
+}  // namespace corvane
