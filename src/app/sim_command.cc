@@ -8,6 +8,7 @@
 #include "app/sim_options.h"
 #include "app/sim_report.h"
 #include "app/sim_vcd.h"
+#include "app/sim_wav.h"
 #include "cli/output_file.h"
 #include "driver/program.h"
 #include "driver/version.h"
@@ -53,17 +54,25 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
              const SimSetup& setup) {
   std::unique_ptr<OutputFile> vcd;
   std::unique_ptr<OutputFile> json;
+  std::unique_ptr<OutputFile> wav;
   const bool titles_given = SendsTitles(options);
   if (titles_given &&
-      (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err))) {
+      (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err) ||
+       !OpenOutput(options.wav, out, wav, err))) {
     return kSimFileError;
   }
-  std::ostream& console =
-      (vcd && vcd->is_standard_output()) || (json && json->is_standard_output()) ? err : out;
+  const bool output_is_file = (vcd && vcd->is_standard_output()) ||
+                              (json && json->is_standard_output()) ||
+                              (wav && wav->is_standard_output());
+  std::ostream& console = output_is_file ? err : out;
   std::optional<VcdWatch> waveform;
-  if (vcd) waveform.emplace(vcd->stream());
-  const SimRun run = RunOnVirtualDeck(options.program_args, err, waveform ? &*waveform : nullptr,
-                                      setup, options.run, &console);
+  std::optional<WavWatch> sound;
+  PortWatches watches;
+  if (vcd) watches.Add(waveform.emplace(vcd->stream()));
+  if (wav) watches.Add(sound.emplace(wav->stream()));
+  const SimRun run =
+      RunOnVirtualDeck(options.program_args, err, watches.empty() ? nullptr : &watches, setup,
+                       options.run, &console);
   if (!titles_given || run.exit_code == kUsageExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
@@ -71,7 +80,14 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
   if (json) json->stream() << ReportJson(report).dump(2) << "\n";
   const bool vcd_written = CommitOutput(vcd.get(), err);
   const bool json_written = CommitOutput(json.get(), err);
-  return vcd_written && json_written ? run.exit_code : kSimFileError;
+  bool wav_written = true;
+  if (sound && sound->error()) {
+    err << "corvane-sim: " << *sound->error() << "\n";
+    wav.reset();  // never committed, so removed
+    wav_written = false;
+  }
+  wav_written = CommitOutput(wav.get(), err) && wav_written;
+  return vcd_written && json_written && wav_written ? run.exit_code : kSimFileError;
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ constexpr OptionSpec kOptions[] = {
      [](SimOptions& o, const char* v) { o.vcd = v; }},
     {"json", 0, "FILE", "write the report as JSON",
      [](SimOptions& o, const char* v) { o.json = v; }},
+    {"wav", 0, "FILE", "write the run as sound for two infrared LEDs on a jack",
+     [](SimOptions& o, const char* v) { o.wav = v; }},
     {"tracks", 0, "LIST", "send only these tracks' titles, as corvane does",
      [](SimOptions& o, const char* v) {
        std::string error;
@@ -132,8 +134,16 @@ bool ForgottenValue(const char* value, const char* next_arg) {
 
 std::optional<std::string> CheckOperands(const SimOptions& options) {
   if (options.help || options.version || options.print_settings) return std::nullopt;
-  if (options.json == kStandardOutput && options.vcd == kStandardOutput) {
-    return "only one of --vcd and --json can be standard output";
+  std::vector<std::string> standard;
+  if (options.vcd == kStandardOutput) standard.push_back("--vcd");
+  if (options.json == kStandardOutput) standard.push_back("--json");
+  if (options.wav == kStandardOutput) standard.push_back("--wav");
+  if (standard.size() > 1) {
+    std::string names = standard[0];
+    for (size_t i = 1; i < standard.size(); ++i) {
+      names += (i + 1 == standard.size() ? " and " : ", ") + standard[i];
+    }
+    return "only one of " + names + " can be standard output";
   }
   if (options.program_args.empty()) return "missing titles file";
   if (options.program_args.size() > 1) return "extra operand '" + options.program_args[1] + "'";

@@ -90,6 +90,7 @@ SoundHeard HearSoundFile(std::istream& in, PortDevice& line) {
   }
   receiver.Finish();
   heard.frames = receiver.frames();
+  heard.end = receiver.TimeOfFrame(receiver.frames());
   heard.carrier_hz = receiver.carrier_hz();
   heard.marks = receiver.marks();
   return heard;

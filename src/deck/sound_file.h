@@ -5,6 +5,7 @@
 #include <istream>
 #include <string>
 
+#include "platform/machine_time.h"
 #include "platform/pc/pc_core.h"
 
 namespace corvane::deck {
@@ -13,6 +14,7 @@ namespace corvane::deck {
 struct SoundHeard {
   uint32_t rate = 0;      ///< frames per second
   int64_t frames = 0;     ///< frames read
+  MachineTime end = 0;    ///< machine time at the end of the last frame
   double carrier_hz = 0;  ///< the light's carrier during the marks (SoundReceiver)
   int64_t marks = 0;      ///< marks handed on
   std::string error;      ///< why the file could not be read; empty when it could

@@ -33,9 +33,10 @@ int64_t SoundWave::TimeOf(int64_t frame) const {
   return ScaleRounded(frame, kNsPerSecond, rate_);
 }
 
-void SoundWave::Mark(int16_t* out, size_t frames) const {
+void SoundWave::Mark(int16_t* out, size_t frames, int64_t first) const {
   for (size_t n = 0; n < frames; ++n) {
-    const auto left = static_cast<int16_t>(std::lround(kPeak * std::sin(step_ * double(n))));
+    const double phase = step_ * static_cast<double>(first + static_cast<int64_t>(n));
+    const auto left = static_cast<int16_t>(std::lround(kPeak * std::sin(phase)));
     out[kChannels * n] = left;
     out[kChannels * n + 1] = static_cast<int16_t>(-left);
   }

@@ -28,7 +28,7 @@ class SoundWave {
 
   /// Whether a stream of `rate` frames per second can carry the sine of `carrier_hz`: a carrier
   /// above 0 whose half stays below half the rate.
-  static bool CarrierFits(uint32_t rate, uint32_t carrier_hz) {
+  static constexpr bool CarrierFits(uint32_t rate, uint32_t carrier_hz) {
     return carrier_hz > 0 && carrier_hz < rate;
   }
 
@@ -40,9 +40,9 @@ class SoundWave {
   /// The time of `frame` from the stream's start, in nanoseconds rounded to the nearest.
   int64_t TimeOf(int64_t frame) const;
 
-  /// Writes the first `frames` frames of a mark into `out` (at least kChannels × `frames`
-  /// samples).
-  void Mark(int16_t* out, size_t frames) const;
+  /// Writes `frames` frames of a mark into `out` (at least kChannels × `frames` samples), from
+  /// its frame `first` on (0: its beginning).
+  void Mark(int16_t* out, size_t frames, int64_t first = 0) const;
 
   /// The frames of one code whose first pulse starts `start_ns` after the stream's start:
   /// `durations` in microseconds, pulse, space, ..., pulse, marks where the pulses are and
