@@ -17,6 +17,11 @@ get_property(host_tests GLOBAL PROPERTY CORVANE_TESTS_corvane_host_tests)
 add_executable(corvane_host_tests ${host_tests})
 target_link_libraries(corvane_host_tests PRIVATE corvane_app corvane_host corvane_driver corvane_deck
                                                  corvane_sim corvane_test_support GTest::gtest_main)
+# The tests' own sound card, which ALSA loads from the build folder.
+add_dependencies(corvane_host_tests asound_module_pcm_corvane_clock)
+target_compile_definitions(corvane_host_tests PRIVATE
+  CORVANE_CLOCK_CARD="$<TARGET_FILE:asound_module_pcm_corvane_clock>"
+  CORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 # Real-time tests share the machine's cores: run them one at a time.
 gtest_discover_tests(corvane_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE)
 

@@ -23,6 +23,7 @@ struct HeardSound {
   std::optional<std::string> disc_title;
   std::map<int, std::string> track_titles;
   std::vector<std::string> warnings;
+  int damaged_frames = 0;  ///< frames the deck's receiver could not read
 };
 
 inline HeardSound HearFile(const std::string& path) {
@@ -37,6 +38,7 @@ inline HeardSound HearFile(const std::string& path) {
   heard.disc_title = deck.disc_title();
   heard.track_titles = deck.track_titles();
   heard.warnings = deck.warning_texts();
+  heard.damaged_frames = deck.damaged_frames();
   return heard;
 }
 
@@ -48,7 +50,10 @@ inline void ExpectHeardAsSimulated(const HeardSound& heard, const SimRun& run,
   EXPECT_NEAR(heard.sound.carrier_hz, run.settings.IrCarrier, run.settings.IrCarrier * 0.01);
   EXPECT_EQ(heard.disc_title, run.disc_title);
   EXPECT_EQ(heard.track_titles, run.track_titles);
-  EXPECT_EQ(heard.warnings, std::vector<std::string>{});
+  std::vector<std::string> warnings;
+  for (const deck::DeckWarning& warning : run.deck_warnings) warnings.push_back(warning.text);
+  EXPECT_EQ(heard.warnings, warnings);
+  EXPECT_EQ(heard.damaged_frames, 0);
   ASSERT_EQ(heard.presses.size(), run.presses.size());
   const double tolerance = frames * kUnitsPerSecond / heard.sound.rate;
   for (size_t k = 0; k < run.presses.size(); ++k) {
