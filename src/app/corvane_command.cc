@@ -12,6 +12,7 @@
 #include "driver/program.h"
 #include "platform/dos.h"
 #include "platform/program_exit.h"
+#include "platform/transmitters.h"
 
 namespace corvane {
 namespace {
@@ -27,6 +28,13 @@ std::unique_ptr<ParallelPort> OpenPort(const Preview& preview, const CorvaneSetu
       ParallelPort::Open(setup.port_library(), preview.run.settings.PortLPT, problem);
   if (!port) *setup.err << "corvane: " << problem << "\n" << kNothingSent << std::flush;
   return port;
+}
+
+/// Whether the transmitter of `settings` is opened here, before the platform starts: the
+/// parallel port, the one such row.
+bool OpenedFirst(const Settings& settings) {
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
+  return choice && choice->row->opened_first;
 }
 
 /// Whether to send after the preview: an answer other than kSend when the user declined.
@@ -94,14 +102,12 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     return exit_code;
   }
   if (options.no_transmitter) {
-    CorvaneOptions nowhere = options;  // no infrared transmitter either
-    nowhere.run.transmitter = std::string(kParallelPortTransmitter);
+    CorvaneOptions nowhere = options;  // the port's timing, and no transmitter at all
+    nowhere.run.transmitter = std::string(TransmitterRowOf(TransmitterId::kParallelPort).word);
     return Send(nowhere, preview, no_port, setup, platform);
   }
-  // An infrared transmitter is opened by the run itself, before its first code.
-  if (preview.run.settings.Transmitter != kParallelPortTransmitter) {
-    return Send(options, preview, no_port, setup, platform);
-  }
+  // A transmitter that is not opened first is opened by the run itself, before its first code.
+  if (!OpenedFirst(preview.run.settings)) return Send(options, preview, no_port, setup, platform);
   const std::unique_ptr<ParallelPort> port = OpenPort(preview, setup);
   if (!port) return kNoTransmitterExitCode;
   return Send(options, preview, *port, setup, platform);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "driver/program.h"
+#include "platform/transmitters.h"
 
 namespace corvane {
 namespace {
@@ -27,6 +28,15 @@ void ApplyTracks(CorvaneOptions& options, const char* value) {
   if (!options.run.tracks) options.error = error;
 }
 
+void ApplyTransmitter(CorvaneOptions& options, const char* value) {
+  std::string error;
+  if (!ParseTransmitterOption(value, error)) options.error = error;
+  options.run.transmitter = value;
+}
+
+const std::string kTransmitterHelp =
+    "send through DEVICE in place of the Transmitter setting:\n" + TransmitterChoices();
+
 const OptionSpec kOptions[] = {
     {"tracks", 0, "LIST",
      "send only the titles of these tracks, 0 being the disc title:\n0,4,9-12 or 7- (from track 7 "
@@ -36,10 +46,7 @@ const OptionSpec kOptions[] = {
      [](CorvaneOptions& o, const char*) { o.yes = true; }},
     {"quiet", 0, nullptr, "no preview, progress or end report on standard error",
      [](CorvaneOptions& o, const char*) { o.quiet = true; }},
-    {"transmitter", 0, "DEVICE",
-     "send through DEVICE in place of the Transmitter setting: parport,\nlirc (/dev/lirc0) or a "
-     "LIRC device's path",
-     [](CorvaneOptions& o, const char* value) { o.run.transmitter = value; }},
+    {"transmitter", 0, "DEVICE", kTransmitterHelp.c_str(), ApplyTransmitter},
     {"no-transmitter", 0, nullptr,
      "run in real time with the codes going nowhere, to time a run\nwithout a deck",
      [](CorvaneOptions& o, const char*) { o.no_transmitter = true; }},

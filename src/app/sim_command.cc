@@ -119,7 +119,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return 0;
   }
   if (options.print_settings) {
-    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, {}, &out).exit_code;
+    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, options.run, &out)
+        .exit_code;
   }
   return Simulate(options, out, err, on_disk);
 }

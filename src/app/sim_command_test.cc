@@ -38,6 +38,8 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
            {{"--vcd"}, "option '--vcd' requires an argument"},
            {{"--stall", "3", "titles.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
+           {{"--transmitter", "usb", "titles.txt"},
+            "--transmitter: \"usb\" is not parport, lirc (/dev/lirc0) or a LIRC device's path"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
     const CommandResult got = Command(args);
@@ -68,6 +70,13 @@ TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
   EXPECT_EQ(got.out.rfind("CSCodePage=Win1250          default (a titles file in UTF-8", 0), 0u)
       << got.out;
   EXPECT_EQ(got.out.find("====="), std::string::npos);
+}
+
+TEST(SimCommandTest, PrintSettingsShowsTheTransmitterOption) {
+  const CommandResult got = Command({"--transmitter", "LIRC", "--print-settings"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_NE(got.out.find("\nTransmitter=lirc            option --transmitter\n"), std::string::npos)
+      << got.out;
 }
 
 TEST(SimCommandTest, HelpListsItsOwnOptionsThenTheProgramsUsage) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "driver/program.h"
+#include "platform/transmitters.h"
 
 namespace corvane {
 namespace {
@@ -22,7 +23,10 @@ struct OptionSpec {
   void (*apply)(SimOptions& options, const char* value);
 };
 
-constexpr OptionSpec kOptions[] = {
+const std::string kTransmitterHelp =
+    "preview through this transmitter (" + TransmitterWords() + ", ...)";
+
+const OptionSpec kOptions[] = {
     {"vcd", 0, "FILE", "write the port in simulated time as a value change dump",
      [](SimOptions& o, const char* v) { o.vcd = v; }},
     {"json", 0, "FILE", "write the report as JSON",
@@ -35,8 +39,12 @@ constexpr OptionSpec kOptions[] = {
        o.run.tracks = TrackList::Parse(v, error);
        if (!o.run.tracks) o.error = error;
      }},
-    {"transmitter", 0, "DEVICE", "preview through this transmitter (parport, lirc, ...)",
-     [](SimOptions& o, const char* v) { o.run.transmitter = v; }},
+    {"transmitter", 0, "DEVICE", kTransmitterHelp.c_str(),
+     [](SimOptions& o, const char* v) {
+       std::string error;
+       if (!ParseTransmitterOption(v, error)) o.error = error;
+       o.run.transmitter = v;
+     }},
     {"stall", 0, "CODE:MS[@TICK]", "stall the machine MS ms in the CODE-th play; repeatable",
      [](SimOptions& o, const char* v) {
        const std::optional<SimStall> stall = ParseStall(v);

@@ -117,7 +117,11 @@ RunEnd::How Program::Run() {
 
 void Program::ApplyTransmitterOption() {
   if (!options_.transmitter) return;
-  settings_.Transmitter = *options_.transmitter;
+  std::string error;
+  const std::optional<TransmitterChoice> choice =
+      ParseTransmitterOption(*options_.transmitter, error);
+  if (!choice) throw UsageError{error};
+  settings_.Transmitter = choice->text;
   settings_source_.options["TRANSMITTER"] = "--transmitter";
 }
 

@@ -44,7 +44,7 @@ class Program {
   enum class Request { kTitles, kUsage, kVersion, kSettings };
   Request WhatIsAsked() const;
   /// The transmitter of the options (--transmitter) in place of the setting's, after the settings
-  /// file was read.
+  /// file was read; a UsageError when the option names none.
   void ApplyTransmitterOption();
   void WriteBanner();
   void WriteUsage();

@@ -443,6 +443,17 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
       << option.console;
 }
 
+TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
+  RunOptions options;
+  options.transmitter = "usb";
+  const RunResult run = RunProgram({"Disc\r\n", "", {"titles.txt"}, {}, "titles.txt", options});
+  EXPECT_EQ(run.exit_code, kUsageExitCode);
+  EXPECT_EQ(run.err,
+            "corvane: --transmitter: \"usb\" is not parport, lirc (/dev/lirc0) or a LIRC device's "
+            "path\n");
+  EXPECT_TRUE(run.codes.empty());
+}
+
 // The error comes where the read meets it: after the sending line and its separator even when
 // the first read fails, as the look at the file's start for UTF-8 must not bring it forward.
 TEST(ProgramTest, ReadErrorInTheTitlesFileIsARunTimeErrorAtItsPlace) {

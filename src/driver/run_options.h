@@ -3,8 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "driver/track_list.h"
+#include "platform/transmitters.h"
 
 namespace corvane {
 
@@ -15,9 +17,13 @@ struct RunOptions {
   /// then the closing stop; the console shows only them. An item that selects no title of the
   /// file is a usage error, found before the first code.
   std::optional<TrackList> tracks;
-  /// --transmitter DEVICE: how the codes reach the deck, in place of the Transmitter setting
-  /// ("parport", "lirc" or a LIRC device's path).
+  /// --transmitter DEVICE: how the codes reach the deck, in place of the Transmitter setting,
+  /// as typed: a value the setting takes (ParseTransmitterOption), else a usage error.
   std::optional<std::string> transmitter = std::nullopt;
 };
+
+/// The transmitter that --transmitter `value` names, as the Transmitter setting reads it; nullopt
+/// with `error` saying what the option takes.
+std::optional<TransmitterChoice> ParseTransmitterOption(std::string_view value, std::string& error);
 
 }  // namespace corvane

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "driver/separator.h"
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
 #include "platform/pc.h"
+#include "platform/transmitters.h"
 
 namespace corvane {
 
@@ -51,16 +53,11 @@ bool SetCodePage(std::string_view value, Settings& settings) {
   return false;
 }
 
-/// `value` as written, case kept: one of the words "parport" and "lirc" in any case, or a path.
+/// `value` as written, case kept: a transmitter of the table, its word in any case, or a path.
 bool SetTransmitter(const std::string& value, Settings& settings) {
-  for (const std::string_view word : {kParallelPortTransmitter, kLircTransmitter}) {
-    if (UpCase(value) == UpCase(word)) {
-      settings.Transmitter = word;
-      return true;
-    }
-  }
-  if (value.find('/') == std::string::npos) return false;
-  settings.Transmitter = value;
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(value);
+  if (!choice) return false;
+  settings.Transmitter = choice->text;
   return true;
 }
 

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/machine_time.h"
 #include "platform/pulse_transmitter.h"
+#include "platform/transmitters.h"
 
 namespace corvane {
 
@@ -35,7 +35,7 @@ struct LineChange {
 /// The PC hardware that the timed player drives: port output on the I/O bus (interval timer at
 /// 0x43/0x40, interrupt controller at 0x20, the parallel port's data register), the interrupt
 /// vector table, the interrupt flag, the colour text screen at segment 0xB800, and halt; and the
-/// infrared transmitters that time whole codes themselves.
+/// transmitters that time whole codes themselves.
 class Pc {
  public:
   static constexpr uint16_t kTimerControlPort = 0x43;
@@ -83,12 +83,12 @@ class Pc {
   /// interrupt controller's that changed the byte on them) since the last call, oldest first: what
   /// the line did, measured, for the player to judge each play by. Called by the foreground only.
   virtual std::vector<LineChange> TakeLineChanges() = 0;
-  /// The infrared transmitter `device` (a LIRC device such as /dev/lirc0), ready to send, its
-  /// carrier set to `carrier_hz` (0: unmodulated) where the device can set one. Throws
-  /// RunTimeError (kNoTransmitter), with a message that names the device and the cause, when it
-  /// is missing, cannot be opened or cannot send.
-  virtual std::unique_ptr<PulseTransmitter> OpenTransmitter(const std::string& device,
-                                                            uint16_t carrier_hz) = 0;
+  /// The transmitter of `request`, a row of kind TransmitterKind::kPulses and its device (a
+  /// LIRC device such as /dev/lirc0), opened by the platform's opener for the row and ready to
+  /// send, its carrier set to the request's (0: unmodulated) where the device can set one.
+  /// Throws RunTimeError (kNoTransmitter), with a message that names the device and the cause,
+  /// when it is missing, cannot be opened or cannot send, or the platform has none of the row.
+  virtual std::unique_ptr<PulseTransmitter> OpenTransmitter(const TransmitterRequest& request) = 0;
 };
 
 }  // namespace corvane

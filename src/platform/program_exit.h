@@ -19,8 +19,8 @@ inline constexpr int kUsageExitCode = 2;
 inline constexpr int kNoTransmitterExitCode = 8;
 
 /// Thrown when an option asks for what the titles file does not have (a track it has no title
-/// for). Nothing has been sent; the caller writes "corvane: <message>" on stderr and exits with
-/// kUsageExitCode.
+/// for), or names no transmitter. Nothing has been sent; the caller writes "corvane: <message>" on
+/// stderr and exits with kUsageExitCode.
 struct UsageError {
   std::string message;
 };

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "remote/transmitter.h"
 
+#include <optional>
+
+#include "platform/program_exit.h"
 #include "remote/code_player.h"
 #include "remote/pulse_sender.h"
 #include "remote/remote_sender.h"
@@ -25,15 +28,19 @@ class ParallelPortTransmitter final : public CodeOutput {
 }  // namespace
 
 std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterSettings& settings) {
-  if (settings.Transmitter == kParallelPortTransmitter) {
-    return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
+  if (!choice) {
+    throw RunTimeError{Fault::kNoTransmitter,
+                       "there is no transmitter \"" + settings.Transmitter + "\""};
   }
-  return std::make_unique<PulseSender>(
-      dos, settings.CommandDelay, pc.OpenTransmitter(InfraredDevice(settings), settings.IrCarrier));
-}
-
-std::string InfraredDevice(const TransmitterSettings& settings) {
-  return settings.Transmitter == kLircTransmitter ? "/dev/lirc0" : settings.Transmitter;
+  switch (choice->row->kind) {
+    case TransmitterKind::kPort:
+      return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
+    case TransmitterKind::kPulses:
+      return std::make_unique<PulseSender>(dos, settings.CommandDelay,
+                                           pc.OpenTransmitter({*choice, settings.IrCarrier}));
+  }
+  return nullptr;  // every kind is handled above
 }
 
 }  // namespace corvane

@@ -3,8 +3,8 @@
 
 #include "platform/host/host_dos.h"
 #include "platform/host/host_pc.h"
+#include "platform/host/host_transmitters.h"
 #include "platform/host/keyboard_terminal.h"
-#include "platform/host/lirc_transmitter.h"
 #include "platform/host/termination_signal.h"
 
 namespace corvane {
@@ -35,10 +35,9 @@ HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
                                      terminal_ ? terminal_->fd() : options.input_fd,
                                      options.output_fd, options.files)) {
   pc_->SetFallbackDevice(options.port_device);
-  pc_->SetTransmitterOpener(
-      [notices = options.notices](const std::string& device, uint16_t carrier_hz) {
-        return LircTransmitter::Open(device, carrier_hz, *notices);
-      });
+  pc_->SetTransmitterOpener([notices = options.notices](const TransmitterRequest& request) {
+    return OpenHostTransmitter(request, *notices);
+  });
 }
 
 HostPlatform::~HostPlatform() = default;

@@ -166,13 +166,14 @@ void PcCore::SetTransmitterOpener(TransmitterOpener opener) {
   transmitter_opener_ = std::move(opener);
 }
 
-std::unique_ptr<PulseTransmitter> PcCore::OpenTransmitter(const std::string& device,
-                                                          uint16_t carrier_hz) {
-  if (!transmitter_opener_) {
+std::unique_ptr<PulseTransmitter> PcCore::OpenTransmitter(const TransmitterRequest& request) {
+  std::unique_ptr<PulseTransmitter> transmitter;
+  if (transmitter_opener_) transmitter = transmitter_opener_(request);
+  if (!transmitter) {
     throw RunTimeError{Fault::kNoTransmitter,
-                       "cannot open the infrared transmitter " + device + ": this PC has none"};
+                       "cannot open " + TransmitterName(request.choice) + ": this PC has none"};
   }
-  return transmitter_opener_(device, carrier_hz);
+  return transmitter;
 }
 
 uint64_t PcCore::handled_interrupts() const {

@@ -50,9 +50,9 @@ class PcCore : public Pc {
   void PokeScreen(uint16_t offset, uint8_t value) override;
   std::vector<LineChange> TakeLineChanges() override;
   // Halt and IoDelay belong to the platform.
-  /// Opens through the platform's opener; without one there is no transmitter to have.
-  std::unique_ptr<PulseTransmitter> OpenTransmitter(const std::string& device,
-                                                    uint16_t carrier_hz) override;
+  /// Opens through the platform's opener; without one, or when it has none of the row, there is
+  /// no transmitter to have.
+  std::unique_ptr<PulseTransmitter> OpenTransmitter(const TransmitterRequest& request) override;
 
   /// A tick of the interval timer: IRQ 0 is raised and delivered when it may be.
   void RaiseTimerIrq();
@@ -63,9 +63,10 @@ class PcCore : public Pc {
   void SetFallbackDevice(PortDevice* fallback);
   /// Sees every port write, system ports included, before it takes effect.
   void SetObserver(PortDevice* observer);
-  /// How the platform opens its infrared transmitters (Pc::OpenTransmitter).
-  using TransmitterOpener = std::function<std::unique_ptr<PulseTransmitter>(
-      const std::string& device, uint16_t carrier_hz)>;
+  /// How the platform opens its pulse transmitters (Pc::OpenTransmitter): the transmitter of the
+  /// request, or nullptr when the platform has none of its row.
+  using TransmitterOpener =
+      std::function<std::unique_ptr<PulseTransmitter>(const TransmitterRequest& request)>;
   void SetTransmitterOpener(TransmitterOpener opener);
 
   /// Handlers run to completion so far.

@@ -17,13 +17,15 @@ MachineTime Micros(uint64_t us) {
 /// as a device does on its own, and hands the light to the simulation's infrared receiver.
 class Simulation::SimTransmitter final : public PulseTransmitter {
  public:
-  SimTransmitter(Simulation& sim, std::string device, uint16_t carrier)
-      : sim_(sim), device_(std::move(device)), carrier_(carrier) {}
+  SimTransmitter(Simulation& sim, const TransmitterRequest& request)
+      : sim_(sim),
+        name_(TransmitterName(request.choice)),
+        device_(request.choice.device),
+        carrier_(request.carrier_hz) {}
 
   void Send(std::span<const uint32_t> durations, uint32_t space_after) override {
     if (sim_.sent_lists_++ >= sim_.refuse_from_) {
-      throw RunTimeError{Fault::kTransmitterFailed,
-                         "the infrared transmitter " + device_ + " refused a code"};
+      throw RunTimeError{Fault::kTransmitterFailed, name_ + " refused a code"};
     }
     const MachineTime start = sim_.now_;
     uint64_t offset = 0;
@@ -48,17 +50,27 @@ class Simulation::SimTransmitter final : public PulseTransmitter {
   }
 
   Simulation& sim_;
+  std::string name_;
   std::string device_;
   uint16_t carrier_;
 };
 
-std::unique_ptr<PulseTransmitter> Simulation::OpenTransmitter(const std::string& device,
-                                                              uint16_t carrier) {
+std::unique_ptr<PulseTransmitter> Simulation::OpenTransmitter(const TransmitterRequest& request) {
+  switch (request.choice.row->id) {
+    case TransmitterId::kParallelPort:
+      return nullptr;
+    case TransmitterId::kLirc:
+      return OpenPulseTwin(request);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<PulseTransmitter> Simulation::OpenPulseTwin(const TransmitterRequest& request) {
   if (!transmitter_open_failure_.empty()) {
-    throw RunTimeError{Fault::kNoTransmitter, "cannot open the infrared transmitter " + device +
+    throw RunTimeError{Fault::kNoTransmitter, "cannot open " + TransmitterName(request.choice) +
                                                   ": " + transmitter_open_failure_};
   }
-  return std::make_unique<SimTransmitter>(*this, device, carrier);
+  return std::make_unique<SimTransmitter>(*this, request);
 }
 
 void Simulation::SetInfraredReceiver(PortDevice* receiver) {

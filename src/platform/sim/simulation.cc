@@ -97,9 +97,8 @@ Simulation::Simulation(std::vector<std::string> args, Options options)
       pc_(std::make_unique<SimPc>(*this)),
       dos_(std::make_unique<SimDos>(*this, std::move(args))) {
   if (options_.log_ports) pc_->SetObserver(recorder_.get());
-  pc_->SetTransmitterOpener([this](const std::string& device, uint16_t carrier) {
-    return OpenTransmitter(device, carrier);
-  });
+  pc_->SetTransmitterOpener(
+      [this](const TransmitterRequest& request) { return OpenTransmitter(request); });
 }
 
 Simulation::~Simulation() = default;

@@ -103,9 +103,10 @@ class Simulation {
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
   void AttachDevice(uint16_t port, PortDevice* device);
-  /// The simulated infrared transmitters: any device name opens one. Each pulse list takes its
-  /// exact time on the clock and goes to `receiver` as levels, 0xFF from the start of each pulse
-  /// and 0x00 from its end, written to kInfraredPort, as the port's levels go to its devices.
+  /// The simulated pulse transmitters, the twins of the table's (a LIRC device): any device name
+  /// opens one. Each pulse list takes its exact time on the clock and goes to `receiver` as
+  /// levels, 0xFF from the start of each pulse and 0x00 from its end, written to kInfraredPort,
+  /// as the port's levels go to its devices.
   static constexpr uint16_t kInfraredPort = 0xFFFF;
   void SetInfraredReceiver(PortDevice* receiver);
   const std::vector<Transmission>& transmissions() const { return transmissions_; }
@@ -130,7 +131,11 @@ class Simulation {
   friend class SimPc;
   friend class SimTransmitter;
 
-  std::unique_ptr<PulseTransmitter> OpenTransmitter(const std::string& device, uint16_t carrier);
+  /// The simulation's openers, one for each row of the pulse kind: its twin, or nullptr for a row
+  /// that is not opened (the parallel port is on the I/O bus).
+  std::unique_ptr<PulseTransmitter> OpenTransmitter(const TransmitterRequest& request);
+  /// The twin of a device that times whole pulse lists itself.
+  std::unique_ptr<PulseTransmitter> OpenPulseTwin(const TransmitterRequest& request);
 
   void MoveScriptedEvents();
   /// `end`, or the earlier time at which a scripted termination or Ctrl-Break cuts a wait short.

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#include "driver/run_options.h"
+
+namespace corvane {
+
+std::optional<TransmitterChoice> ParseTransmitterOption(std::string_view value,
+                                                        std::string& error) {
+  std::optional<TransmitterChoice> choice = ParseTransmitter(value);
+  if (!choice) {
+    error = "--transmitter: \"" + std::string(value) + "\" is not " + TransmitterChoices();
+  }
+  return choice;
+}
+
+}  // namespace corvane

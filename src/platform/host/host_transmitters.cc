@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include "platform/host/host_transmitters.h"
+
+#include "platform/host/lirc_transmitter.h"
+
+namespace corvane {
+
+std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& request,
+                                                      std::ostream& notices) {
+  switch (request.choice.row->id) {
+    case TransmitterId::kParallelPort:
+      return nullptr;
+    case TransmitterId::kLirc:
+      return LircTransmitter::Open(request.choice.device, request.carrier_hz, notices);
+  }
+  return nullptr;
+}
+
+}  // namespace corvane

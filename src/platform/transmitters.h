@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+/// The transmitters the program can send through, one each: what the platforms key their openers
+/// by. A platform that switches over it without a default is told by the compiler of a new one.
+enum class TransmitterId { kParallelPort, kLirc };
+
+/// How a transmitter takes the codes.
+enum class TransmitterKind {
+  /// On the I/O bus at PortLPT, sample by sample, timed by the program's player: the parallel
+  /// port (on the host the device the platform was given, in the simulation the virtual deck).
+  kPort,
+  /// Each code whole, as a pulse and space list that the device times itself: opened through
+  /// Pc::OpenTransmitter, by the platform's opener for the row.
+  kPulses,
+};
+
+/// What may follow a transmitter's word, after a ':' ("word:argument"): its device.
+enum class TransmitterArgument {
+  kNone,      ///< the word alone
+  kOptional,  ///< the word alone (the default device) or with its device
+  kRequired,  ///< the word with its device
+};
+
+/// One row of the transmitter table: everything the program's parts need to know of a
+/// transmitter, so that adding one is its row, its sender and their tests.
+struct TransmitterRow {
+  TransmitterId id;
+  /// In the Transmitter setting and the --transmitter option, in any case there; lower case.
+  std::string_view word;
+  TransmitterArgument argument;
+  /// The device of the word alone ("/dev/lirc0"); empty when it needs none.
+  std::string_view default_device;
+  /// Set for the one row whose device a value with a '/' is, by its path: how the help calls
+  /// such a value ("a LIRC device's path"). Empty for every other row.
+  std::string_view path_help;
+  /// Opened by the program on its own thread before the real-time platform starts, and handed to
+  /// it as its port device: the parallel port, whose raw I/O permission the tick thread that
+  /// writes it must inherit. Every other transmitter is opened by the run, before its first code.
+  bool opened_first;
+  TransmitterKind kind;
+  /// The row in the list of transmitters a help gives ("lirc (/dev/lirc0)").
+  std::string_view help;
+  /// What messages call it, before its device: "the infrared transmitter" (/dev/lirc0).
+  std::string_view noun;
+};
+
+/// The table. The first row is the default, the transmitter of a run without a setting.
+inline constexpr TransmitterRow kTransmitters[] = {
+    {.id = TransmitterId::kParallelPort,
+     .word = "parport",
+     .argument = TransmitterArgument::kNone,
+     .default_device = "",
+     .path_help = "",
+     .opened_first = true,
+     .kind = TransmitterKind::kPort,
+     .help = "parport",
+     .noun = "the parallel port"},
+    {.id = TransmitterId::kLirc,
+     .word = "lirc",
+     .argument = TransmitterArgument::kNone,
+     .default_device = "/dev/lirc0",
+     .path_help = "a LIRC device's path",
+     .opened_first = false,
+     .kind = TransmitterKind::kPulses,
+     .help = "lirc (/dev/lirc0)",
+     .noun = "the infrared transmitter"},
+};
+
+/// The rows stand in the order of their ids, so that an id is its row's index.
+constexpr bool RowsInIdOrder() {
+  for (size_t i = 0; i < std::size(kTransmitters); ++i) {
+    if (kTransmitters[i].id != static_cast<TransmitterId>(i)) return false;
+  }
+  return true;
+}
+static_assert(RowsInIdOrder(), "the transmitter table's rows stand in the order of their ids");
+
+/// The row of `id` in the table.
+constexpr const TransmitterRow& TransmitterRowOf(TransmitterId id) {
+  return kTransmitters[static_cast<size_t>(id)];
+}
+
+/// A transmitter as a setting or an option names it.
+struct TransmitterChoice {
+  const TransmitterRow* row;
+  /// The device it sends to: the path, the word's argument, or the row's default device.
+  std::string device;
+  /// The value as the settings keep and show it: the word in lower case (with ':' and the
+  /// argument as written), or the path as written.
+  std::string text;
+
+  friend bool operator==(const TransmitterChoice&, const TransmitterChoice&) = default;
+};
+
+/// The transmitter that `text` (already trimmed) names among `rows`: a row's word in any case, with
+/// or without ':' and its device as the row's argument allows; else, when it holds a '/', the path
+/// of the row that takes one. nullopt for anything else.
+std::optional<TransmitterChoice> ParseTransmitter(
+    std::string_view text, std::span<const TransmitterRow> rows = kTransmitters);
+
+/// "parport, lirc (/dev/lirc0) or a LIRC device's path": every row's help, and the path.
+std::string TransmitterChoices(std::span<const TransmitterRow> rows = kTransmitters);
+
+/// "parport, lirc": the rows' words.
+std::string TransmitterWords(std::span<const TransmitterRow> rows = kTransmitters);
+
+/// The transmitter as messages name it: its row's noun and its device ("the infrared
+/// transmitter /dev/lirc0").
+std::string TransmitterName(const TransmitterChoice& choice);
+
+/// What a platform opens a pulse transmitter with: the transmitter chosen, and the settings the
+/// opening reads.
+struct TransmitterRequest {
+  TransmitterChoice choice;
+  uint16_t carrier_hz = 0;  ///< the IrCarrier setting; 0 unmodulated
+};
+
+}  // namespace corvane
