@@ -15,7 +15,7 @@ gtest_discover_tests(corvane_tests DISCOVERY_TIMEOUT 60)
 # The host platform's tests and whole runs of the program on the host in real time.
 get_property(host_tests GLOBAL PROPERTY CORVANE_TESTS_corvane_host_tests)
 add_executable(corvane_host_tests ${host_tests})
-target_link_libraries(corvane_host_tests PRIVATE corvane_app corvane_host corvane_driver corvane_deck
+target_link_libraries(corvane_host_tests PRIVATE corvane_app corvane_sim_app corvane_host corvane_driver corvane_deck
                                                  corvane_sim corvane_test_support GTest::gtest_main)
 # The tests' own sound card, which ALSA loads from the build folder.
 add_dependencies(corvane_host_tests asound_module_pcm_corvane_clock)

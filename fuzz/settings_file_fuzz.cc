@@ -54,11 +54,13 @@ Parse Word(std::map<std::string, int> words) {
   };
 }
 
-/// The Transmitter value: the two words in any case, or anything with a '/' as written.
+/// The Transmitter value: the words in any case, the sound card's with a device after a ':' as
+/// written, or anything with a '/' as written.
 std::optional<std::string> TransmitterValue(const std::string& upper, const std::string& written) {
-  for (const std::string word : {"parport", "lirc"}) {
+  for (const std::string word : {"parport", "lirc", "audio"}) {
     if (upper == corvane::UpCase(word)) return word;
   }
+  if (upper.starts_with("AUDIO:") && upper.size() > 6) return "audio:" + written.substr(6);
   if (written.find('/') == std::string::npos) return std::nullopt;
   return written;
 }

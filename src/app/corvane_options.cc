@@ -34,8 +34,9 @@ void ApplyTransmitter(CorvaneOptions& options, const char* value) {
   options.run.transmitter = value;
 }
 
-const std::string kTransmitterHelp =
-    "send through DEVICE in place of the Transmitter setting:\n" + TransmitterChoices();
+// The help's column leaves 60 characters to a line.
+const std::string kTransmitterHelp = "send through DEVICE in place of the Transmitter setting:\n" +
+                                     TransmitterChoices(kTransmitters, 60);
 
 const OptionSpec kOptions[] = {
     {"tracks", 0, "LIST",

@@ -62,9 +62,11 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--tracks", "3-1", "t.txt"},
        "--tracks: \"3-1\" is not a track from 0 to 255 or a range of them, such as 0,4,9-12 or 7-"},
       {{"--transmitter=", "t.txt"},
-       "--transmitter: \"\" is not parport, lirc (/dev/lirc0) or a LIRC device's path"},
+       "--transmitter: \"\" is not parport, lirc (/dev/lirc0), audio[:PCM] or a LIRC device's "
+       "path"},
       {{"--transmitter", "usb", "t.txt"},
-       "--transmitter: \"usb\" is not parport, lirc (/dev/lirc0) or a LIRC device's path"},
+       "--transmitter: \"usb\" is not parport, lirc (/dev/lirc0), audio[:PCM] or a LIRC device's "
+       "path"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseCorvaneOptions(args).error, error) << testing::PrintToString(args);

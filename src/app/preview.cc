@@ -21,13 +21,13 @@ Preview MakePreview(const std::vector<std::string>& args, const RunOptions& opti
   return preview;
 }
 
-std::string PreviewText(const Preview& preview) {
+std::string PreviewText(const Preview& preview, const std::string& how) {
   const size_t titles = preview.run.sent_titles.size();
-  std::string text = "corvane: sending " + std::to_string(titles) +
-                     (titles == 1 ? " title" : " titles") + " in " +
-                     std::to_string(preview.report.presses) +
-                     (preview.report.presses == 1 ? " key press" : " key presses") + " takes " +
-                     FormatDuration(preview.report.time) + "\n";
+  std::string text =
+      "corvane: sending " + std::to_string(titles) + (titles == 1 ? " title" : " titles") + " in " +
+      std::to_string(preview.report.presses) +
+      (preview.report.presses == 1 ? " key press " : " key presses ") +
+      (how.empty() ? "" : how + " ") + "takes " + FormatDuration(preview.report.time) + "\n";
   for (const std::string& warning : preview.report.warnings) {
     text += "corvane: warning: " + warning + "\n";
   }

@@ -32,8 +32,8 @@ struct Preview {
 Preview MakePreview(const std::vector<std::string>& args, const RunOptions& options,
                     const SimSetup& setup = {});
 
-/// The preview for stderr: one line with the titles, key presses and time, then one line per
-/// warning.
-std::string PreviewText(const Preview& preview);
+/// The preview for stderr: one line with the titles, key presses and time, and `how` they go
+/// out ("through the sound card hw:1 at 96 kHz") where that is given, then one line per warning.
+std::string PreviewText(const Preview& preview, const std::string& how = {});
 
 }  // namespace corvane

@@ -39,7 +39,8 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
            {{"--stall", "3", "titles.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
            {{"--transmitter", "usb", "titles.txt"},
-            "--transmitter: \"usb\" is not parport, lirc (/dev/lirc0) or a LIRC device's path"},
+            "--transmitter: \"usb\" is not parport, lirc (/dev/lirc0), audio[:PCM] or a LIRC "
+            "device's path"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
     const CommandResult got = Command(args);
@@ -75,7 +76,10 @@ TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
 TEST(SimCommandTest, PrintSettingsShowsTheTransmitterOption) {
   const CommandResult got = Command({"--transmitter", "LIRC", "--print-settings"});
   EXPECT_EQ(got.exit_code, 0);
-  EXPECT_NE(got.out.find("\nTransmitter=lirc            option --transmitter\n"), std::string::npos)
+  EXPECT_NE(
+      got.out.find("\nTransmitter=lirc            option --transmitter (the infrared transmitter "
+                   "/dev/lirc0)\n"),
+      std::string::npos)
       << got.out;
 }
 

@@ -23,8 +23,10 @@ struct OptionSpec {
   void (*apply)(SimOptions& options, const char* value);
 };
 
+// Below its name, the help has 56 characters to a line.
 const std::string kTransmitterHelp =
-    "preview through this transmitter (" + TransmitterWords() + ", ...)";
+    "preview through this transmitter, as corvane sends:\n" + TransmitterWords(kTransmitters, 51) +
+    ", ...";
 
 const OptionSpec kOptions[] = {
     {"vcd", 0, "FILE", "write the port in simulated time as a value change dump",
@@ -230,7 +232,11 @@ void WriteSimOptionHelp(std::ostream& out) {
     } else {
       out << std::string(22 - names.size(), ' ');
     }
-    out << row.help << "\n";
+    for (const char* c = row.help; *c; ++c) {
+      out << *c;
+      if (*c == '\n') out << std::string(24, ' ');
+    }
+    out << "\n";
   }
 }
 

@@ -53,9 +53,7 @@ void WavWatch::OnSettings(const Settings& settings) {
   // Every carrier a setting can name but 0 fits the rate.
   static_assert(SoundWave::CarrierFits(kRate, std::numeric_limits<uint16_t>::max()));
   if (settings.IrCarrier == 0) {
-    error_ =
-        "--wav: a sound output cannot carry the unmodulated signal that IrCarrier=0 asks for; set "
-        "IrCarrier (40000 for the deck's own remote)";
+    error_ = std::string("--wav: ") + kNoSteadyLevel;
     return;
   }
   wave_ = std::make_unique<SoundWave>(kRate, settings.IrCarrier);

@@ -69,8 +69,9 @@ TEST(SoundRunTest, AnUnmodulatedSignalLeavesNoFile) {
       Sim({"--wav", folder.Path("run.wav"), "titles.txt"}, "Disc\r\n", "IrCarrier=0\r\n");
   EXPECT_EQ(got.exit_code, kSimFileError);
   EXPECT_EQ(got.err,
-            "corvane-sim: --wav: a sound output cannot carry the unmodulated signal that "
-            "IrCarrier=0 asks for; set IrCarrier (40000 for the deck's own remote)\n");
+            "corvane-sim: --wav: a sound output lets no steady level through, so it cannot send "
+            "the unmodulated signal that IrCarrier=0 asks for; set IrCarrier=40000, the carrier "
+            "of the deck's own remote\n");
   EXPECT_NE(got.out.find("The deck will show:"), std::string::npos);
   EXPECT_EQ(folder.Entries(), 0);
 }

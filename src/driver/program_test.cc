@@ -438,7 +438,9 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
   lirc.transmitter = "lirc";
   const RunResult option = RunProgram(
       {"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {"--print-settings"}, {}, "titles.txt", lirc});
-  EXPECT_NE(option.console.find("\nTransmitter=lirc            option --transmitter\n"),
+  EXPECT_NE(option.console.find(
+                "\nTransmitter=lirc            option --transmitter (the infrared transmitter "
+                "/dev/lirc0)\n"),
             std::string::npos)
       << option.console;
 }
@@ -449,8 +451,8 @@ TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
   const RunResult run = RunProgram({"Disc\r\n", "", {"titles.txt"}, {}, "titles.txt", options});
   EXPECT_EQ(run.exit_code, kUsageExitCode);
   EXPECT_EQ(run.err,
-            "corvane: --transmitter: \"usb\" is not parport, lirc (/dev/lirc0) or a LIRC device's "
-            "path\n");
+            "corvane: --transmitter: \"usb\" is not parport, lirc (/dev/lirc0), audio[:PCM] or a "
+            "LIRC device's path\n");
   EXPECT_TRUE(run.codes.empty());
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "driver/settings_report.h"
 
+#include <optional>
 #include <string_view>
 
 #include "platform/conversions.h"
+#include "platform/transmitters.h"
 
 namespace corvane {
 
@@ -42,6 +44,15 @@ std::string Origin(std::string_view key, const SettingsSource& source) {
   return "default";
 }
 
+/// What the Transmitter setting sends through, where its row names a device: " (the sound card
+/// hw:1)".
+std::string Device(std::string_view key, const Settings& settings) {
+  if (key != "Transmitter") return {};
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
+  if (!choice || choice->device.empty()) return {};
+  return " (" + TransmitterName(*choice) + ")";
+}
+
 }  // namespace
 
 std::vector<std::string> SettingsInForce(const Settings& settings, const SettingsSource& source) {
@@ -49,7 +60,7 @@ std::vector<std::string> SettingsInForce(const Settings& settings, const Setting
   for (const Shown& shown : Values(settings)) {
     std::string line = std::string(shown.key) + "=" + shown.value;
     line.resize(std::max(line.size() + 1, kValueColumn), ' ');
-    lines.push_back(line + Origin(shown.key, source));
+    lines.push_back(line + Origin(shown.key, source) + Device(shown.key, settings));
   }
   return lines;
 }

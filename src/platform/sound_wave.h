@@ -8,6 +8,12 @@
 
 namespace corvane {
 
+/// Why a sound output cannot send a carrier of 0, the unmodulated signal of a wired input: the
+/// cause as messages give it, with what to do.
+inline constexpr const char* kNoSteadyLevel =
+    "a sound output lets no steady level through, so it cannot send the unmodulated signal that "
+    "IrCarrier=0 asks for; set IrCarrier=40000, the carrier of the deck's own remote";
+
 /// What a sound output plays to light two infrared LEDs wired in anti-parallel across its left
 /// and right channels: during a mark, a sine at half the carrier on the left channel and the same
 /// sine inverted on the right, so that the voltage between the two swings both ways and each LED

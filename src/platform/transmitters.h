@@ -13,7 +13,7 @@ namespace corvane {
 
 /// The transmitters the program can send through, one each: what the platforms key their openers
 /// by. A platform that switches over it without a default is told by the compiler of a new one.
-enum class TransmitterId { kParallelPort, kLirc };
+enum class TransmitterId { kParallelPort, kLirc, kSoundCard };
 
 /// How a transmitter takes the codes.
 enum class TransmitterKind {
@@ -44,9 +44,12 @@ struct TransmitterRow {
   /// Set for the one row whose device a value with a '/' is, by its path: how the help calls
   /// such a value ("a LIRC device's path"). Empty for every other row.
   std::string_view path_help;
-  /// Opened by the program on its own thread before the real-time platform starts, and handed to
-  /// it as its port device: the parallel port, whose raw I/O permission the tick thread that
-  /// writes it must inherit. Every other transmitter is opened by the run, before its first code.
+  /// Opened by corvane on its own thread before it tells the preview and starts the real-time
+  /// platform, so that one that cannot be had stops the run before its question, and the preview
+  /// says how the codes go out: the parallel port, handed to the platform as its port device
+  /// (the tick thread that writes it must inherit its raw I/O permission); the sound card, handed
+  /// to the run, which sends through it (the preview names its rate). Every other transmitter is
+  /// opened by the run, before its first code.
   bool opened_first;
   TransmitterKind kind;
   /// The row in the list of transmitters a help gives ("lirc (/dev/lirc0)").
@@ -75,6 +78,15 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .kind = TransmitterKind::kPulses,
      .help = "lirc (/dev/lirc0)",
      .noun = "the infrared transmitter"},
+    {.id = TransmitterId::kSoundCard,
+     .word = "audio",
+     .argument = TransmitterArgument::kOptional,
+     .default_device = "default",
+     .path_help = "",
+     .opened_first = true,
+     .kind = TransmitterKind::kPulses,
+     .help = "audio[:PCM]",
+     .noun = "the sound card"},
 };
 
 /// The rows stand in the order of their ids, so that an id is its row's index.
@@ -109,11 +121,14 @@ struct TransmitterChoice {
 std::optional<TransmitterChoice> ParseTransmitter(
     std::string_view text, std::span<const TransmitterRow> rows = kTransmitters);
 
-/// "parport, lirc (/dev/lirc0) or a LIRC device's path": every row's help, and the path.
-std::string TransmitterChoices(std::span<const TransmitterRow> rows = kTransmitters);
+/// "parport, lirc (/dev/lirc0) or a LIRC device's path": every row's help, and the path. With a
+/// `width`, broken into lines of at most that many characters at the spaces between items.
+std::string TransmitterChoices(std::span<const TransmitterRow> rows = kTransmitters,
+                               size_t width = 0);
 
-/// "parport, lirc": the rows' words.
-std::string TransmitterWords(std::span<const TransmitterRow> rows = kTransmitters);
+/// "parport, lirc": the rows' words, broken into lines as TransmitterChoices breaks them.
+std::string TransmitterWords(std::span<const TransmitterRow> rows = kTransmitters,
+                             size_t width = 0);
 
 /// The transmitter as messages name it: its row's noun and its device ("the infrared
 /// transmitter /dev/lirc0").
@@ -124,6 +139,8 @@ std::string TransmitterName(const TransmitterChoice& choice);
 struct TransmitterRequest {
   TransmitterChoice choice;
   uint16_t carrier_hz = 0;  ///< the IrCarrier setting; 0 unmodulated
+
+  friend bool operator==(const TransmitterRequest&, const TransmitterRequest&) = default;
 };
 
 }  // namespace corvane

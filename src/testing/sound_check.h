@@ -15,6 +15,22 @@
 
 namespace corvane::test {
 
+#ifdef CORVANE_CLOCK_CARD
+/// ALSA configuration for the tests' card (testing/clock_sound_card.cc) of `max_rate`,
+/// recording its line to `line`, and ALSA's own file output in front of it, writing what the
+/// program wrote to `written`: the devices "card" and "filed".
+inline std::string ClockCards(const std::string& line, const std::string& written,
+                              unsigned max_rate = 96000) {
+  return "pcm_type.corvane_clock { lib \"" CORVANE_CLOCK_CARD
+         "\" }\n"
+         "pcm.card { type corvane_clock line \"" +
+         line + "\" max_rate " + std::to_string(max_rate) +
+         " }\n"
+         "pcm.filed { type file slave.pcm \"card\" file \"" +
+         written + "\" format \"wav\" }\n";
+}
+#endif
+
 /// What the virtual deck made of a sound file, heard through its own receiver (SoundReceiver):
 /// nothing of it comes from the program's sound.
 struct HeardSound {

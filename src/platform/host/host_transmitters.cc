@@ -2,16 +2,22 @@
 #include "platform/host/host_transmitters.h"
 
 #include "platform/host/lirc_transmitter.h"
+#include "platform/host/sound_transmitter.h"
 
 namespace corvane {
 
 std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& request,
-                                                      std::ostream& notices) {
+                                                      std::ostream& notices,
+                                                      const std::string& sound_config) {
   switch (request.choice.row->id) {
     case TransmitterId::kParallelPort:
       return nullptr;
     case TransmitterId::kLirc:
       return LircTransmitter::Open(request.choice.device, request.carrier_hz, notices);
+    case TransmitterId::kSoundCard:
+      return std::make_unique<SoundTransmitter>(
+          SoundCard::Open(request.choice.device, request.carrier_hz, notices, sound_config),
+          request.carrier_hz, notices);
   }
   return nullptr;
 }

@@ -101,10 +101,7 @@ std::unique_ptr<SoundCard> SoundCard::Open(const std::string& device, uint16_t c
                                            std::ostream& notices, const std::string& config) {
   snd_lib_error_set_handler(QuietAlsa);
   if (carrier_hz == 0) {
-    Unusable(device,
-             "a sound output lets no steady level through, so it cannot send the unmodulated "
-             "signal that IrCarrier=0 asks for; set IrCarrier=40000, the carrier of the deck's "
-             "own remote");
+    Unusable(device, kNoSteadyLevel);
   }
   snd_pcm_t* pcm = nullptr;
   int error;

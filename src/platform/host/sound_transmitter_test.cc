@@ -28,19 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::TempFolder;
 
-/// The tests' card of `max_rate` recording its line to `line`, and ALSA's file output in front
-/// of it writing what the program wrote to `written`: "card" and "filed".
-std::string ClockCards(const std::string& line, const std::string& written,
-                       unsigned max_rate = 96000) {
-  return "pcm_type.corvane_clock { lib \"" CORVANE_CLOCK_CARD
-         "\" }\n"
-         "pcm.card { type corvane_clock line \"" +
-         line + "\" max_rate " + std::to_string(max_rate) +
-         " }\n"
-         "pcm.filed { type file slave.pcm \"card\" file \"" +
-         written + "\" format \"wav\" }\n";
-}
-
 /// A code as the deck should take it, and when.
 struct Sent {
   MachineTime start;
@@ -120,8 +107,8 @@ TEST(SoundTransmitterTest, AStallShorterThanTheBufferNeverReachesTheLine) {
   std::ostringstream notices;
   std::vector<Sent> sent;
   {
-    const auto transmitter =
-        Open("filed", notices, ClockCards(folder.Path("line.wav"), folder.Path("written.wav")));
+    const auto transmitter = Open(
+        "filed", notices, test::ClockCards(folder.Path("line.wav"), folder.Path("written.wav")));
     EXPECT_EQ(transmitter->Description(), "through the sound card filed at 96 kHz");
     test::ProcessStalls stalls(100ms, 5ms);
     sent = SendCodes(*transmitter, 24);
@@ -136,7 +123,7 @@ TEST(SoundTransmitterTest, AStallLongerThanTheBufferLengthensAPauseAndCutsNoCode
   std::ostringstream notices;
   std::vector<Sent> sent;
   {
-    const auto transmitter = Open("card", notices, ClockCards(folder.Path("line.wav"), ""));
+    const auto transmitter = Open("card", notices, test::ClockCards(folder.Path("line.wav"), ""));
     test::ProcessStalls stall(700ms, 650ms, 1);  // once, 50 ms into the run
     sent = SendCodes(*transmitter, 8);
   }
@@ -160,7 +147,7 @@ TEST(SoundTransmitterTest, AStopPlaysOutTheWholeCodesTheCardHoldsAndSaysSo) {
   std::ostringstream notices;
   std::vector<Sent> sent;
   try {
-    const auto transmitter = Open("card", notices, ClockCards(folder.Path("line.wav"), ""));
+    const auto transmitter = Open("card", notices, test::ClockCards(folder.Path("line.wav"), ""));
     sent = SendCodes(*transmitter, 4);
     // A Ctrl-C in the next wait: its silence is cut short, and the run stops.
     const int64_t left = transmitter->Wait(2'000'000'000, [](int64_t) { return false; });
@@ -181,7 +168,7 @@ TEST(SoundTransmitterTest, AtRestTheCardPlaysOutAndGoesOnWithoutRunningDry) {
   std::ostringstream notices;
   std::vector<Sent> sent;
   {
-    const auto transmitter = Open("card", notices, ClockCards(folder.Path("line.wav"), ""));
+    const auto transmitter = Open("card", notices, test::ClockCards(folder.Path("line.wav"), ""));
     sent = SendCodes(*transmitter, 4);
     transmitter->Rest();
     MonotonicClock::SleepUntil(MonotonicClock::AfterMilliseconds(300));
@@ -199,7 +186,7 @@ TEST(SoundTransmitterTest, AtRestTheCardPlaysOutAndGoesOnWithoutRunningDry) {
 
 TEST(SoundTransmitterTest, ACardThatCannotCarryTheCarrierIsRefusedBeforeTheFirstCode) {
   TempFolder folder;
-  const std::string tests = ClockCards(folder.Path("line.wav"), "", 32000);
+  const std::string tests = test::ClockCards(folder.Path("line.wav"), "", 32000);
   const struct {
     std::string device;
     uint16_t carrier;
@@ -234,7 +221,7 @@ TEST(SoundTransmitterTest, ARateBelowNinetySixKilohertzIsToldAndUsed) {
   TempFolder folder;
   std::ostringstream notices;
   const auto card =
-      SoundCard::Open("card", 40000, notices, ClockCards(folder.Path("line.wav"), "", 48000));
+      SoundCard::Open("card", 40000, notices, test::ClockCards(folder.Path("line.wav"), "", 48000));
   EXPECT_EQ(card->rate(), 48000u);
   EXPECT_EQ(notices.str(),
             "corvane: the sound card card plays at most 48 kHz; a carrier of 40 kHz may come out "

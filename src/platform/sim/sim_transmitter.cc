@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
+#include "platform/sound_wave.h"
 
 namespace corvane {
 
@@ -60,6 +61,13 @@ std::unique_ptr<PulseTransmitter> Simulation::OpenTransmitter(const TransmitterR
     case TransmitterId::kParallelPort:
       return nullptr;
     case TransmitterId::kLirc:
+      return OpenPulseTwin(request);
+    case TransmitterId::kSoundCard:
+      // The sound card's stream times every edge to the frame: the twin times them exactly.
+      if (request.carrier_hz == 0) {
+        throw RunTimeError{Fault::kNoTransmitter,
+                           "cannot use " + TransmitterName(request.choice) + ": " + kNoSteadyLevel};
+      }
       return OpenPulseTwin(request);
   }
   return nullptr;
