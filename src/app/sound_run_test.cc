@@ -11,6 +11,7 @@
 
 #include "app/sim_command.h"
 #include "app/sim_run.h"
+#include "platform/program_exit.h"
 #include "testing/sim_disc.h"
 #include "testing/sound_check.h"
 #include "testing/temp_folder.h"
@@ -39,7 +40,7 @@ Command Sim(const std::vector<std::string>& args, const std::string& titles,
 
 TEST(SoundRunTest, TheExamplesAsSoundGiveTheDeckThePressesOfTheSimulatedRun) {
   const std::string titles = Example("titles.txt");
-  for (const char* transmitter : {"", "Transmitter=lirc\r\n"}) {
+  for (const char* transmitter : {"", "Transmitter=lirc\r\n", "Transmitter=audio:hw:1\r\n"}) {
     SCOPED_TRACE(transmitter);
     const std::string ini = Example("Corvane.ini") + transmitter;
     TempFolder folder;
@@ -74,6 +75,28 @@ TEST(SoundRunTest, AnUnmodulatedSignalLeavesNoFile) {
             "of the deck's own remote\n");
   EXPECT_NE(got.out.find("The deck will show:"), std::string::npos);
   EXPECT_EQ(folder.Entries(), 0);
+}
+
+TEST(SoundRunTest, TheSoundCardsTwinRefusesAnUnmodulatedSignalAsTheCardDoes) {
+  std::ostringstream err;
+  const SimRun run =
+      RunOnVirtualDeck({"titles.txt"}, err, nullptr,
+                       test::TitlesAndSettings("Disc\r\n", "Transmitter=audio\r\nIrCarrier=0\r\n"));
+  EXPECT_EQ(run.exit_code, kNoTransmitterExitCode);
+  EXPECT_EQ(err.str(),
+            "corvane: run-time error: cannot use the sound card default: a sound output lets no "
+            "steady level through, so it cannot send the unmodulated signal that IrCarrier=0 asks "
+            "for; set IrCarrier=40000, the carrier of the deck's own remote\n");
+  EXPECT_EQ(run.press_count, 0);
+}
+
+TEST(SoundRunTest, PrintSettingsNamesTheSoundCard) {
+  const Command got = Sim({"--print-settings"}, "", "Transmitter=AUDIO:hw:CARD=USB\r\n");
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_NE(got.out.find("\nTransmitter=audio:hw:CARD=USB Corvane.ini, line 1 (the sound card "
+                         "hw:CARD=USB)\n"),
+            std::string::npos)
+      << got.out;
 }
 
 }  // namespace
