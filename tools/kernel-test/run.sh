@@ -12,7 +12,11 @@
 # same program on the same files on the simulated platform and lists every frame it sends. The
 # two lists must be equal: in order, none missing, none extra; and so must the two consoles. A
 # run ended by SIGTERM must end with status 143 after whole codes. A missing device and one the user
-# may not open must stop corvane before the first code with its documented status.
+# may not open must stop corvane before the first code with its documented status. Then the
+# sound card: snd-aloop's loopback card plays what corvane --transmitter audio sends into its own
+# capture side, where sound_scancodes hears it as two infrared LEDs would show it to the deck and
+# decodes it with the deck's own receivers, while the run is stalled for 5 ms every 100 ms; the
+# frames and the console must be those of the simulated run.
 #
 #   tools/kernel-test/run.sh BUILD_DIR
 #
@@ -34,7 +38,7 @@ fail() {
 for tool in qemu-system-x86_64 busybox dpkg-query xz timeout; do
   command -v "$tool" >/dev/null || fail "$tool is missing (make check-kernel installs it)"
 done
-for binary in corvane lirc_scancodes expected_scancodes; do
+for binary in corvane lirc_scancodes expected_scancodes sound_scancodes; do
   [[ -x $build/$binary ]] || fail "$build/$binary is not built"
 done
 
@@ -46,6 +50,8 @@ version=${image#linux-image-}
 vmlinuz=/boot/vmlinuz-$version
 modules=$(dirname "$(dpkg -L "$image" | grep '/rc-core\.ko' | head -1)")
 [[ -r $vmlinuz && -d $modules ]] || fail "$image does not hold $vmlinuz and the rc modules"
+sound_modules=$(dirname "$(dpkg -L "$image" | grep '/sound/soundcore\.ko' | head -1)")
+[[ -d $sound_modules ]] || fail "$image does not hold the sound modules"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -65,7 +71,7 @@ fi
 root=$work/root
 mkdir -p "$root"/{bin,dev,proc,sys,tmp,etc,modules,corvane}
 cp /bin/busybox "$root/bin/busybox"
-for applet in sh mount insmod cat echo sleep poweroff chgrp chmod su grep ls; do
+for applet in sh mount insmod cat echo sleep usleep poweroff chgrp chmod su grep ls; do
   ln -s busybox "$root/bin/$applet"
 done
 for module in rc-core rc-loopback ir-sony-decoder; do
@@ -75,7 +81,17 @@ for module in rc-core rc-loopback ir-sony-decoder; do
     *) cp "$file" "$root/modules/$module.ko" ;;
   esac
 done
-for binary in corvane lirc_scancodes; do
+# The sound card's modules, and ALSA's configuration for the library.
+for module in soundcore snd snd-timer snd-pcm snd-aloop; do
+  file=$(find "$sound_modules" -name "$module.ko*" | head -1)
+  case $file in
+    *.xz) xz -dc "$file" >"$root/modules/$module.ko" ;;
+    *) cp "$file" "$root/modules/$module.ko" ;;
+  esac
+done
+mkdir -p "$root/usr/share/alsa"
+cp -r /usr/share/alsa/alsa.conf /usr/share/alsa/cards /usr/share/alsa/pcm "$root/usr/share/alsa/"
+for binary in corvane lirc_scancodes sound_scancodes; do
   cp "$build/$binary" "$root/corvane/"
   ldd "$build/$binary" | grep -o '/[^ ]*' | while read -r lib; do
     cp -L --parents "$lib" "$root/"
@@ -157,6 +173,29 @@ chmod 660 /dev/lirc0
 su deck -c '/corvane/corvane --quiet --transmitter /dev/lirc0 titles.txt </dev/null >/tmp/denied.console 2>/tmp/denied.err; echo $? >/tmp/denied.status'
 for f in missing.status missing.err; do section "$f" $f; done
 for f in denied.status denied.err; do section "$f" /tmp/$f; done
+
+# The sound card: the loopback card's playback side into its capture side, heard as the deck's
+# LEDs would show it, while the run is stopped for 5 ms every 100 ms.
+for m in soundcore snd snd-timer snd-pcm snd-aloop; do
+  insmod /modules/$m.ko || echo "@@@ insmod $m failed"
+done
+while [ ! -c /dev/snd/pcmC0D1c ]; do sleep 0.1; done
+cd /t/keyb
+/corvane/sound_scancodes hw:Loopback,1 "$(cat count)" 20000 >sound.decoded 2>sound.reader.err &
+reader=$!
+until grep -qs ready sound.reader.err || ! kill -0 $reader 2>/dev/null; do sleep 0.05; done
+/corvane/corvane --transmitter audio:hw:Loopback,0 titles.txt </dev/null >sound.console 2>sound.err &
+run=$!
+(while kill -STOP $run 2>/dev/null; do usleep 5000; kill -CONT $run; usleep 95000; done) &
+stalls=$!
+wait $run
+echo $? >sound.status
+kill $stalls 2>/dev/null
+wait $reader
+echo $? >sound.reader.status
+for f in sound.status sound.reader.status sound.reader.err sound.err sound.console sound.decoded; do
+  section "$f" $f
+done
 echo "@@@ done"
 poweroff -f
 INIT
@@ -229,6 +268,24 @@ expect_error() {
 }
 expect_error missing "cannot open the infrared transmitter /dev/lirc9: no such file or directory"
 expect_error denied "cannot open the infrared transmitter /dev/lirc0: permission denied; join the group video"
+
+# The sound card, stalled: the frames and the console of the keyboard-code case's simulated run.
+section sound.decoded >"$work/sound.decoded"
+section sound.console >"$work/sound.console"
+if [[ $(section sound.status) != 0 || $(section sound.reader.status) != 0 ]]; then
+  echo "kernel-test: sound: corvane exited $(section sound.status), the reader $(section sound.reader.status):" >&2
+  section sound.err >&2
+  section sound.reader.err >&2
+  failed=1
+elif ! diff -u "$work/keyb.expected" "$work/sound.decoded" >"$work/sound.diff" ||
+  ! diff -u "$work/keyb.expected-console" "$work/sound.console" >>"$work/sound.diff"; then
+  echo "kernel-test: sound: the decoded frames or the console differ from the simulated run's (- simulated, + real):" >&2
+  cat "$work/sound.diff" >&2
+  failed=1
+else
+  say "sound: $(section sound.err | head -1)"
+  say "sound: stalled 5 ms every 100 ms, the loopback's capture decoded to all $(wc -l <"$work/keyb.expected") frames, in order ($(section sound.reader.err | tail -1 | sed 's/^sound_scancodes: //')); the console is the simulated run's"
+fi
 
 say "the virtual machine ran for ${elapsed} s"
 [[ $failed -eq 0 ]] || fail "see above and $work"
