@@ -74,16 +74,20 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "type MiniDisc titles into a deck through the parallel port")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "type MiniDisc titles into a deck by its remote-control codes")
 # Debian wants the lines of the long description within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
     "Corvane reads the disc title and the track titles of a MiniDisc from a\n"
     "plain text file and types them into a MiniDisc deck by playing the deck's\n"
-    "remote-control key codes on the data lines of a PC parallel port wired to\n"
-    "the deck's remote-control input. Titles may be written in DOS or Windows\n"
-    "Czech and Slovak code pages or in UTF-8.\n"
+    "remote-control key codes: on the data lines of a PC parallel port wired to\n"
+    "the deck's remote-control input, through an infrared transmitter that the\n"
+    "kernel drives (a LIRC device: a USB IR blaster, a Raspberry Pi's IR LED),\n"
+    "or through a sound card (ALSA) with two infrared LEDs on its headphone\n"
+    "jack. Titles may be written in DOS or Windows Czech and Slovak code pages\n"
+    "or in UTF-8.\n"
     "corvane-sim runs the same program on a simulated PC with a virtual deck\n"
-    "and tells what the deck will show before a single code is sent.\n"
+    "and tells what the deck will show before a single code is sent; it also\n"
+    "writes a whole run as a WAV file, to play to the LEDs from any player.\n"
     "corvane-titles writes a titles file from a CUE sheet, a playlist, audio\n"
     "files' tags or a CSV file.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
