@@ -39,7 +39,7 @@ class SoundTransmitter final : public PulseTransmitter, public LineClock {
   void Rest() override;
 
   /// How the codes go out: "through the sound card hw:1 at 96 kHz".
-  std::string Description() const;
+  std::string Description() const override;
   /// The line's time at the end of what was written, from the stream's start.
   int64_t line_ns() const { return line_ns_; }
 
