@@ -13,7 +13,7 @@ CMAKE_FLAGS ?=
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test bench demo deps deps-test deps-check clean install uninstall package \
-	check check-asan check-tsan check-fuzz check-kernel check-no-tests fuzz-merge
+	check check-asan check-tsan check-fuzz check-kernel check-web check-no-tests fuzz-merge
 
 all: build
 
@@ -42,7 +42,7 @@ NO_TESTS_DIR ?= build-no-tests
 check-no-tests: deps
 	cmake -S . -B $(NO_TESTS_DIR) --log-level=NOTICE -DCMAKE_BUILD_TYPE=Release \
 		-DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=TRUE $(CMAKE_FLAGS)
-	cmake --build $(NO_TESTS_DIR) -j $(JOBS) --target corvane corvane-sim corvane-titles
+	cmake --build $(NO_TESTS_DIR) -j $(JOBS) --target corvane corvane-sim corvane-titles corvane-web
 
 # `make install` installs into PREFIX (DESTDIR is honoured for staged installs); `make package`
 # builds the Debian package in the build folder.
@@ -95,7 +95,7 @@ $(CHECKS): export LSAN_OPTIONS = suppressions=$(CURDIR)/tools/lsan-suppressions.
 $(CHECKS): export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 $(CHECKS): export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
 
-check: $(CHECKS) check-kernel
+check: $(CHECKS) check-kernel check-web
 
 check-asan: deps-check
 	cmake -S . -B $(ASAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=address,undefined
@@ -117,6 +117,16 @@ check-fuzz: deps-check
 check-kernel: build
 	@tools/install-deps.sh kernel-test
 	tools/kernel-test/run.sh $(BUILD_DIR)
+
+# corvane-web's page in Debian's Chromium, headless, driven by Selenium against corvane-web
+# --simulate on loopback (tools/web-test/browser_test.py); it saves the page as WEB_SCREENSHOT
+# (`make check-web WEB_SCREENSHOT=docs/corvane-web.png` renews the README's picture).
+PYTHON ?= /usr/bin/python3
+WEB_SCREENSHOT ?= $(BUILD_DIR)/web-test/corvane-web.png
+check-web: build
+	@tools/install-deps.sh web-test
+	@mkdir -p $(dir $(WEB_SCREENSHOT))
+	$(PYTHON) tools/web-test/browser_test.py $(BUILD_DIR)/corvane-web $(WEB_SCREENSHOT)
 
 # What fuzzing grew, minimised with -merge=1 into FUZZ_MERGE_DIR (one folder per target) for a
 # look or for picking new seeds by hand; the committed seeds stay as they are.

@@ -19,7 +19,8 @@ add_custom_target(bench
   COMMENT "Timing benchmark, idle and with every core loaded")
 
 # bench/sim_bench: a full disc and long titles files through corvane-sim, on simulated time
-# (build/sim_bench), built where Google Benchmark is installed (`make test` installs it).
+# (build/sim_bench); bench/titles_bench: corvane-titles --fit on long titles (build/titles_bench).
+# Built where Google Benchmark is installed (`make test` installs it).
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(sim_bench bench/sim_bench.cc)
@@ -34,4 +35,17 @@ if(benchmark_FOUND)
     target_compile_definitions(sound_bench PRIVATE
       CORVANE_CLOCK_CARD="$<TARGET_FILE:asound_module_pcm_corvane_clock>")
   endif()
+  add_executable(titles_bench bench/titles_bench.cc)
+  target_link_libraries(titles_bench PRIVATE corvane_titles benchmark::benchmark)
+endif()
+
+# bench/web_bench: corvane-web on a full disc: a preview, the deck view following typing, the
+# page's load and the server's memory with pages following a run (build/web_bench).
+if(benchmark_FOUND)
+  add_executable(web_bench bench/web_bench.cc)
+  target_compile_definitions(web_bench PRIVATE
+                             CORVANE_WEB_SOURCE_PAGE="${PROJECT_SOURCE_DIR}/src/web/page"
+                             CORVANE_WEB_PROGRAM="$<TARGET_FILE:corvane-web>")
+  target_link_libraries(web_bench PRIVATE corvane_web benchmark::benchmark)
+  add_dependencies(web_bench corvane-web)
 endif()

@@ -1,17 +1,25 @@
 # SPDX-License-Identifier: MIT
-# Install rules and the Debian package: the three programs, their man pages (gzipped, as Debian
-# wants them) and the examples. `cmake --install build` installs, `cpack` in the build folder
+# Install rules and the Debian package: the four programs, their man pages (gzipped, as Debian
+# wants them), corvane-web's page and the examples. `cmake --install build` installs, `cpack` in the build folder
 # packs a .deb.
 include(GNUInstallDirs)
 
-install(TARGETS corvane corvane-sim corvane-titles RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS corvane corvane-sim corvane-titles corvane-web
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# corvane-web finds its page in share/corvane/web beside the folder it is installed in.
+install(FILES ${PROJECT_SOURCE_DIR}/src/web/page/index.html ${PROJECT_SOURCE_DIR}/src/web/page/app.js
+              ${PROJECT_SOURCE_DIR}/src/web/page/style.css
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/web)
+# lintian takes any HTML file outside the documents for documentation; this one is a program's.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME corvane)
 # A stripped install (`make install`, the package) drops the sections Debian drops, beyond the
 # symbols that CMake's own strip removes.
 find_program(STRIP_PROGRAM strip)
 if(STRIP_PROGRAM)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      foreach(program corvane corvane-sim corvane-titles)
+      foreach(program corvane corvane-sim corvane-titles corvane-web)
         execute_process(COMMAND \"${STRIP_PROGRAM}\" --remove-section=.comment
                         --remove-section=.note --strip-unneeded
                         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
@@ -74,7 +82,8 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "type MiniDisc titles into a deck by its remote-control codes")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "type MiniDisc titles into a deck by its remote-control codes")
 # Debian wants the lines of the long description within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
     "Corvane reads the disc title and the track titles of a MiniDisc from a\n"
@@ -89,7 +98,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "and tells what the deck will show before a single code is sent; it also\n"
     "writes a whole run as a WAV file, to play to the LEDs from any player.\n"
     "corvane-titles writes a titles file from a CUE sheet, a playlist, audio\n"
-    "files' tags or a CSV file.")
+    "files' tags or a CSV file.\n"
+    "corvane-web serves a page to title a disc from a browser: the titles as a\n"
+    "table, what the deck will show beside it, and the run with its progress.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

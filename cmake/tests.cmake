@@ -15,8 +15,11 @@ gtest_discover_tests(corvane_tests DISCOVERY_TIMEOUT 60)
 # The host platform's tests and whole runs of the program on the host in real time.
 get_property(host_tests GLOBAL PROPERTY CORVANE_TESTS_corvane_host_tests)
 add_executable(corvane_host_tests ${host_tests})
-target_link_libraries(corvane_host_tests PRIVATE corvane_app corvane_sim_app corvane_host corvane_driver corvane_deck
-                                                 corvane_sim corvane_test_support GTest::gtest_main)
+target_link_libraries(corvane_host_tests PRIVATE corvane_app corvane_sim_app corvane_web
+                                                 corvane_host corvane_driver corvane_deck corvane_sim
+                                                 corvane_test_support GTest::gtest_main)
+target_compile_definitions(corvane_host_tests PRIVATE
+                           CORVANE_WEB_SOURCE_PAGE="${PROJECT_SOURCE_DIR}/src/web/page")
 # The tests' own sound card, which ALSA loads from the build folder.
 add_dependencies(corvane_host_tests asound_module_pcm_corvane_clock)
 target_compile_definitions(corvane_host_tests PRIVATE
@@ -27,10 +30,17 @@ gtest_discover_tests(corvane_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERI
 
 get_property(titles_tests GLOBAL PROPERTY CORVANE_TESTS_corvane_titles_tests)
 add_executable(corvane_titles_tests ${titles_tests})
-target_compile_definitions(corvane_titles_tests PRIVATE CORVANE_VERSION="${PROJECT_VERSION}")
 target_link_libraries(corvane_titles_tests PRIVATE corvane_titles corvane_sim_app corvane_test_support
                                                    GTest::gtest_main)
 gtest_discover_tests(corvane_titles_tests DISCOVERY_TIMEOUT 60)
+
+# corvane-web: its parts, and its server answering a client on loopback.
+get_property(web_tests GLOBAL PROPERTY CORVANE_TESTS_corvane_web_tests)
+add_executable(corvane_web_tests ${web_tests})
+target_compile_definitions(corvane_web_tests PRIVATE
+                           CORVANE_WEB_SOURCE_PAGE="${PROJECT_SOURCE_DIR}/src/web/page")
+target_link_libraries(corvane_web_tests PRIVATE corvane_web corvane_test_support GTest::gtest_main)
+gtest_discover_tests(corvane_web_tests DISCOVERY_TIMEOUT 60)
 
 # Every include follows the README's table of rooms.
 add_test(NAME include_rules

@@ -87,7 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   deck.Finish(sim.now());
 
   FUZZ_CHECK(exit_code == 0 || exit_code == static_cast<int>(corvane::Fault::kRangeError));
-  FUZZ_CHECK(err.str().empty() == (exit_code == 0));
+  // stderr also says more of a settings file's faults; a run-time error is there when the run
+  // failed, and only then.
+  FUZZ_CHECK((err.str().find("corvane: run-time error: ") != std::string::npos) ==
+             (exit_code != 0));
   FUZZ_CHECK(sim.pc().GetVector(8) == vector8);
   FUZZ_CHECK(sim.core().timer_state().divisor == divisor);
   FUZZ_CHECK(sim.core().interrupts_enabled());

@@ -3,8 +3,9 @@
 // The source hands out its bytes in chunks of a size the input chooses, so line ends fall on
 // every refill boundary of the reader, and it may fail from a chosen offset on. The lines must
 // be those of an independent split of the same bytes, and each parsed line what an independent
-// parse makes of it. Looking ahead at the file's start changes none of its lines, and the
-// judgement whether that start reads as UTF-8 is ICU's validation of the same bytes.
+// parse makes of it. Looking ahead at the file's start changes none of its lines, the judgement
+// whether that start is well-formed UTF-8 is ICU's validation of the same bytes, and a start
+// that reads as UTF-8 is well-formed and holds a byte beyond ASCII.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unicode/ustring.h>
@@ -98,17 +99,14 @@ bool IcuValid(const std::string& s) {
   return status != U_INVALID_CHAR_FOUND && status != U_ILLEGAL_CHAR_FOUND;
 }
 
-/// Whether a file's first bytes read as UTF-8, restated: up to the first 0x1A, well-formed and
-/// not ASCII only; when more follows, the last one to three bytes may be the start of a
-/// well-formed sequence.
-bool ReferenceReadsAsUtf8(std::string head, bool more_follows) {
+/// Whether a file's first bytes are well-formed UTF-8, restated: up to the first 0x1A; when more
+/// follows, the last one to three bytes may be the start of a well-formed sequence.
+bool ReferenceWellFormed(std::string head, bool more_follows) {
   if (const size_t end = head.find('\x1A'); end != std::string::npos) {
     head.resize(end);
     more_follows = false;
   }
-  const bool beyond_ascii =
-      std::any_of(head.begin(), head.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
-  if (IcuValid(head)) return beyond_ascii;
+  if (IcuValid(head)) return true;
   if (!more_follows) return false;
   for (size_t cut = 1; cut <= 3 && cut <= head.size(); ++cut) {
     const std::string whole = head.substr(0, head.size() - cut);
@@ -131,7 +129,12 @@ void CheckHead(corvane::TextFile& file, const std::string& bytes, size_t size) {
   FUZZ_CHECK(head.size() <= size);
   FUZZ_CHECK(bytes.compare(0, head.size(), head) == 0);
   const bool more = head.size() == size;
-  FUZZ_CHECK(corvane::ReadsAsUtf8(head, more) == ReferenceReadsAsUtf8(head, more));
+  const bool well_formed = ReferenceWellFormed(head, more);
+  FUZZ_CHECK(corvane::IsWellFormedUtf8(head, more) == well_formed);
+  const std::string text = head.substr(0, head.find('\x1A'));
+  const bool beyond_ascii =
+      std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  FUZZ_CHECK(!corvane::ReadsAsUtf8(head, more) || (well_formed && beyond_ascii));
 }
 
 void CheckLines(const std::vector<std::string>& lines) {

@@ -7,22 +7,25 @@
 #   package  the package test: tools/test-package.sh
 #   kernel-test  the kernel test's virtual machine: make check-kernel (qemu without its
 #            recommends, which would pull in some 170 packages)
+#   web-test the browser test of corvane-web's page: make check-web (Debian's Chromium, its
+#            driver and Selenium; no browser is downloaded)
 # Usage: tools/install-deps.sh [TIER]...   (no tier: build). As root it runs apt-get itself;
 # otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
 
 declare -A tiers=(
-  [build]="cmake g++ make pkg-config dpkg-dev libieee1284-3-dev libasound2-dev libicu-dev nlohmann-json3-dev libcue-dev libtag1-dev libcsv-dev"
+  [build]="cmake g++ make pkg-config dpkg-dev libieee1284-3-dev libasound2-dev libicu-dev nlohmann-json3-dev libcue-dev libtag1-dev libcsv-dev libcpp-httplib-dev"
   [test]="libgtest-dev libbenchmark-dev flac lame vorbis-tools opus-tools"
   [check]="clang libclang-rt-dev"
-  [package]="lintian mandoc man-db groff-base"
+  [package]="lintian mandoc man-db groff-base curl"
   [kernel-test]="qemu-system-x86 busybox-static linux-image-amd64 xz-utils"
+  [web-test]="chromium chromium-driver python3-selenium fonts-dejavu-core"
 )
 
 packages=()
 for tier in "${@:-build}"; do
   if [[ -z ${tiers[$tier]+set} ]]; then
-    echo "install-deps.sh: unknown tier '$tier' (build, test, check, package, kernel-test)" >&2
+    echo "install-deps.sh: unknown tier '$tier' (build, test, check, package, kernel-test, web-test)" >&2
     exit 2
   fi
   read -r -a names <<<"${tiers[$tier]}"

@@ -82,7 +82,28 @@ else
   [[ $out == *2.0* ]] || fail "corvane-titles --version writes no version: $out"
 fi
 
-for page in corvane.1 corvane.ini.5 corvane-titles.1 \
+if [[ ! -x $bin/corvane-web ]]; then
+  fail "the package holds no usr/bin/corvane-web"
+else
+  if ! run "$bin/corvane-web" --version; then fail "corvane-web --version exits with an error"; fi
+  [[ ${out%%$'\n'*} == "corvane-web $version" ]] ||
+    fail "corvane-web --version is not the package's: $out"
+  for file in index.html app.js style.css; do
+    [[ -f $root/usr/share/corvane/web/$file ]] || fail "corvane-web's page lacks $file"
+  done
+  # The installed program serves the installed page on loopback, and stops at SIGTERM.
+  (cd "$work" && exec "$bin/corvane-web" --simulate --listen 127.0.0.1:0 --music "$work" \
+    >"$work/web.out" 2>&1) &
+  web=$!
+  for _ in $(seq 100); do grep -q http "$work/web.out" && break; sleep 0.1; done
+  address=$(grep -o 'http://[^ ]*' "$work/web.out" || true)
+  page=$(curl -s "$address" 2>/dev/null || true)
+  [[ $page == *"<title>Corvane</title>"* ]] || fail "corvane-web serves no page: $(cat "$work/web.out")"
+  kill -TERM $web
+  wait $web || fail "corvane-web ends with an error at SIGTERM"
+fi
+
+for page in corvane.1 corvane.ini.5 corvane-titles.1 corvane-web.1 \
   $([[ -x $bin/corvane-sim ]] && echo corvane-sim.1); do
   section=${page##*.}
   [[ -f $man/man$section/$page.gz ]] || fail "man page $page is not installed"

@@ -13,21 +13,25 @@
 #include "platform/dos.h"
 #include "platform/host/host_transmitters.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 #include "platform/transmitters.h"
 
 namespace corvane {
 namespace {
 
 constexpr const char* kNothingSent =
-    "corvane: nothing was sent; corvane-sim shows what the titles would do, and "
-    "--no-transmitter times a real run without a deck\n";
+    "nothing was sent; corvane-sim shows what the titles would do, and --no-transmitter times a "
+    "real run without a deck";
 
 /// The parallel port at the address of the settings, or nullptr after telling why not.
 std::unique_ptr<ParallelPort> OpenPort(const Preview& preview, const CorvaneSetup& setup) {
   std::string problem;
   std::unique_ptr<ParallelPort> port =
       ParallelPort::Open(setup.port_library(), preview.run.settings.PortLPT, problem);
-  if (!port) *setup.err << "corvane: " << problem << "\n" << kNothingSent << std::flush;
+  if (!port) {
+    kCorvane.Say(*setup.err, problem);
+    kCorvane.Say(*setup.err, kNothingSent);
+  }
   return port;
 }
 
@@ -40,7 +44,8 @@ std::shared_ptr<OpenedTransmitter> OpenFirst(const TransmitterRequest& request,
     return std::make_shared<OpenedTransmitter>(OpenedTransmitter{
         request, OpenHostTransmitter(request, *platform.notices, platform.sound_config)});
   } catch (const RunTimeError& error) {
-    *setup.err << "corvane: " << error.message << "\n" << kNothingSent << std::flush;
+    kCorvane.Say(*setup.err, error.message);
+    kCorvane.Say(*setup.err, kNothingSent);
     return nullptr;
   }
 }
@@ -59,7 +64,7 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
   if (setup.question_tty < 0) return std::nullopt;
   const SendAnswer answer = AskToSend(setup.question_tty);
   if (answer == SendAnswer::kSend) return std::nullopt;
-  *setup.err << "corvane: nothing was sent\n" << std::flush;
+  kCorvane.Say(*setup.err, "nothing was sent");
   return answer;
 }
 
@@ -95,12 +100,20 @@ int RunOnHost(const std::vector<std::string>& args, const RunOptions& options, P
 int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup) {
   const CorvaneOptions options = ParseCorvaneOptions(args);
   if (options.error) {
-    *setup.err << "corvane: " << *options.error << "\n" << CorvaneUsageLine() << "\n";
+    CorvaneCommandLine().TellUsageError(*setup.err, *options.error);
     return kUsageExitCode;
+  }
+  if (options.version && !options.help) {
+    *setup.out << CorvaneCommandLine().Version() << std::flush;
+    return 0;
   }
   NoPort no_port;
   RunObserver no_observer;
   TitlesOnce files(options.program_args);
+  if (!files.problem().empty()) {
+    *setup.err << "corvane: " << files.problem() << "\ncorvane: nothing was sent\n" << std::flush;
+    return kTitlesTooLongExitCode;
+  }
   HostPlatform::Options platform = setup.platform;
   platform.files = &files;
   const Preview preview = MakePreview(options.program_args, options.run, [&](Simulation& sim) {
@@ -111,10 +124,10 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     *setup.err << preview.err << std::flush;
     return kUsageExitCode;
   }
-  if (!preview.Sends()) {  // the usage text, the version, or no titles file: nothing to send
+  if (!preview.Sends()) {  // the usage text, the settings, or no titles file: nothing to send
     const int exit_code =
         RunOnHost(options.program_args, options.run, no_port, platform, *setup.err, no_observer);
-    if (options.help) *setup.out << CorvaneOptionsHelp() << std::flush;
+    if (options.help) *setup.out << CorvaneCommandLine().Help() << std::flush;
     return exit_code;
   }
   if (options.no_transmitter) {

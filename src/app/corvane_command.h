@@ -18,7 +18,8 @@ namespace corvane {
 
 /// Where corvane meets the machine; the defaults are a user's, tests put their own.
 struct CorvaneSetup {
-  std::ostream* out = &std::cout;  ///< the options of --help, after the program's usage text
+  /// The options of --help, after the program's usage text on the console; the version.
+  std::ostream* out = &std::cout;
   std::ostream* err = &std::cerr;
   /// The console, the keyboard and the platform's notices of the real run.
   HostPlatform::Options platform;
@@ -34,6 +35,10 @@ struct CorvaneSetup {
   /// folder).
   SimSetup preview_environment = PassConfigFolder;
 };
+
+/// Exit code of a titles file that can be read only once (a pipe, a device) and goes on beyond
+/// what corvane keeps of it (TitlesOnce::kMostKept): nothing is sent.
+inline constexpr int kTitlesTooLongExitCode = 1;
 
 /// corvane with its arguments: the options, the preview on the simulated PC, the parallel port
 /// found, opened and claimed before the first code (no port, no run: kNoTransmitterExitCode),

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <ieee1284.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -26,6 +27,8 @@
 #include <vector>
 
 #include "app/preview.h"
+#include "app/sim_command.h"
+#include "cli/standard_streams.h"
 #include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 #include "testing/host_options.h"
@@ -153,6 +156,12 @@ struct CommandRun {
   std::string err;
 };
 
+/// The port library of a machine with the guessed port, which opens as `open` says.
+std::function<std::unique_ptr<PortLibrary>()> GuessedPort(PortLog& log,
+                                                          Result open = {E1284_OK, 0}) {
+  return [&log, open] { return std::make_unique<RawIoPorts>(kGuessed, open, log); };
+}
+
 CommandRun Corvane(const std::vector<std::string>& args,
                    std::function<std::unique_ptr<PortLibrary>()> library, int question_tty = -1) {
   int console[2];
@@ -242,6 +251,48 @@ TEST(CorvaneCommandTest, TitlesFromAPipeReachThePreviewAndTheRunAlike) {
   EXPECT_EQ(run.err.rfind("corvane: sending 2 titles in ", 0), 0u) << run.err;
 }
 
+// `corvane --no-transmitter --yes /dev/zero` grew without bound and never began.
+TEST(CorvaneCommandTest, TitlesWithoutEndAreRefusedBeforeThePreviewWithNothingSent) {
+  RunFolder folder("", kQuickIni);
+  PortLog log;
+  const CommandRun run = Corvane({"--yes", "/dev/zero"}, GuessedPort(log));
+  EXPECT_EQ(run.exit_code, kTitlesTooLongExitCode);
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.err,
+            "corvane: /dev/zero: more than the 1 MiB of titles that corvane keeps of a pipe or a "
+            "device (a disc's titles take at most 64 KiB; a regular file is read however long)\n"
+            "corvane: nothing was sent\n");
+  EXPECT_FALSE(log.opened);
+}
+
+// `corvane - <&-` said "done: 0 titles sent" and sent a stop code, where corvane-sim said the
+// file was not found: a closed standard input is no titles file, for both.
+TEST(CorvaneCommandTest, ClosedStandardInputIsNoTitlesFileAsForCorvaneSim) {
+  RunFolder folder("", kQuickIni);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(STDIN_FILENO);
+    OpenMissingStandardStreams();
+    PortLog log;
+    const CommandRun run = Corvane({"-"}, GuessedPort(log));
+    std::ostringstream sim_out, sim_err;
+    const int sim_exit = RunSimCommand({"-"}, sim_out, sim_err);
+    const std::string not_found = "Error - File \"-\" not found.\n";
+    int failed = 0;
+    if (run.exit_code != 0 || run.console.find(not_found) == std::string::npos) failed |= 1;
+    if (log.writes != 0 || run.err.find("done") != std::string::npos) failed |= 2;
+    if (sim_exit != kSimFileError || sim_out.str().find(not_found) == std::string::npos) {
+      failed |= 4;
+    }
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(CorvaneCommandTest, TracksTheFileLacksAreAUsageErrorBeforeTheBanner) {
   RunFolder folder("Disc\r\nOne\r\n", kQuickIni);
   PortLog log;
@@ -262,9 +313,28 @@ TEST(CorvaneCommandTest, HelpIsTheUsageTextThenTheOptions) {
   });
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.console, OnDisk({}).run.console);
-  EXPECT_EQ(run.out.rfind("Options, before the SongTitlesFile:\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: corvane [OPTION]... <SongTitlesFile>\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nOptions:\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(log.opened);
+}
+
+// The options are read once: after "--" a file named like an option is a titles file, which the
+// program must not take for an option again.
+TEST(CorvaneCommandTest, FileNamedLikeAnOptionAfterDashDashIsSent) {
+  RunFolder folder("", kQuickIni);
+  for (const std::string name : {"--help", "--version", "--print-settings", "-h"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(name) << "D\r\n";
+    const CommandRun run = Corvane({"--no-transmitter", "--", name}, [] {
+      ADD_FAILURE() << "--no-transmitter looks for no port";
+      return std::unique_ptr<PortLibrary>();
+    });
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.console.find("\n MD) D\n"), std::string::npos) << run.console;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("corvane: done: 1 title sent\n"), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

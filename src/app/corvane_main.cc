@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "app/corvane_command.h"
-#include "platform/host/standard_streams.h"
+#include "cli/standard_streams.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   try {
     return Corvane(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {  // the platform itself could not be set up
-    std::cerr << "corvane: run-time error: out of memory\n";
+    corvane::kCorvane.Say(std::cerr, "run-time error: out of memory");
     return static_cast<int>(corvane::Fault::kOutOfMemory);
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ TEST(CorvaneOptionsTest, OptionsComeBeforeTheTitlesFile) {
     Args program_args;
     bool yes = false, quiet = false, no_transmitter = false, help = false;
     std::optional<std::string> tracks = {};
+    bool version = false, print_settings = false;
   };
   const Case cases[] = {
       {{"titles.txt"}, {"titles.txt"}},
@@ -35,9 +37,12 @@ TEST(CorvaneOptionsTest, OptionsComeBeforeTheTitlesFile) {
       {{"--help"}, {}, false, false, false, true},
       {{"-h", "t.txt"}, {}, false, false, false, true},
       {{"--yes", "--help", "t.txt"}, {}, true, false, false, true},
-      {{"--version"}, {"--version"}},
-      {{"--version", "t.txt"}, {"--version"}},
-      {{"--print-settings"}, {"--print-settings"}},
+      {{"--version"}, {}, false, false, false, false, {}, true},
+      {{"-V", "t.txt"}, {"t.txt"}, false, false, false, false, {}, true},
+      {{"--print-settings"}, {}, false, false, false, false, {}, false, true},
+      // A titles file named like an option is one after "--".
+      {{"--no-transmitter", "--", "--help"}, {"--help"}, false, false, true},
+      {{"--", "--print-settings"}, {"--print-settings"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -48,25 +53,34 @@ TEST(CorvaneOptionsTest, OptionsComeBeforeTheTitlesFile) {
     EXPECT_EQ(got.quiet, c.quiet);
     EXPECT_EQ(got.no_transmitter, c.no_transmitter);
     EXPECT_EQ(got.help, c.help);
+    EXPECT_EQ(got.version, c.version);
+    EXPECT_EQ(got.run.print_settings, c.print_settings);
     EXPECT_EQ(got.run.tracks ? std::optional(got.run.tracks->Text()) : std::nullopt, c.tracks);
   }
 }
 
 TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
   const std::pair<Args, std::string> cases[] = {
-      {{"--bogus", "t.txt"}, "unknown option --bogus"},
-      {{"-x", "t.txt"}, "unknown option -x"},
-      {{"--yes=1", "t.txt"}, "option --yes takes no value"},
-      {{"--tracks"}, "option --tracks needs a LIST"},
-      {{"--tracks", ""}, "--tracks needs a list of tracks, such as 0,4,9-12 or 7-"},
+      {{"--bogus", "t.txt"}, "unrecognized option '--bogus'"},
+      {{"-x", "t.txt"}, "invalid option -- 'x'"},
+      {{"--yes=1", "t.txt"}, "option '--yes' doesn't allow an argument"},
+      {{"--tracks"}, "option '--tracks' requires an argument"},
+      {{"--tr", "1", "t.txt"},
+       "option '--tr' is ambiguous; possibilities: '--tracks' '--transmitter'"},
+      {{"--tracks", ""},
+       "invalid argument '' for '--tracks': a list of tracks is needed, such as 0,4,9-12 or 7-"},
       {{"--tracks", "3-1", "t.txt"},
-       "--tracks: \"3-1\" is not a track from 0 to 255 or a range of them, such as 0,4,9-12 or 7-"},
+       "invalid argument '3-1' for '--tracks': not a track from 0 to 255 or a range of them, such "
+       "as 0,4,9-12 or 7-"},
+      {{"--track=0,3-1,256", "t.txt"},
+       "invalid argument '0,3-1,256' for '--track': '3-1' is not a track from 0 to 255 or a range "
+       "of them, such as 0,4,9-12 or 7-"},
       {{"--transmitter=", "t.txt"},
-       "--transmitter: \"\" is not parport, lirc (/dev/lirc0), audio[:PCM] or a LIRC device's "
-       "path"},
-      {{"--transmitter", "usb", "t.txt"},
-       "--transmitter: \"usb\" is not parport, lirc (/dev/lirc0), audio[:PCM] or a LIRC device's "
-       "path"},
+       "invalid argument '' for '--transmitter': not parport, lirc (/dev/lirc0), audio[:PCM] or "
+       "a LIRC device's path"},
+      {{"--trans", "usb", "t.txt"},
+       "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), audio[:PCM] or a "
+       "LIRC device's path"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseCorvaneOptions(args).error, error) << testing::PrintToString(args);
@@ -81,19 +95,23 @@ TEST(CorvaneOptionsTest, TransmitterTakesADeviceForTheRun) {
     EXPECT_EQ(got.run.transmitter, "/dev/lirc1");
     EXPECT_EQ(got.program_args, Args{"t.txt"});
   }
-  EXPECT_EQ(ParseCorvaneOptions({"--transmitter"}).error, "option --transmitter needs a DEVICE");
+  EXPECT_EQ(ParseCorvaneOptions({"--transmitter"}).error,
+            "option '--transmitter' requires an argument");
 }
 
-TEST(CorvaneOptionsTest, HelpListsEveryOptionOfTheUsageLine) {
-  const std::string help = CorvaneOptionsHelp();
-  EXPECT_EQ(CorvaneUsageLine(),
-            "usage: corvane [--tracks LIST] [--yes] [--quiet] [--transmitter DEVICE] "
-            "[--no-transmitter] <SongTitlesFile>");
-  for (const char* option : {"--tracks LIST", "--yes", "--quiet", "--transmitter DEVICE",
-                             "--no-transmitter", "-h, --help", "--version", "--print-settings"}) {
-    EXPECT_NE(help.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
+TEST(CorvaneOptionsTest, HelpListsEveryOption) {
+  const std::string help = CorvaneCommandLine().Help();
+  EXPECT_EQ(help.rfind("Usage: corvane [OPTION]... <SongTitlesFile>\n", 0), 0u) << help;
+  for (const char* option :
+       {"      --tracks LIST", "      --yes", "      --quiet", "      --transmitter DEVICE",
+        "      --no-transmitter", "      --print-settings", "  -h, --help", "  -V, --version"}) {
+    const std::string names = std::string("\n") + option;
+    EXPECT_TRUE(help.find(names + "  ") != std::string::npos ||
+                help.find(names + "\n ") != std::string::npos)
+        << option;
   }
-  EXPECT_NE(help.find("disc title:\n                    0,4,9-12"), std::string::npos) << help;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 }
 
 }  // namespace

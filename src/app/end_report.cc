@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "platform/program_voice.h"
+
 namespace corvane {
 namespace {
 
@@ -53,15 +55,16 @@ void EndReport::OnRunEnd(const RunEnd& end) {
   // The titles whose codes the line damaged past knowing what the deck took.
   for (const TitleToCheck& title : end.titles_to_check) doubtful_.insert(title.track);
   if (err_is_console_ && current_track_) err_ << "\n";
-  err_ << "corvane: " << HowItEnded(end) << "\n";
+  kCorvane.Say(err_, HowItEnded(end));
   std::string check;
   for (int track : doubtful_) check += (check.empty() ? "" : ", ") + std::to_string(track);
-  if (!check.empty()) err_ << "corvane: titles that may be wrong on the deck: " << check << "\n";
+  if (!check.empty()) kCorvane.Say(err_, "titles that may be wrong on the deck: " + check);
   const std::string again = SendAgain();
-  if (!again.empty())
-    err_ << "corvane: to send " << (titles_done_ < planned_.size() ? "the rest" : "them")
-         << " again: " << again << "\n";
-  err_ << std::flush;
+  if (!again.empty()) {
+    kCorvane.Say(err_, std::string("to send ") +
+                           (titles_done_ < planned_.size() ? "the rest" : "them") +
+                           " again: " + again);
+  }
 }
 
 std::string EndReport::HowItEnded(const RunEnd& end) const {

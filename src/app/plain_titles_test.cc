@@ -79,12 +79,14 @@ SimSetup WithFiles(const Files& files, FileStore* disk = nullptr) {
   };
 }
 
+/// The run; it must report no run-time error. Its stderr goes to `err`, when given.
 SimRun Simulate(const Files& files, std::vector<std::string> args = {"titles.txt"},
-                FileStore* disk = nullptr) {
-  std::ostringstream err;
-  SimRun run = RunOnVirtualDeck(args, err, nullptr, WithFiles(files, disk));
-  EXPECT_EQ(err.str(), "");
+                FileStore* disk = nullptr, std::string* err = nullptr) {
+  std::ostringstream stderr_text;
+  SimRun run = RunOnVirtualDeck(args, stderr_text, nullptr, WithFiles(files, disk));
+  EXPECT_EQ(stderr_text.str().find("run-time error"), std::string::npos) << stderr_text.str();
   EXPECT_EQ(run.exit_code, 0);
+  if (err) *err = stderr_text.str();
   return run;
 }
 
@@ -127,10 +129,16 @@ TEST(PlainTitlesTest, CodePageIsUtf8OnlyWhenNothingElseSaysSo) {
   };
   const Case cases[] = {
       {"no setting", pisen, "", "Pisen"},
-      {"a code page set", pisen, "CSCodePage=Win1250", "PA seL "},
+      {"a code page set", pisen, "CSCodePage=Win1250", "PA-seL "},  // Ă, a soft hyphen, Ĺ
       {"invalid UTF-8", "P\xEDse\xF2 \xC5", "", "Pisen L"},
       {"ASCII only", "Pisen", "", "Pisen"},
-      {"letters beyond the first 64 KiB", late + pisen, "", "PA seL "},
+      // A regression: these Win1250 bytes (VÝŠKA) are well-formed UTF-8, a Syriac mark on a
+      // Latin letter, and were read as such ("V?KA").
+      {"Win1250 that is well-formed UTF-8",
+       "V\xDD\x8A"
+       "KA",
+       "", "VYSKA"},
+      {"letters beyond the first 64 KiB", late + pisen, "", "PA-seL "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,6 +166,35 @@ TEST(PlainTitlesTest, EveryAccentedLetterOfEachCodePageBecomesItsPlainLetter) {
     SCOPED_TRACE(c.code_page);
     const SimRun run = Simulate({c.title, std::string("CSCodePage=") + c.code_page});
     EXPECT_EQ(run.disc_title, c.plain);
+  }
+}
+
+// A regression: the code pages knew only letters with a diacritic, so "Straße Grüße" reached
+// the deck as "Stra e Gru e" in Win1250 and Latin2, and as "Strasse Grusse" in UTF-8.
+TEST(PlainTitlesTest, SharpSIsSsInEveryEncoding) {
+  const std::string title = "Disk\n1) Straße Grüße\n";
+  struct Case {
+    const char* name;
+    std::string titles;
+    std::string ini;
+  };
+  const Case cases[] = {
+      {"UTF-8", title, ""},
+      {"Win1250", Encode("windows-1250", title), ""},
+      {"Latin2", Encode("ibm-852", title), "CSCodePage=Latin2\r\n"},
+      {"Kamenicky",
+       "Disk\n1) Stra\xE1"
+       "e Gr\x81\xE1"
+       "e\n",
+       "CSCodePage=Kamenicky\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* keyb : {"1", "0"}) {
+      const SimRun run = Simulate({c.titles, c.ini + "UseKeybRemoteCodes=" + keyb + "\r\n"});
+      EXPECT_EQ(run.track_titles, (std::map<int, std::string>{{1, "Strasse Grusse"}})) << keyb;
+      EXPECT_NE(run.console.find("  1) Strasse Grusse\n"), std::string::npos) << keyb;
+    }
   }
 }
 
@@ -220,48 +257,69 @@ TEST(PlainTitlesDeathTest, DashReadsTheTitlesFromStandardInput) {
       testing::ExitedWithCode(0), "");
 }
 
+// What the console says of the settings file stays; stderr says which file was read and where a
+// missing one was looked for, and which file a current directory's hides.
 TEST(PlainTitlesTest, SettingsComeFromTheConfigFolderWhenTheCurrentDirectoryHasNone) {
   const std::string ini = "PortLPT=$278\r\nOops\r\n";
   const std::string read = "Error in ini file - on line: 2\n";
+  const auto bad_line = [](const std::string& file) {
+    return "corvane: " + file + ": line 2: no \"=\" between a key and its value\n";
+  };
   struct Case {
     const char* name;
     Files files;
     std::string messages;
     uint16_t port;
+    std::string err;
   };
   const Case cases[] = {
       {"XDG_CONFIG_HOME",
        {"x", std::nullopt, {{"/cfg/corvane/Corvane.ini", ini}}, {{"XDG_CONFIG_HOME", "/cfg"}}},
        read,
-       0x278},
+       0x278,
+       bad_line("/cfg/corvane/Corvane.ini")},
       {"HOME",
        {"x", std::nullopt, {{"/home/u/.config/corvane/Corvane.ini", ini}}, {{"HOME", "/home/u"}}},
        read,
-       0x278},
+       0x278,
+       bad_line("/home/u/.config/corvane/Corvane.ini")},
       {"a relative XDG_CONFIG_HOME is ignored",
        {"x",
         std::nullopt,
         {{"/home/u/.config/corvane/Corvane.ini", ini}, {"cfg/corvane/Corvane.ini", ""}},
         {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "cfg"}}},
        read,
-       0x278},
+       0x278,
+       bad_line("/home/u/.config/corvane/Corvane.ini")},
       {"the current directory's wins",
        {"x", "", {{"/cfg/corvane/Corvane.ini", ini}}, {{"XDG_CONFIG_HOME", "/cfg"}}},
        "",
-       0x378},
+       0x378,
+       "corvane: settings from Corvane.ini in the current folder; /cfg/corvane/Corvane.ini is "
+       "not read\n"},
       {"neither",
        {"x", std::nullopt, {}, {{"XDG_CONFIG_HOME", "/cfg"}}},
        kNoSettingsWarning,
-       0x378},
+       0x378,
+       "corvane: no settings file: looked for Corvane.ini (in any case of its letters) in the "
+       "current folder and for /cfg/corvane/Corvane.ini\n"},
+      {"neither, and no config folder",
+       {"x", std::nullopt, {}, {}},
+       kNoSettingsWarning,
+       0x378,
+       "corvane: no settings file: looked for Corvane.ini (in any case of its letters) in the "
+       "current folder; with neither XDG_CONFIG_HOME nor HOME set, no config folder\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const SimRun run = Simulate(c.files);
+    std::string err;
+    const SimRun run = Simulate(c.files, {"titles.txt"}, nullptr, &err);
     const std::string banner_end = "Corvane v 2.0\n" + std::string(79, '-') + "\n";
     const size_t after_banner = run.console.find(banner_end) + banner_end.size();
     EXPECT_EQ(run.console.substr(after_banner, c.messages.size()), c.messages);
     EXPECT_EQ(run.settings.PortLPT, c.port);
     EXPECT_EQ(run.disc_title, "x");
+    EXPECT_EQ(err, c.err);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "platform/program_voice.h"
+
 namespace corvane {
 
 MachineTime Preview::LeftAtTitle(size_t index) const {
@@ -23,13 +25,14 @@ Preview MakePreview(const std::vector<std::string>& args, const RunOptions& opti
 
 std::string PreviewText(const Preview& preview, const std::string& how) {
   const size_t titles = preview.run.sent_titles.size();
-  std::string text =
-      "corvane: sending " + std::to_string(titles) + (titles == 1 ? " title" : " titles") + " in " +
+  const std::string summary =
+      "sending " + std::to_string(titles) + (titles == 1 ? " title" : " titles") + " in " +
       std::to_string(preview.report.presses) +
       (preview.report.presses == 1 ? " key press " : " key presses ") +
-      (how.empty() ? "" : how + " ") + "takes " + FormatDuration(preview.report.time) + "\n";
+      (how.empty() ? "" : how + " ") + "takes " + FormatDuration(preview.report.time);
+  std::string text = kCorvane.Message(summary) + "\n";
   for (const std::string& warning : preview.report.warnings) {
-    text += "corvane: warning: " + warning + "\n";
+    text += kCorvane.Warning(warning) + "\n";
   }
   return text;
 }

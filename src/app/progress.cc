@@ -2,6 +2,9 @@
 #include "app/progress.h"
 
 #include <cstdio>
+#include <string>
+
+#include "platform/program_voice.h"
 
 namespace corvane {
 namespace {
@@ -24,9 +27,10 @@ Progress::Progress(std::ostream& terminal, const Preview& preview)
 
 void Progress::OnTitleStart(const RunTitle&) {
   if (started_ == 0) terminal_ << kSaveTitle;
-  terminal_ << "\x1b]2;corvane: title " << started_ + 1 << " of " << preview_.run.sent_titles.size()
-            << ", " << MinutesAndSeconds(preview_.LeftAtTitle(started_)) << " left\x07"
-            << std::flush;
+  const std::string where = "title " + std::to_string(started_ + 1) + " of " +
+                            std::to_string(preview_.run.sent_titles.size()) + ", " +
+                            MinutesAndSeconds(preview_.LeftAtTitle(started_)) + " left";
+  terminal_ << "\x1b]2;" << kCorvane.Message(where) << "\x07" << std::flush;
   ++started_;
 }
 

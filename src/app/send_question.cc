@@ -7,13 +7,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <string>
 #include <string_view>
+
+#include "platform/program_voice.h"
 
 namespace corvane {
 namespace {
 
-constexpr std::string_view kQuestion =
-    "corvane: send anyway? Enter sends, Esc quits without sending: ";
+constexpr std::string_view kQuestion = "send anyway? Enter sends, Esc quits without sending: ";
 /// How long after an Esc the next byte of an escape sequence comes at the latest.
 constexpr int kSequenceGapMs = 50;
 constexpr char kEsc = '\x1b';
@@ -83,7 +85,8 @@ int SkipSequence(int tty, int signals, int first) {
 }  // namespace
 
 SendAnswer AskToSend(int tty) {
-  (void)!write(tty, kQuestion.data(), kQuestion.size());
+  const std::string question = kCorvane.Message(kQuestion);
+  (void)!write(tty, question.data(), question.size());
   SendAnswer answer = SendAnswer::kQuit;
   {
     QuestionMode mode(tty);

@@ -9,16 +9,14 @@
 #include "app/sim_report.h"
 #include "app/sim_vcd.h"
 #include "app/sim_wav.h"
+#include "app/titles_once.h"
+#include "cli/fd_stream.h"
 #include "cli/output_file.h"
-#include "driver/program.h"
-#include "driver/version.h"
 #include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
 namespace {
-
-constexpr const char* kUsage = "Usage: corvane-sim [OPTION]... <SongTitlesFile>";
 
 /// Opens an output that was asked for (none when it was not); false after a message when it
 /// cannot be written.
@@ -27,53 +25,51 @@ bool OpenOutput(const std::optional<std::string>& path, std::ostream& out,
   if (!path) return true;
   file = std::make_unique<OutputFile>(out);
   if (file->Open(*path)) return true;
-  err << "corvane-sim: " << file->error() << "\n";
+  kCorvaneSim.Say(err, file->error());
   return false;
 }
 
 bool CommitOutput(OutputFile* file, std::ostream& err) {
   if (!file || file->Commit()) return true;
-  err << "corvane-sim: " << file->error() << "\n";
+  kCorvaneSim.Say(err, file->error());
   return false;
 }
 
 /// corvane-sim's own options, then the program's usage text as the program writes it.
 void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
-  out << kUsage << "\n"
-      << "Runs corvane on a simulated PC with a virtual MiniDisc deck on its parallel\n"
-         "port and tells what the deck will show, how long sending takes and what will\n"
-         "go wrong.\n\n"
-         "Options:\n";
-  WriteSimOptionHelp(out);
-  out << "\nA FILE of '-' is standard output; the console and the report then go to\n"
+  out << SimCommandLine().Help()
+      << "\nA FILE of '-' is standard output; the console and the report then go to\n"
          "standard error.\n\nThe program's usage:\n";
-  RunOnVirtualDeck({"--help"}, err, nullptr, setup, {}, &out);
+  RunOnVirtualDeck({}, err, nullptr, setup, {}, &out);
 }
 
-int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
-             const SimSetup& setup) {
+int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, const SimSetup& setup,
+             SimTerminals terminals) {
   std::unique_ptr<OutputFile> vcd;
   std::unique_ptr<OutputFile> json;
   std::unique_ptr<OutputFile> wav;
-  const bool titles_given = SendsTitles(options);
-  if (titles_given &&
-      (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err) ||
-       !OpenOutput(options.wav, out, wav, err))) {
+  if (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err) ||
+      !OpenOutput(options.wav, out, wav, err)) {
     return kSimFileError;
   }
-  const bool output_is_file = (vcd && vcd->is_standard_output()) ||
+  const bool console_on_err = (vcd && vcd->is_standard_output()) ||
                               (json && json->is_standard_output()) ||
                               (wav && wav->is_standard_output());
-  std::ostream& console = output_is_file ? err : out;
+  std::ostream& console = console_on_err ? err : out;
   std::optional<VcdWatch> waveform;
   std::optional<WavWatch> sound;
   PortWatches watches;
   if (vcd) watches.Add(waveform.emplace(vcd->stream()));
   if (wav) watches.Add(sound.emplace(wav->stream()));
+  const bool terminal = console_on_err ? terminals.err : terminals.out;
+  const SimSetup on_console = [&](Simulation& sim) {
+    if (setup) setup(sim);
+    sim.SetConsoleIsTerminal(terminal);
+  };
   const SimRun run =
-      RunOnVirtualDeck(options.program_args, err, watches.empty() ? nullptr : &watches, setup,
+      RunOnVirtualDeck(options.program_args, err, watches.empty() ? nullptr : &watches, on_console,
                        options.run, &console);
-  if (!titles_given || run.exit_code == kUsageExitCode) return run.exit_code;
+  if (run.exit_code == kUsageExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
   console << RenderReport(report) << std::flush;
@@ -82,7 +78,7 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
   const bool json_written = CommitOutput(json.get(), err);
   bool wav_written = true;
   if (sound && sound->error()) {
-    err << "corvane-sim: " << *sound->error() << "\n";
+    kCorvaneSim.Say(err, *sound->error());
     wav.reset();  // never committed, so removed
     wav_written = false;
   }
@@ -90,24 +86,22 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err,
   return vcd_written && json_written && wav_written ? run.exit_code : kSimFileError;
 }
 
-}  // namespace
-
-int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  const SimSetup& setup) {
+int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const SimSetup& setup, SimTerminals terminals) {
   const SimOptions options = ParseSimOptions(args);
   if (options.error) {
-    err << "corvane-sim: " << *options.error << "\n"
-        << kUsage << "\nTry 'corvane-sim --help' for more information.\n";
+    SimCommandLine().TellUsageError(err, *options.error);
     return kSimUsageError;
   }
-  if (options.version) {
-    out << VersionText("corvane-sim");
+  if (options.version && !options.help) {
+    out << SimCommandLine().Version();
     return 0;
   }
   // corvane-sim titles from the real files it is given; a caller's setup adds its own.
   DiskFiles disk;
+  FileStore* files = &disk;
   const SimSetup on_disk = [&](Simulation& sim) {
-    sim.ReadFilesFrom(&disk);
+    sim.ReadFilesFrom(files);
     for (const SimStall& stall : options.stalls) {
       sim.ScriptStallInPlay(stall.code, stall.tick,
                             static_cast<MachineTime>(stall.ms * kUnitsPerMillisecond));
@@ -118,11 +112,29 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     WriteHelp(out, err, on_disk);
     return 0;
   }
-  if (options.print_settings) {
-    return RunOnVirtualDeck({kPrintSettingsOption}, err, nullptr, on_disk, options.run, &out)
-        .exit_code;
+  if (options.run.print_settings) {
+    return RunOnVirtualDeck({}, err, nullptr, on_disk, options.run, &out).exit_code;
   }
-  return Simulate(options, out, err, on_disk);
+  // A titles file that can be read only once is read as corvane reads it, so that the two agree.
+  TitlesOnce once(options.program_args);
+  if (!once.problem().empty()) {
+    err << "corvane-sim: " << once.problem() << "\n";
+    return kSimFileError;
+  }
+  files = &once;
+  return Simulate(options, out, err, on_disk, terminals);
+}
+
+}  // namespace
+
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const SimSetup& setup, SimTerminals terminals) {
+  const int exit_code = RunSim(args, out, err, setup, terminals);
+  // A failure of its own was told already; a run that went well must not hide lost output.
+  const std::string failure = WriteFailure(out);
+  if (exit_code != 0 || failure.empty()) return exit_code;
+  err << "corvane-sim: cannot write standard output: " << failure << "\n";
+  return kSimFileError;
 }
 
 }  // namespace corvane

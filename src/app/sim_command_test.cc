@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/fd_stream.h"
 #include "testing/sim_disc.h"
 #include "testing/temp_folder.h"
+#include "testing/unwritable_output.h"
 
 namespace corvane {
 namespace {
@@ -36,11 +38,13 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
   TempFolder folder;
   for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"--vcd"}, "option '--vcd' requires an argument"},
-           {{"--stall", "3", "titles.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
+           {{"--stall", "3", "titles.txt"},
+            "invalid argument '3' for '--stall': not CODE:MS or CODE:MS@TICK, with CODE and TICK "
+            "from 1 and MS above 0 and at most 10000"},
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
            {{"--transmitter", "usb", "titles.txt"},
-            "--transmitter: \"usb\" is not parport, lirc (/dev/lirc0), audio[:PCM] or a LIRC "
-            "device's path"},
+            "invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
+            "audio[:PCM] or a LIRC device's path"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
     const CommandResult got = Command(args);
@@ -51,6 +55,21 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
                            "Try 'corvane-sim --help' for more information.\n");
   }
   EXPECT_EQ(folder.Entries(), 0);
+}
+
+// As corvane does, corvane-sim writes nothing on stdout before a usage error: the banner and the
+// sending line of a run whose --tracks name a track the file lacks are never shown.
+TEST(SimCommandTest, TracksTheFileLacksWriteNothingOnStandardOutput) {
+  const CommandResult got = Command({"--tracks", "7", "titles.txt"});
+  EXPECT_EQ(got.exit_code, kSimUsageError);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "corvane: --tracks: titles.txt has no title for 7\n");
+  // Once the titles are found, what was held comes first, as a whole run writes it.
+  const std::string whole = Command({"titles.txt"}).out;
+  const std::string before_titles = whole.substr(0, whole.find(" MD) Disc\n"));
+  const CommandResult found = Command({"--tracks", "1", "titles.txt"});
+  EXPECT_EQ(found.exit_code, 0) << found.err;
+  EXPECT_EQ(found.out.rfind(before_titles + "  1) A\n", 0), 0u) << found.out;
 }
 
 TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeck) {
@@ -90,13 +109,29 @@ TEST(SimCommandTest, HelpListsItsOwnOptionsThenTheProgramsUsage) {
   EXPECT_EQ(got.out.rfind("Usage: corvane-sim [OPTION]... <SongTitlesFile>\n", 0), 0u);
   const size_t vcd = got.out.find("\n      --vcd FILE  ");
   const size_t json = got.out.find("\n      --json FILE  ");
-  const size_t version = got.out.find("\n      --version  ");
+  const size_t version = got.out.find("\n  -V, --version  ");
   const size_t program = got.out.find("\nParameters: Corvane <SongTitlesFile>\n");
   EXPECT_NE(got.out.find("\n  -h, --help  "), std::string::npos);
   EXPECT_LT(vcd, json);
   EXPECT_LT(json, version);
   EXPECT_LT(version, program);
   EXPECT_NE(program, std::string::npos);
+}
+
+// The options are read once: after "--" a file named like an option is the titles file.
+TEST(SimCommandTest, FileNamedLikeAnOptionAfterDashDashIsTheTitlesFile) {
+  for (const std::string name : {"--help", "--version", "--print-settings", "-h"}) {
+    SCOPED_TRACE(name);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunSimCommand({"--", name}, out, err, [&](Simulation& sim) {
+      sim.AddFile(name, "Disc\r\n1) A\r\n");
+      sim.AddFile("Corvane.ini", "");
+    });
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_NE(out.str().find("The deck will show:\n MD) Disc\n  1) A\n"), std::string::npos)
+        << out.str();
+  }
 }
 
 TEST(SimCommandTest, VersionIsCorvaneSimsOwn) {
@@ -143,6 +178,18 @@ TEST(SimCommandTest, TitlesFileThatCannotBeOpenedExitsWithOneAfterTheProgramsOwn
   EXPECT_EQ(folder.Entries(), 0);
 }
 
+// `corvane-sim /dev/zero` ran for ever with no sign of life; it agrees with corvane now.
+TEST(SimCommandTest, TitlesWithoutEndAreRefusedAsCorvaneRefusesThem) {
+  const CommandResult got = Command({"/dev/zero"});
+  EXPECT_EQ(got.exit_code, kSimFileError);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err.rfind("corvane-sim: /dev/zero: more than the 1 MiB of titles that corvane "
+                          "keeps of a pipe or a device",
+                          0),
+            0u)
+      << got.err;
+}
+
 TEST(SimCommandTest, FileThatCannotBeWrittenStopsBeforeTheRunAndLeavesNothing) {
   TempFolder folder;
   const std::string bad = folder.Path("missing/r.json");
@@ -168,8 +215,8 @@ TEST(SimCommandTest, AStallNamesTheTitleItDamaged) {
   EXPECT_NE(got.out.find(" MD) Disc\n  1) AA\n"), std::string::npos);
 }
 
-// Memory that no read may reach: the error must come where the DOS program met it, after the
-// sending line and its separator.
+// Memory that no read may reach: the error comes where the read meets it, after the sending line
+// and its separator, although the look at the file's start for UTF-8 reads ahead of them.
 TEST(SimCommandTest, ReadErrorOfTheTitlesFileComesAfterTheSendingLine) {
   TempFolder folder;
   std::filesystem::create_symlink("/proc/self/mem", folder.Path("titles.txt"));
@@ -181,6 +228,54 @@ TEST(SimCommandTest, ReadErrorOfTheTitlesFileComesAfterTheSendingLine) {
   EXPECT_NE(result.out.find(sending + std::string(79, '=') + "\n"), std::string::npos)
       << result.out;
   EXPECT_EQ(result.err.rfind("corvane: run-time error: ", 0), 0u) << result.err;
+}
+
+// `corvane-sim t.txt > /dev/full` and `corvane-sim t.txt >&-` exited 0 with no message.
+TEST(SimCommandTest, StandardOutputThatCannotBeWrittenIsNamedWithItsCause) {
+  for (const test::UnwritableOutput& output : test::UnwritableOutputs()) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"titles.txt"}, std::vector<std::string>{"--version"}}) {
+      SCOPED_TRACE(output.name + ", " + args.front());
+      FdStream out(output.open(), true);
+      std::ostringstream err;
+      const int code =
+          RunSimCommand(args, out, err, test::TitlesAndSettings("Disc\r\n1) A\r\n", ""));
+      EXPECT_EQ(code, kSimFileError);
+      EXPECT_EQ(err.str(), "corvane-sim: cannot write standard output: " + output.cause + "\n");
+    }
+  }
+}
+
+// `printf 'Disc \x1b]0;PWN\x07 x\n' > t.txt; corvane-sim t.txt` retitled the terminal's window.
+TEST(SimCommandTest, ConsoleOnATerminalShowsControlBytesAsCorvaneDoes) {
+  const std::string titles = "Disc \x1b]0;PWN\x07 x\r\n1) \x1b[2J\x81\r\n";
+  const std::string shown = " MD) Disc ^[]0;PWN^G x\n  1) ^[[2J \n";  // 0x81: what the deck gets
+  const std::string raw = " MD) Disc \x1b]0;PWN\x07 x\n  1) \x1b[2J\x81\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    SimTerminals terminals;
+    bool console_on_err;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"stdout a terminal", {"titles.txt"}, {true, false}, false, shown},
+      {"stdout a file", {"titles.txt"}, {false, true}, false, raw},
+      {"the console on a terminal's stderr",
+       {"--json", "-", "titles.txt"},
+       {false, true},
+       true,
+       shown},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    std::ostringstream out, err;
+    const int code =
+        RunSimCommand(one.args, out, err, test::TitlesAndSettings(titles, ""), one.terminals);
+    EXPECT_EQ(code, 0) << err.str();
+    const std::string console = one.console_on_err ? err.str() : out.str();
+    EXPECT_NE(console.find(one.console), std::string::npos) << console;
+  }
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "driver/run_options.h"
+#include "platform/program_voice.h"
 
 namespace corvane {
+
+/// The voice of corvane-sim's own messages on stderr.
+inline constexpr ProgramVoice kCorvaneSim{"corvane-sim"};
 
 /// --stall CODE:MS[@TICK]: the machine stalls for MS milliseconds (a decimal) when the CODE-th
 /// play of the run is at its TICK-th tick (by default the 5th, the end of the first start mark).
@@ -26,11 +30,11 @@ struct SimOptions {
   std::optional<std::string> json;  ///< --json FILE: the report for scripts
   std::optional<std::string> wav;   ///< --wav FILE: the run as a sound output plays it
   bool help = false;                ///< --help, -h: the options and the program's usage
-  bool version = false;             ///< --version: the name, the version and the licence
-  bool print_settings = false;      ///< --print-settings: the settings in force, no run
-  RunOptions run;  ///< --tracks LIST, --transmitter DEVICE: what changes in the program's run
-  /// The operands after the options, handed to the program unchanged: the one titles file.
+  bool version = false;             ///< --version, -V: the name, the version and the licence
+  /// --tracks LIST, --transmitter DEVICE, --print-settings: what changes in the program's run.
+  RunOptions run;
   std::vector<SimStall> stalls;  ///< every --stall, in order
+  /// The operand after the options, handed to the program unchanged: the one titles file.
   std::vector<std::string> program_args;
   /// Set for a usage error (an unknown option, an option without its file name, no titles file
   /// or more than one): what to tell, without the program's name.
@@ -40,24 +44,18 @@ struct SimOptions {
 /// The name of an output file that stands for standard output.
 inline constexpr const char* kStandardOutput = "-";
 
-/// Parses the way GNU programs do (getopt_long): options come before the titles file, a value
-/// follows its option as the next argument or after '=' (`--vcd FILE`, `--vcd=FILE`), long
-/// options may be shortened while they stay unambiguous, "--" ends the options, and a later
-/// repetition of an option wins. A value given as the next argument may not begin with '-'
-/// (other than "-" itself), so a forgotten file name is not taken from the next option. With
-/// --help, --version or --print-settings no titles file is needed; "-" as the titles file is
-/// standard input.
+/// Reads the command line as CommandLine does: options come before the titles file, and the
+/// first operand ends them. A value given as the next argument may not begin with '-' (other
+/// than "-" itself), and no value may be empty, so a forgotten file name is not taken from the
+/// next option. With --help, --version or --print-settings no titles file is needed; "-" as the
+/// titles file is standard input.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 /// The stall of "CODE:MS[@TICK]" (CODE and TICK from 1, MS above 0 and at most 10000); nullopt
 /// for anything else.
 std::optional<SimStall> ParseStall(const std::string& text);
 
-/// The option list of --help, one line per option, from the same table the parser reads.
-void WriteSimOptionHelp(std::ostream& out);
-
-/// True when the program is given a titles file, and so sends titles there is a report on; false
-/// when the one operand is one the program answers itself (--help, -h, --version after "--").
-bool SendsTitles(const SimOptions& options);
+/// corvane-sim's command line: its usage line, usage errors, help and version.
+CommandLine SimCommandLine();
 
 }  // namespace corvane

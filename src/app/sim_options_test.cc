@@ -45,15 +45,17 @@ TEST(SimOptionsTest, OptionsComeFirstInEitherFormAndTheTitlesFileGoesToTheProgra
 TEST(SimOptionsTest, UsageErrorsAreToldInGetoptsWords) {
   const std::pair<Args, std::string> cases[] = {
       {{"--vcd"}, "option '--vcd' requires an argument"},
-      {{"--vcd", "--json", "r.json", "t.txt"}, "option '--vcd' requires a file name"},
-      {{"--json", "", "t.txt"}, "option '--json' requires a file name"},
-      {{"--json=", "t.txt"}, "option '--json' requires a file name"},
+      {{"--vcd", "--json", "r.json", "t.txt"}, "option '--vcd' requires an argument"},
+      {{"--json", "", "t.txt"}, "option '--json' requires an argument"},
+      {{"--js=", "t.txt"}, "option '--js' requires an argument"},
       {{"--verbose", "t.txt"}, "unrecognized option '--verbose'"},
       {{"--verbose=3", "t.txt"}, "unrecognized option '--verbose'"},
       {{"-x", "t.txt"}, "invalid option -- 'x'"},
-      {{"--v", "t.txt"}, "option '--v' is ambiguous"},
+      {{"--v", "t.txt"}, "option '--v' is ambiguous; possibilities: '--vcd' '--version'"},
       {{"--help=yes"}, "option '--help' doesn't allow an argument"},
-      {{"--stall", "3", "t.txt"}, "option '--stall' needs CODE:MS or CODE:MS@TICK"},
+      {{"--stall", "3", "t.txt"},
+       "invalid argument '3' for '--stall': not CODE:MS or CODE:MS@TICK, with CODE and TICK from 1 "
+       "and MS above 0 and at most 10000"},
       {{}, "missing titles file"},
       {{"--json", "r.json"}, "missing titles file"},
       {{"a.txt", "b.txt"}, "extra operand 'b.txt'"},
@@ -114,23 +116,34 @@ TEST(SimOptionsTest, TransmitterTakesADeviceForTheRun) {
   EXPECT_EQ(ParseSimOptions({"--transmitter"}).error,
             "option '--transmitter' requires an argument");
   EXPECT_EQ(ParseSimOptions({"--transmitter=", "t.txt"}).error,
-            "option '--transmitter' requires a device");
+            "option '--transmitter' requires an argument");
 }
 
-TEST(SimOptionsTest, HelpAndVersionNeedNoTitlesFileAndOnlyATitlesFileIsSent) {
-  EXPECT_TRUE(ParseSimOptions({"--help"}).help);
-  EXPECT_TRUE(ParseSimOptions({"-h"}).help);
-  EXPECT_TRUE(ParseSimOptions({"--vers"}).version);
-  for (const auto& [args, sends] : std::vector<std::pair<Args, bool>>{{{"t.txt"}, true},
-                                                                      {{"./--help"}, true},
-                                                                      {{"--help"}, false},
-                                                                      {{"--", "-h"}, false},
-                                                                      {{"--", "--version"}, false},
-                                                                      {{"--print-settings"}, false},
-                                                                      {{"--version"}, false}}) {
-    const SimOptions got = ParseSimOptions(args);
+TEST(SimOptionsTest, HelpVersionAndSettingsNeedNoTitlesFileAndAfterDashDashAllIsAFile) {
+  struct Case {
+    Args args;
+    bool help = false, version = false, print_settings = false;
+    Args program_args = {};
+  };
+  const Case cases[] = {
+      {{"--help"}, true},
+      {{"-h", "t.txt"}, true, false, false, {"t.txt"}},
+      {{"--vers"}, false, true},
+      {{"-V"}, false, true},
+      {{"--print-settings"}, false, false, true},
+      {{"./--help"}, false, false, false, {"./--help"}},
+      {{"--", "-h"}, false, false, false, {"-h"}},
+      {{"--", "--version"}, false, false, false, {"--version"}},
+      {{"--json", "r.json", "--", "--print-settings"}, false, false, false, {"--print-settings"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const SimOptions got = ParseSimOptions(c.args);
     EXPECT_EQ(got.error, std::nullopt);
-    EXPECT_EQ(SendsTitles(got), sends) << testing::PrintToString(args);
+    EXPECT_EQ(got.help, c.help);
+    EXPECT_EQ(got.version, c.version);
+    EXPECT_EQ(got.run.print_settings, c.print_settings);
+    EXPECT_EQ(got.program_args, c.program_args);
   }
 }
 

@@ -2,6 +2,9 @@
 #include "app/sim_run.h"
 
 #include <cstdlib>
+#include <optional>
+#include <streambuf>
+#include <string>
 
 #include "deck/virtual_deck.h"
 #include "driver/program.h"
@@ -55,6 +58,49 @@ class PressNotes final : public deck::PressSink {
   bool keep_all_;
 };
 
+/// The console of a run that may yet end in a usage error (--tracks naming a track the titles file
+/// has none of): what the run writes is held until its first title starts or it ends otherwise,
+/// and a usage error drops it, so that nothing reaches the console before one, as with corvane.
+class HeldConsole final : public RunObserver, private std::streambuf {
+ public:
+  explicit HeldConsole(std::ostream& console) : console_(console), stream_(this) {}
+
+  /// The stream the run writes its console to.
+  std::ostream& stream() { return stream_; }
+
+  void OnTitleStart(const RunTitle&) override { Release(); }
+  void OnRunEnd(const RunEnd& end) override {
+    if (end.how != RunEnd::How::kUsageError) Release();
+  }
+
+ private:
+  void Release() {
+    if (!holding_) return;
+    holding_ = false;
+    console_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
+    held_.clear();
+  }
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    if (holding_) {
+      held_.append(text, static_cast<size_t>(size));
+    } else {
+      console_.write(text, size);
+    }
+    return size;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    xsputn(&byte, 1);
+    return c;
+  }
+
+  std::ostream& console_;
+  std::ostream stream_;
+  bool holding_ = true;
+  std::string held_;
+};
+
 void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
   run.disc_title = deck.disc_title();
   run.track_titles = deck.track_titles();
@@ -86,10 +132,14 @@ void PassConfigFolder(Simulation& sim) {
 }
 
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, PortWatch* watch,
-                        const SimSetup& setup, const RunOptions& options, std::ostream* console) {
+                        const SimSetup& setup, const RunOptions& options, std::ostream* console,
+                        RunObserver* observer) {
   SimRun run;
-  Simulation sim(args,
-                 Simulation::Options{.log_ports = false, .log_waits = false, .console = console});
+  std::optional<HeldConsole> held;
+  if (console && options.tracks) held.emplace(*console);
+  Simulation sim(args, Simulation::Options{.log_ports = false,
+                                           .log_waits = false,
+                                           .console = held ? &held->stream() : console});
   if (setup) setup(sim);
   PressNotes presses(run, console == nullptr);
   deck::VirtualDeck deck(&presses);
@@ -99,6 +149,8 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   RunNotes notes(run, sim, console == nullptr, watch);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};
+  if (held) observers.Add(*held);
+  if (observer) observers.Add(*observer);
   run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers, options);
   run.end = sim.now();
   if (watch) watch->Finish(run.end);

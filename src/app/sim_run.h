@@ -112,8 +112,13 @@ inline constexpr size_t kKeptPresses = 100;
 /// deck does. `options` change the run as corvane's options do.
 /// With `console` set, the program's console goes there as the run goes and SimRun::console stays
 /// empty; the run then holds memory bounded by the disc, whatever the length of the titles file.
+/// With `options.tracks` too, the console is held until the titles they name are found (the
+/// banner and the settings' messages), so that a usage error writes nothing there.
+/// With `observer` set, it is told the run as corvane's observers are (corvane-web's progress
+/// and end report).
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
                         PortWatch* watch = nullptr, const SimSetup& setup = {},
-                        const RunOptions& options = {}, std::ostream* console = nullptr);
+                        const RunOptions& options = {}, std::ostream* console = nullptr,
+                        RunObserver* observer = nullptr);
 
 }  // namespace corvane

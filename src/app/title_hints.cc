@@ -5,7 +5,9 @@
 #include <cctype>
 
 #include "app/printable.h"
+#include "charset/title_text.h"
 #include "charset/utf8_text.h"
+#include "driver/text_spaces.h"
 #include "driver/title_line.h"
 
 namespace corvane {
@@ -30,6 +32,16 @@ std::string BadBytes(std::string_view line) {
   return bad;
 }
 
+/// Why `line` is no UTF-8, with the bytes that make it so.
+std::string NotUtf8(std::string_view line) {
+  if (const std::string bad = BadBytes(line); !bad.empty()) {
+    return "holds bytes that are not UTF-8: " + Printable(bad);
+  }
+  const Utf8Span odd = FirstNonTitleCharacter(line);
+  return "holds bytes that are UTF-8 only as a character no title holds: " +
+         Printable(line.substr(odd.offset, odd.length));
+}
+
 void HintNotUtf8(const TitlesNotes& notes, std::vector<std::string>& hints) {
   if (!notes.encoding || notes.encoding->why != TitlesEncoding::Why::kDefault) return;
   if (!notes.any_utf8 || notes.not_utf8_lines.empty() ||
@@ -38,9 +50,8 @@ void HintNotUtf8(const TitlesNotes& notes, std::vector<std::string>& hints) {
   }
   const std::string code_page = CodePageName(notes.encoding->code_page);
   for (const auto& [number, line] : notes.not_utf8_lines) {
-    hints.push_back("line " + std::to_string(number) +
-                    " holds bytes that are not UTF-8: " + Printable(BadBytes(line)) + " in " +
-                    Quoted(line) + "; so the whole file was read in " + code_page +
+    hints.push_back("line " + std::to_string(number) + " " + NotUtf8(line) + " in " + Quoted(line) +
+                    "; so the whole file was read in " + code_page +
                     ", though its other lines are UTF-8: save the file as UTF-8");
   }
 }
@@ -61,6 +72,29 @@ void HintNoPlainForm(const RunTitle& title, const std::string& line,
                   (lost == 1 ? "it" : "them") + " in plain letters");
 }
 
+/// The start of what the deck gets of a long title, quoted.
+std::string Beginning(std::string_view text) {
+  constexpr size_t kShown = 30;
+  return text.size() <= kShown ? Quoted(text) : Quoted(text.substr(0, kShown)) + "...";
+}
+
+/// A title cut for want of room: a line keeps 255 characters, and a title 255 in plain letters.
+void HintCut(const RunTitle& title, std::vector<std::string>& hints) {
+  constexpr size_t kRoom = 255;
+  const std::string gets = ", and the deck gets " + Beginning(title.text) + " (" +
+                           std::to_string(title.text.size()) + " characters): shorten the title";
+  if (title.line_cut > 0) {
+    hints.push_back(Where(title) + ": the line is " + std::to_string(kRoom + title.line_cut) +
+                    " characters long and only its first 255 count: " +
+                    std::to_string(title.line_cut) + " characters of the title are cut" + gets);
+  }
+  if (title.plain_cut > 0) {
+    hints.push_back(Where(title) + ": the title is " + std::to_string(kRoom + title.plain_cut) +
+                    " characters long in plain letters and a title holds 255: " +
+                    std::to_string(title.plain_cut) + " characters are cut" + gets);
+  }
+}
+
 /// The cure for a prefix that belongs to the title: a number of the line's own before it.
 std::string Renumbered(int previous_track, const std::string& line) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string here.
@@ -72,10 +106,10 @@ std::string Renumbered(int previous_track, const std::string& line) {
   return renumbered;
 }
 
-void HintPrefix(const RunTitle& title, const std::string& line, int previous_track,
+void HintPrefix(const RunTitle& title, const std::string& line, int previous_track, bool utf8,
                 std::vector<std::string>& hints) {
   TitleLine parsed;
-  if (!ParseTitleLine(line, parsed) || parsed.Track == 0) return;
+  if (!ParseTitleLine(line, parsed, utf8) || parsed.Track == 0) return;
   const size_t rest = line.size() - parsed.Title.size();
   const bool digit_follows = !parsed.Title.empty() && rest > 0 &&
                              (line[rest - 1] == ')' || line[rest - 1] == '.') &&
@@ -86,9 +120,16 @@ void HintPrefix(const RunTitle& title, const std::string& line, int previous_tra
                      " is read as track " + std::to_string(title.track) + " titled " +
                      Quoted(title.text);
   if (backwards) hint += ", after track " + std::to_string(previous_track);
-  if (previous_track < 255) {
+  // "n." may be a title's own ("1. Allegro"), and so may a number a digit follows; "n)" without
+  // one is a track number as written.
+  const std::string prefix = TrimSpaces(std::string_view(line).substr(0, rest));
+  const bool may_be_own = digit_follows || prefix.back() == '.';
+  if (previous_track < 255 && may_be_own) {
     hint += "; if the number is part of the title, number the line: " +
             Renumbered(previous_track, line);
+  } else if (previous_track < 255) {
+    hint += "; to go on from track " + std::to_string(previous_track) + ", number the line " +
+            Renumbered(previous_track, parsed.Title);
   }
   hints.push_back(hint);
 }
@@ -108,10 +149,11 @@ void TitlesNotesTaker::OnLine(int number, std::string_view line) {
 
 void TitlesNotesTaker::OnTitleEnd(const RunTitle& title) {
   std::vector<std::string> hints;
+  HintCut(title, hints);
   if (title.line == notes_.line_number) {
     const bool utf8 = notes_.encoding && notes_.encoding->code_page == Utf8;
     if (utf8) HintNoPlainForm(title, notes_.line, hints);
-    HintPrefix(title, notes_.line, notes_.previous_track, hints);
+    HintPrefix(title, notes_.line, notes_.previous_track, utf8, hints);
   }
   notes_.previous_track = title.track;
   for (std::string& hint : hints) {

@@ -47,9 +47,11 @@ class TitlesNotesTaker final : public RunObserver {
 
 /// What a user should look at before a real run, each with its line number, what it was read as
 /// and what to do, in this order: the lines that are not UTF-8 in a file read in the default code
-/// page that otherwise is UTF-8; then for each title in the order sent the characters of a
-/// UTF-8 line without a plain form, and a number prefix that is likely the title's own text (a
-/// digit right after it, as in "2.5 Miles Away", or a track number lower than the one before).
+/// page that otherwise is UTF-8; then for each title in the order sent what was cut of it (of a
+/// line beyond its 255 characters, of the plain letters beyond the 255 a title holds), the
+/// characters of a UTF-8 line without a plain form, and a number prefix that is likely the
+/// title's own text (a digit right after it, as in "2.5 Miles Away", or a track number lower
+/// than the one before).
 /// Plain ASCII: other bytes are written \xNN.
 std::vector<std::string> TitleHints(const TitlesNotes& notes);
 

@@ -24,6 +24,12 @@ TEST(TitleHintsTest, LinesThatAreNotUtf8InAFileThatOtherwiseIs) {
             (Texts{"line 3 holds bytes that are not UTF-8: \\xE9 in \"Kaf\\xE9\"; so the whole "
                    "file was read in Win1250, though its other lines are UTF-8: save the file "
                    "as UTF-8"}));
+  // A Win1250 line that is well-formed UTF-8 of characters no title holds (VÝŠKA).
+  EXPECT_EQ(Hints("Disc\r\nP\xC3\xADse\xC5\x88\r\nV\xDD\x8A"
+                  "KA\r\n"),
+            (Texts{"line 3 holds bytes that are UTF-8 only as a character no title holds: "
+                   "\\xDD\\x8A in \"V\\xDD\\x8AKA\"; so the whole file was read in Win1250, "
+                   "though its other lines are UTF-8: save the file as UTF-8"}));
   // A code page that was asked for is no mistake, nor is a file with no UTF-8 at all.
   EXPECT_EQ(Hints(titles, "CSCodePage=Win1250"), Texts{});
   EXPECT_EQ(Hints("Disc\r\nKaf\xE9\r\n"), Texts{});
@@ -38,12 +44,65 @@ TEST(TitleHintsTest, CharactersWithoutAPlainFormAreNamedWithTheirTitleAndLine) {
                    "in \"5 \\xE2\\x82\\xAC\": write it in plain letters"}));
 }
 
+// A regression: a long title was cut without a word, and a UTF-8 line kept 255 bytes, not 255
+// characters ("1) " and 200 'č' reached the deck as 126 characters).
+TEST(TitleHintsTest, EveryCutTitleIsNamedWithWhatWasCut) {
+  std::string c_caron, sharp_s;
+  for (int i = 0; i < 327; ++i) c_caron += "\xC4\x8D";
+  for (int i = 0; i < 200; ++i) sharp_s += "\xC3\x9F";
+  const std::string x30(30, 'x');
+  struct Case {
+    const char* name;
+    std::string titles;
+    Texts hints;
+    std::string track_1;
+  };
+  const Case cases[] = {
+      {"200 letters of UTF-8 fit",
+       "D\n1) " + c_caron.substr(0, 400) + "\n",
+       {},
+       std::string(200, 'c')},
+      {"a UTF-8 line of 330 characters",
+       "D\n1) " + c_caron + "\n",
+       {"track 1, line 2: the line is 330 characters long and only its first 255 count: 75 "
+        "characters of the title are cut, and the deck gets \"" +
+        std::string(30, 'c') + "\"... (252 characters): shorten the title"},
+       std::string(252, 'c')},
+      {"a Win1250 line of 300 bytes",
+       "D\r\n1) " + x30 + std::string(267, '\xE1') + "\r\n",
+       {"track 1, line 2: the line is 300 characters long and only its first 255 count: 45 "
+        "characters of the title are cut, and the deck gets \"" +
+        x30 + "\"... (252 characters): shorten the title"},
+       x30 + std::string(222, 'a')},
+      {"plain letters beyond 255",
+       "D\n1) " + sharp_s + "\n",
+       {"track 1, line 2: the title is 400 characters long in plain letters and a title holds "
+        "255: 145 characters are cut, and the deck gets \"" +
+        std::string(30, 's') + "\"... (255 characters): shorten the title"},
+       std::string(255, 's')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SimRun run = test::SimulateDisc(c.titles, "");
+    EXPECT_EQ(TitleHints(run.titles_notes), c.hints);
+    EXPECT_EQ(run.track_titles.at(1), c.track_1);
+  }
+}
+
 TEST(TitleHintsTest, NumberPrefixesThatAreLikelyTheTitlesOwnText) {
-  EXPECT_EQ(Hints("Disc\r\n1) One\r\n2.5 Miles Away\r\n9) Nine\r\n4) Four\r\n12)Intro\r\n"),
+  EXPECT_EQ(Hints("Disc\r\n1) One\r\n2.5 Miles Away\r\n9) Nine\r\n4. Four\r\n12)Intro\r\n"),
             (Texts{"line 3: \"2.5 Miles Away\" is read as track 2 titled \"5 Miles Away\"; if "
                    "the number is part of the title, number the line: \"2) 2.5 Miles Away\"",
-                   "line 5: \"4) Four\" is read as track 4 titled \"Four\", after track 9; if "
-                   "the number is part of the title, number the line: \"10) 4) Four\""}));
+                   "line 5: \"4. Four\" is read as track 4 titled \"Four\", after track 9; if "
+                   "the number is part of the title, number the line: \"10) 4. Four\""}));
+}
+
+// A regression: a line that numbers its track with "n)" was told to number the line again,
+// "3) 1) Caf\xE9".
+TEST(TitleHintsTest, NumberLowerThanTheOneBeforeIsATrackNumberWhenWrittenSo) {
+  EXPECT_EQ(Hints("Disc\r\n1) One\r\n2) Two\r\n1) Caf\xC3\xA9\r\n"),
+            (Texts{"line 4: \"1) Caf\\xC3\\xA9\" is read as track 1 titled \"Cafe\", after "
+                   "track 2; to go on from track 2, number the line \"3) Caf\\xC3\\xA9\""}));
 }
 
 TEST(TitleHintsTest, LongRunKeepsTheFirstHundredHintsAndCountsTheRest) {

@@ -83,6 +83,8 @@ struct WayOut {
   std::string ini = kIni;
   std::string argument = "titles.txt";
   bool console_is_pipe = false;
+  /// A file the console is written to instead of the terminal or the pipe.
+  const char* console_file = nullptr;
   bool timer_ticks = true;
   /// false: the child stays in the test's session, in a process group of its own, so a stop
   /// signal stops it (a session of its own would be an orphaned process group, which ignores
@@ -115,6 +117,7 @@ struct WayOut {
     options.on_play = [&plays](const PlayRecord& play) { plays.Take(play); };
     options.input_fd = fds.pty_slave;
     options.output_fd = way.console_is_pipe ? fds.console_write : fds.pty_slave;
+    if (way.console_file) options.output_fd = open(way.console_file, O_WRONLY | O_CLOEXEC);
     options.port_device = &device;
     options.timer_ticks = way.timer_ticks;
     HostPlatform host({way.argument}, options);
@@ -253,8 +256,9 @@ TEST_F(WaysOutTest, EveryWayOutLeavesThePortLowAndTheTerminalAsFound) {
                   .cue = " MD) ",
                   .act = Signal(SIGINT),
                   .exit_code = Dos::kBreakExitCode});
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
-                            SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
+  // kill -PIPE was ignored (the run went on to its end, exit 0).
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                            SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
     const bool real_time = signal_number >= SIGRTMIN;  // strsignal's own buffer names those
     ways.push_back({.name = real_time ? "a real-time signal" : strsignal(signal_number),
                     .cue = " MD) ",
@@ -278,6 +282,9 @@ TEST_F(WaysOutTest, EveryWayOutLeavesThePortLowAndTheTerminalAsFound) {
                         fds.console_read = -1;
                       },
                   .exit_code = 128 + SIGPIPE});
+  ways.push_back({.name = "console on a full disk",
+                  .console_file = "/dev/full",
+                  .exit_code = static_cast<int>(Fault::kConsoleFailed)});
   for (const WayOut& way : ways) {
     SCOPED_TRACE(way.name);
     const Outcome outcome = Run(way);

@@ -5,7 +5,6 @@
 #include <unicode/ucnv.h>
 
 #include <memory>
-#include <string_view>
 
 namespace corvane {
 
@@ -65,20 +64,6 @@ std::string CharacterName(UChar32 c) {
   const int32_t n = u_charName(c, U_UNICODE_CHAR_NAME, buffer, sizeof buffer, &status);
   if (U_FAILURE(status) || n <= 0) return {};
   return std::string(buffer, static_cast<size_t>(n));
-}
-
-char PlainLetter(UChar32 c) {
-  const std::string full_name = CharacterName(c);
-  const std::string_view name = full_name;
-  for (const std::string_view prefix : {"LATIN SMALL LETTER ", "LATIN CAPITAL LETTER "}) {
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
-    if (rest.size() < 7 || !rest.substr(1).starts_with(" WITH ")) return 0;
-    const char base = rest[0];
-    if (base < 'A' || base > 'Z') return 0;
-    return prefix[6] == 'S' ? static_cast<char>(base - 'A' + 'a') : base;
-  }
-  return 0;
 }
 
 }  // namespace corvane

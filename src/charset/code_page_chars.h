@@ -22,9 +22,4 @@ bool CodePageCharacters(CodePageId id, CodePageChars& chars, std::string& error)
 /// The Unicode name of `c` ("EURO SIGN"); empty for a character that has none.
 std::string CharacterName(UChar32 c);
 
-/// The plain letter of a Latin letter with a diacritic, as the character's Unicode name tells
-/// it ("LATIN SMALL LETTER L WITH STROKE" gives 'l', "... CAPITAL LETTER A WITH DIAERESIS" 'A');
-/// 0 for every other character, letters without a diacritic (ß, æ) included.
-char PlainLetter(UChar32 c);
-
 }  // namespace corvane

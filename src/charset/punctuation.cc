@@ -41,11 +41,13 @@ char PlainPunctuation(UChar32 c) {
   return found == std::end(kPlainPunctuation) ? '\0' : found->to;
 }
 
-std::string ExpandEllipses(std::string_view text, char marker, size_t limit) {
+std::string ExpandEllipses(std::string_view text, char marker, size_t limit, size_t* cut) {
   size_t length = std::min(text.size(), limit);
   std::string out;
+  size_t taken = 0;
   for (char c : text) {
     if (out.size() >= limit) break;
+    ++taken;
     if (c != marker) {
       out += c;
     } else if (length + 2 <= limit) {
@@ -55,6 +57,7 @@ std::string ExpandEllipses(std::string_view text, char marker, size_t limit) {
       out += '.';
     }
   }
+  if (cut) *cut = text.size() - taken;
   return out;
 }
 

@@ -19,7 +19,8 @@ char PlainPunctuation(UChar32 c);
 
 /// `text` with every `marker` byte (an ellipsis) written "..." as long as the whole text stays
 /// within `limit` characters, from the first to the last, and '.' once it would not; cut to
-/// `limit` characters.
-std::string ExpandEllipses(std::string_view text, char marker, size_t limit);
+/// `limit` characters. `cut`, when given, gets how many characters of `text` (an ellipsis
+/// counting as one) found no room.
+std::string ExpandEllipses(std::string_view text, char marker, size_t limit, size_t* cut = nullptr);
 
 }  // namespace corvane

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "charset/translit.h"
 
+#include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "charset/code_page_chars.h"
@@ -56,31 +58,34 @@ void Transliterate(const TranslitTable& table, std::string& text) {
   for (char& c : text) c = static_cast<char>(table[static_cast<uint8_t>(c)]);
 }
 
-bool BuildPlainText(PlainTextTable& plain, CodePageId source, std::string& error) {
+bool BuildPlainText(PlainTextTable& plain, CodePageId source, const Utf8Translit& translit,
+                    std::string& error) {
   CodePageChars chars;
   if (!CodePageCharacters(source, chars, error)) return false;
-  BuildTranslitTable(plain.table, source, PlainLetters);
+  TranslitTable czech;
+  BuildTranslitTable(czech, source, PlainLetters);
   plain.ellipsis = -1;
-  for (int byte = kFirstHighByte; byte < 256; ++byte) {
-    if (plain.table[byte] != byte) continue;  // a Czech letter, mapped as it always was
-    const UChar32 c = chars[byte];
-    char plain_char = PlainLetter(c);
-    if (plain_char == 0) plain_char = PlainPunctuation(c);
-    if (plain_char != 0) {
-      plain.table[byte] = static_cast<uint8_t>(plain_char);
-    } else if (c == kEllipsis) {
-      plain.ellipsis = byte;
-    }
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string& form = plain.forms[byte];
+    form.assign(1, static_cast<char>(czech[byte]));
+    // Bytes below 0x80 and the Czech letters stay as the table maps them.
+    if (byte < kFirstHighByte || czech[byte] != byte || chars[byte] == U_SENTINEL) continue;
+    if (chars[byte] == kEllipsis) plain.ellipsis = byte;
+    if (std::optional<std::string> plain_form = translit.PlainForm(chars[byte])) form = *plain_form;
   }
   return true;
 }
 
-void ToPlainText(const PlainTextTable& plain, std::string& line) {
-  Transliterate(plain.table, line);
-  if (plain.ellipsis < 0 || line.find(static_cast<char>(plain.ellipsis)) == std::string::npos) {
+void ToPlainText(const PlainTextTable& plain, std::string& text, size_t* cut) {
+  std::string out;
+  for (const char c : text) out += plain.forms[static_cast<uint8_t>(c)];
+  if (plain.ellipsis >= 0 && out.find(static_cast<char>(plain.ellipsis)) != std::string::npos) {
+    text = ExpandEllipses(out, static_cast<char>(plain.ellipsis), kMaxLine, cut);
     return;
   }
-  line = ExpandEllipses(line, static_cast<char>(plain.ellipsis), kMaxLine);
+  if (cut) *cut = out.size() - std::min(out.size(), kMaxLine);
+  out.resize(std::min(out.size(), kMaxLine));
+  text = std::move(out);
 }
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "charset/code_page.h"
+#include "charset/utf8_translit.h"
 
 namespace corvane {
 
@@ -32,22 +33,26 @@ void BuildTranslitTable(TranslitTable& table, CodePageId source, CodePageId targ
 /// Replaces every byte of `text` through `table`.
 void Transliterate(const TranslitTable& table, std::string& text);
 
-/// How the lines of a code page become plain text: the byte table, and the code page's ellipsis
-/// byte, which becomes "..." where the line has room.
+/// How the titles of a code page become plain text: the text each byte becomes, and the code
+/// page's ellipsis byte, which becomes "..." where the title has room.
 struct PlainTextTable {
-  TranslitTable table{};
+  /// The Czech and Slovak letters as BuildTranslitTable maps them to PlainLetters; every other
+  /// character of the code page as the one transliteration writes it (Utf8Translit::PlainForm:
+  /// ß gives "ss", ł "l", a curly quote '\''); the byte itself where it has no plain form (the
+  /// euro sign, the ellipsis) and below 0x80.
+  std::array<std::string, 256> forms;
   /// The ellipsis byte, or -1 when the code page has none.
   int ellipsis = -1;
 };
 
-/// The plain text of `source` (Latin2, Win1250 or Kamenicky): the Czech and Slovak letters as
-/// BuildTranslitTable maps them to PlainLetters, every other Latin letter with a diacritic the
-/// code page holds to its plain letter, and the typographic quotes, dashes and no-break spaces
-/// to their plain forms. False, with `error` set, when ICU lacks the code page's converter.
-bool BuildPlainText(PlainTextTable& plain, CodePageId source, std::string& error);
+/// The plain text of `source` (Latin2, Win1250 or Kamenicky), through `translit`. False, with
+/// `error` set, when ICU lacks the code page's converter.
+bool BuildPlainText(PlainTextTable& plain, CodePageId source, const Utf8Translit& translit,
+                    std::string& error);
 
-/// `line` in plain text: every byte through the table, then each ellipsis as "..." as long as
-/// the line stays within 255 characters, else as '.'.
-void ToPlainText(const PlainTextTable& plain, std::string& line);
+/// `text` in plain text, at most 255 characters: every byte as its form, then each ellipsis as
+/// "..." as long as the text stays within them, else as '.'. `cut`, when given, gets how many
+/// characters of the plain text found no room.
+void ToPlainText(const PlainTextTable& plain, std::string& text, size_t* cut = nullptr);
 
 }  // namespace corvane

@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
 #include "charset/code_page_chars.h"
-#include "charset/punctuation.h"
+#include "charset/utf8_translit.h"
 
 namespace corvane {
 namespace {
@@ -99,16 +100,33 @@ TEST(TranslitTableTest, TransliterateReplacesEveryByte) {
   EXPECT_EQ(text, "1) Pisen Zluty");
 }
 
-PlainTextTable PlainText(CodePageId source) {
-  PlainTextTable plain;
-  std::string error;
-  EXPECT_TRUE(BuildPlainText(plain, source, error)) << error;
-  return plain;
-}
+class PlainTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    translit_ = Utf8Translit::Create(error);
+    ASSERT_NE(translit_, nullptr) << error;
+  }
+
+  PlainTextTable PlainText(CodePageId source) const {
+    PlainTextTable plain;
+    std::string error;
+    EXPECT_TRUE(BuildPlainText(plain, source, *translit_, error)) << error;
+    return plain;
+  }
+
+  std::string Plain(CodePageId source, std::string text) const {
+    ToPlainText(PlainText(source), text);
+    return text;
+  }
+
+  std::unique_ptr<Utf8Translit> translit_;
+};
 
 // The letters come from ICU's code pages and the Kamenicky bytes typed in; where they hold a
-// Czech letter both must agree with the letter tables, or a byte would change its meaning.
-TEST(PlainTextTest, CodePageCharactersAgreeWithTheCzechLetters) {
+// Czech letter, the one transliteration must agree with the letter tables, or a letter would come
+// out otherwise in a UTF-8 file than in a code page.
+TEST_F(PlainTextTest, CodePageCharactersAgreeWithTheCzechLetters) {
   for (CodePageId id : kSources) {
     CodePageChars chars;
     std::string error;
@@ -116,49 +134,89 @@ TEST(PlainTextTest, CodePageCharactersAgreeWithTheCzechLetters) {
     const CodePageLetters& letters = LettersOf(id);
     const CodePageLetters& plain = LettersOf(PlainLetters);
     for (size_t i = 0; i < 15; ++i) {
-      EXPECT_EQ(PlainLetter(chars[static_cast<uint8_t>(letters.lower[i])]), plain.lower[i])
+      EXPECT_EQ(translit_->PlainForm(chars[static_cast<uint8_t>(letters.lower[i])]),
+                std::string(1, plain.lower[i]))
           << int(id) << " letter " << i;
-      EXPECT_EQ(PlainLetter(chars[static_cast<uint8_t>(letters.upper[i])]), plain.upper[i])
+      EXPECT_EQ(translit_->PlainForm(chars[static_cast<uint8_t>(letters.upper[i])]),
+                std::string(1, plain.upper[i]))
           << int(id) << " letter " << i;
     }
   }
 }
 
-TEST(PlainTextTest, OnlyLettersWithADiacriticHaveAPlainLetter) {
-  const std::pair<UChar32, char> cases[] = {
-      {0x00E4, 'a'}, {0x0141, 'L'}, {0x0111, 'd'}, {0x0151, 'o'}, {0x0155, 'r'},
-      {0x00DF, 0},   {0x00E6, 0},   {0x00B5, 0},   {0x00A7, 0},   {'a', 0},
-  };
-  for (const auto& [c, plain] : cases) EXPECT_EQ(PlainLetter(c), plain) << std::hex << c;
-}
-
-TEST(PlainTextTest, ByteTableKeepsWhatIsNoLetterOrPunctuation) {
+TEST_F(PlainTextTest, ByteTableKeepsWhatHasNoPlainForm) {
   const PlainTextTable win1250 = PlainText(Win1250);
-  for (int n = 0; n < 0x80; ++n) ASSERT_EQ(win1250.table[n], n);
-  for (uint8_t kept : {0x80, 0xA7, 0xDF}) EXPECT_EQ(win1250.table[kept], kept);  // € § ß
+  for (int n = 0; n < 0x80; ++n) ASSERT_EQ(win1250.forms[n], std::string(1, char(n)));
+  for (uint8_t kept : {0x80, 0xA7, 0x85}) {  // € § and the ellipsis
+    EXPECT_EQ(win1250.forms[kept], std::string(1, char(kept)));
+  }
+  EXPECT_EQ(win1250.forms[0x81], "\x81");  // no character in Win1250
   EXPECT_EQ(win1250.ellipsis, 0x85);
-  EXPECT_EQ(PlainText(Latin2).table[0xF5], 0xF5);     // §
-  EXPECT_EQ(PlainText(Kamenicky).table[0xE1], 0xE1);  // ß
+  EXPECT_EQ(PlainText(Latin2).forms[0xF5], "\xF5");  // §
   EXPECT_EQ(PlainText(Kamenicky).ellipsis, -1);
 }
 
-TEST(PlainTextTest, EllipsisTakesThreeDotsWhileTheLineHasRoom) {
+// A regression: the code pages knew only the letters with a diacritic, so ß, a letter of every
+// one of them, reached the deck as a space or a '?'.
+TEST_F(PlainTextTest, EveryLetterBecomesWhatItIsInUtf8) {
+  struct Case {
+    CodePageId source;
+    std::string text, plain;
+  };
+  const Case cases[] = {
+      {Win1250,
+       "Stra\xDF"
+       "e Gr\xFC\xDF"
+       "e",
+       "Strasse Grusse"},
+      {Latin2,
+       "Stra\xE1"
+       "e Gr\x81\xE1"
+       "e",
+       "Strasse Grusse"},
+      {Kamenicky,
+       "Stra\xE1"
+       "e Gr\x81\xE1"
+       "e",
+       "Strasse Grusse"},
+      {Win1250, "\xB3\xF3\xB9\xEA \xF5\xFB \xE3\xF0\xFE", "loae ou adt"},  // ł ó ą ę ő ű ă đ ţ
+      {Win1250, "\xAB\xA9 \xAE\xBB \xB1\xD7", "<<(C) (R)>> +/-*"},
+      {Latin2, "\x88\x8B\x8A\xD0\xFB", "loOdu"},     // ł ő Ő đ ű
+      {Kamenicky, "\xE0\xE2\xE3\xE4\xE5", "aGpSs"},  // α Γ π Σ σ of code page 437
+  };
+  for (const Case& c : cases) EXPECT_EQ(Plain(c.source, c.text), c.plain) << c.plain;
+}
+
+TEST_F(PlainTextTest, EllipsisTakesThreeDotsWhileTheLineHasRoom) {
   const PlainTextTable win1250 = PlainText(Win1250);
   struct Case {
     std::string line, plain;
+    size_t cut;
   };
   const Case cases[] = {
-      {"Wait\x85", "Wait..."},
-      {std::string(252, 'x') + "\x85", std::string(252, 'x') + "..."},
-      {std::string(253, 'x') + "\x85", std::string(253, 'x') + "."},
-      {std::string(250, 'x') + "\x85\x85", std::string(250, 'x') + "...."},
-      {std::string(255, 'x'), std::string(255, 'x')},
+      {"Wait\x85", "Wait...", 0},
+      {std::string(252, 'x') + "\x85", std::string(252, 'x') + "...", 0},
+      {std::string(253, 'x') + "\x85", std::string(253, 'x') + ".", 0},
+      {std::string(250, 'x') + "\x85\x85", std::string(250, 'x') + "....", 0},
+      {std::string(255, 'x'), std::string(255, 'x'), 0},
+      {std::string(254, 'x') + "\x85y", std::string(254, 'x') + ".", 1},
   };
   for (const Case& c : cases) {
     std::string line = c.line;
-    ToPlainText(win1250, line);
+    size_t cut = 99;
+    ToPlainText(win1250, line, &cut);
     EXPECT_EQ(line, c.plain) << c.line.size();
+    EXPECT_EQ(cut, c.cut) << c.line.size();
   }
+}
+
+// ß is two letters, so a code page's title can grow beyond what a title holds.
+TEST_F(PlainTextTest, PlainTextBeyond255CharactersIsCutAndCounted) {
+  std::string line(200, '\xDF');
+  size_t cut = 0;
+  ToPlainText(PlainText(Win1250), line, &cut);
+  EXPECT_EQ(line, std::string(255, 's'));
+  EXPECT_EQ(cut, 145u);
 }
 
 }  // namespace

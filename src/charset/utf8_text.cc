@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "charset/utf8_text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "charset/title_text.h"
 
 namespace corvane {
 
@@ -32,6 +36,24 @@ bool IsCutSequence(std::string_view rest) {
   return false;
 }
 
+/// The part of `head` that decides, up to the 0x1A that ends the file and without a sequence cut
+/// off by the end of the look ahead; nothing when it is no well-formed UTF-8.
+std::optional<std::string_view> WellFormedPart(std::string_view head, bool more_follows) {
+  if (const size_t end = head.find(kEndOfFile); end != std::string_view::npos) {
+    head = head.substr(0, end);
+    more_follows = false;
+  }
+  for (size_t at = 0; at < head.size();) {
+    const Utf8Char c = DecodeUtf8(head.substr(at));
+    if (c.length == 0) {
+      if (!more_follows || !IsCutSequence(head.substr(at))) return std::nullopt;
+      return head.substr(0, at);
+    }
+    at += c.length;
+  }
+  return head;
+}
+
 }  // namespace
 
 Utf8Char DecodeUtf8(std::string_view s) {
@@ -56,19 +78,18 @@ Utf8Char DecodeUtf8(std::string_view s) {
   return {value, length};
 }
 
+bool IsWellFormedUtf8(std::string_view head, bool more_follows) {
+  return WellFormedPart(head, more_follows).has_value();
+}
+
 bool ReadsAsUtf8(std::string_view head, bool more_follows) {
-  if (const size_t end = head.find(kEndOfFile); end != std::string_view::npos) {
-    head = head.substr(0, end);
-    more_follows = false;
-  }
-  bool beyond_ascii = false;
-  while (!head.empty()) {
-    const Utf8Char c = DecodeUtf8(head);
-    if (c.length == 0) return more_follows && IsCutSequence(head);
-    beyond_ascii = beyond_ascii || c.length > 1;
-    head.remove_prefix(c.length);
-  }
-  return beyond_ascii;
+  const std::optional<std::string_view> text = WellFormedPart(head, more_follows);
+  if (!text) return false;
+  // A character cut off by the end of the look ahead is beyond ASCII too.
+  head = head.substr(0, head.find(kEndOfFile));
+  const bool beyond_ascii =
+      std::any_of(head.begin(), head.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  return beyond_ascii && FirstNonTitleCharacter(*text).length == 0;
 }
 
 }  // namespace corvane

@@ -19,11 +19,14 @@ struct Utf8Char {
 
 Utf8Char DecodeUtf8(std::string_view text);
 
-/// True when the bytes of a titles file read as UTF-8: they are well-formed UTF-8, up to the
-/// 0x1A that ends a DOS text file, and hold at least one character outside ASCII, so that a
-/// file of ASCII only keeps its code page. `more_follows` says that `head` is only the start
-/// of the file: a sequence cut off at its end then counts as well-formed, unless a 0x1A ended
-/// the file before.
+/// True when the bytes of a titles file are well-formed UTF-8, up to the 0x1A that ends a DOS
+/// text file. `more_follows` says that `head` is only the start of the file: a sequence cut off
+/// at its end then counts as well-formed, unless a 0x1A ended the file before.
+bool IsWellFormedUtf8(std::string_view head, bool more_follows);
+
+/// True when the bytes of a titles file read as UTF-8: IsWellFormedUtf8, at least one
+/// character beyond ASCII (a file of ASCII only keeps its code page), and every character one
+/// that a title holds (see FirstNonTitleCharacter).
 bool ReadsAsUtf8(std::string_view head, bool more_follows);
 
 }  // namespace corvane

@@ -40,15 +40,15 @@ icu::UnicodeString Decode(std::string_view line) {
   return text;
 }
 
-/// One byte per character: the ASCII characters as they are, every ellipsis as "..." where the
-/// line has room for it, every other character as '?'.
-std::string ToAsciiBytes(const icu::UnicodeString& text) {
+/// One byte per character: the ASCII characters as they are, an ellipsis as kEllipsisByte, every
+/// other character as '?'.
+std::string AsciiBytes(const icu::UnicodeString& text) {
   std::string out;
   for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
     const UChar32 c = text.char32At(i);
     out.push_back(c < 0x80 ? static_cast<char>(c) : c == kEllipsisMark ? kEllipsisByte : kNoAscii);
   }
-  return ExpandEllipses(out, kEllipsisByte, kMaxLength);
+  return out;
 }
 
 bool IsAscii(std::string_view line) {
@@ -75,11 +75,28 @@ Utf8Translit::Utf8Translit(std::unique_ptr<icu::Transliterator> transliterator)
 
 Utf8Translit::~Utf8Translit() = default;
 
-std::string Utf8Translit::ToAscii(std::string_view line) const {
-  if (IsAscii(line)) return std::string(line.substr(0, kMaxLength));
+std::string Utf8Translit::ToAscii(std::string_view line, size_t* cut) const {
+  if (IsAscii(line)) {
+    if (cut) *cut = line.size() - std::min(line.size(), kMaxLength);
+    return std::string(line.substr(0, kMaxLength));
+  }
   icu::UnicodeString text = Decode(line);
   transliterator_->transliterate(text);
-  return ToAsciiBytes(text);
+  // Every ellipsis is "..." where the line has room for it.
+  return ExpandEllipses(AsciiBytes(text), kEllipsisByte, kMaxLength, cut);
+}
+
+std::optional<std::string> Utf8Translit::PlainForm(UChar32 c) const {
+  if (c == kEllipsis) return std::nullopt;
+  icu::UnicodeString text(BeforeRules(c));
+  transliterator_->transliterate(text);
+  std::string form;
+  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+    const UChar32 plain = text.char32At(i);
+    if (plain >= 0x80) return std::nullopt;  // the rules know no ASCII form
+    form.push_back(static_cast<char>(plain));
+  }
+  return form;
 }
 
 }  // namespace corvane

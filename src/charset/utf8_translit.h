@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include <unicode/umachine.h>
 #include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
@@ -13,10 +16,12 @@ U_NAMESPACE_END
 
 namespace corvane {
 
-/// Turns a line of a UTF-8 song-titles file into plain ASCII, the only characters the deck's
-/// name entry takes: letters of any script become their Latin letters without diacritics
-/// ("Píseň" gives "Pisen", "Москва" gives "Moskva", kana give romaji). The ICU transliterator
-/// behind it is costly to build, so one object serves a whole run.
+/// The one transliteration of titles into plain ASCII, the only characters the deck's name entry
+/// takes: letters of any script become their Latin letters without diacritics ("Píseň" gives
+/// "Pisen", "Straße" "Strasse", "Москва" "Moskva", kana give romaji). It turns the titles of a
+/// UTF-8 song-titles file, and through PlainForm the characters of the DOS code pages, so that a
+/// letter comes out the same in every encoding. The ICU transliterator behind it is costly to
+/// build, so one object serves a whole run.
 class Utf8Translit {
  public:
   /// The rules the program uses: any script to Latin, then Latin to ASCII.
@@ -32,8 +37,14 @@ class Utf8Translit {
 
   /// The ASCII form of `line`, at most 255 characters. Every byte that is not part of a
   /// well-formed UTF-8 sequence, and every character that has no ASCII form, becomes one '?'.
-  /// A line of ASCII only comes back unchanged.
-  std::string ToAscii(std::string_view line) const;
+  /// A line of ASCII only comes back unchanged. `cut`, when given, gets how many characters of
+  /// the ASCII form found no room.
+  std::string ToAscii(std::string_view line, size_t* cut = nullptr) const;
+
+  /// The ASCII form of the character `c` alone, as ToAscii gives it ("ss" for ß, "(C)" for ©,
+  /// "'" for a curly quote); nothing for a character that has none (the euro sign) and for the
+  /// ellipsis, whose form depends on the room a line has left.
+  std::optional<std::string> PlainForm(UChar32 c) const;
 
  private:
   explicit Utf8Translit(std::unique_ptr<icu::Transliterator> transliterator);

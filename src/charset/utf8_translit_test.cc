@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -89,11 +91,49 @@ TEST_F(Utf8TranslitTest, EllipsisIsOneDotWhereTheLineHasNoRoomForThree) {
   EXPECT_EQ(translit_->ToAscii(x252 + "……"), x252 + "..");
 }
 
-TEST_F(Utf8TranslitTest, ResultKeepsAtMost255Characters) {
+TEST_F(Utf8TranslitTest, ResultKeepsAtMost255CharactersAndCountsTheRest) {
   std::string sharp_s;
-  for (int i = 0; i < 200; ++i) sharp_s += "ß";  // 400 bytes, 800 letters
-  EXPECT_EQ(translit_->ToAscii(sharp_s), std::string(255, 's'));
-  EXPECT_EQ(translit_->ToAscii(std::string(300, 'x')), std::string(255, 'x'));
+  for (int i = 0; i < 200; ++i) sharp_s += "ß";  // 400 bytes, 400 letters
+  size_t cut = 0;
+  EXPECT_EQ(translit_->ToAscii(sharp_s, &cut), std::string(255, 's'));
+  EXPECT_EQ(cut, 145u);
+  EXPECT_EQ(translit_->ToAscii(std::string(300, 'x'), &cut), std::string(255, 'x'));
+  EXPECT_EQ(cut, 45u);
+  EXPECT_EQ(translit_->ToAscii("Píseň", &cut), "Pisen");
+  EXPECT_EQ(cut, 0u);
+}
+
+// The code pages take each character's plain form from here, so a letter is the same in every
+// encoding; what has none keeps its byte there.
+TEST_F(Utf8TranslitTest, PlainFormOfOneCharacter) {
+  const std::pair<UChar32, std::optional<std::string>> cases[] = {
+      {0x00E4, "a"},
+      {0x0141, "L"},
+      {0x0111, "d"},
+      {0x0151, "o"},
+      {0x0155, "r"},
+      {0x00DF, "ss"},
+      {0x1E9E, "SS"},
+      {0x00E6, "ae"},
+      {0x00C6, "AE"},
+      {0x0153, "oe"},
+      {0x00FE, "th"},
+      {0x00F0, "d"},
+      {0x03C6, "ph"},
+      {0x00A9, "(C)"},
+      {0x00BF, "?"},
+      {0x201E, "\""},
+      {0x2013, "-"},
+      {0x00A0, " "},
+      {'a', "a"},
+      {0x20AC, std::nullopt},
+      {0x00A7, std::nullopt},
+      {0x00B5, std::nullopt},
+      {0x2026, std::nullopt},
+  };
+  for (const auto& [c, plain] : cases) {
+    EXPECT_EQ(translit_->PlainForm(c), plain) << std::hex << c;
+  }
 }
 
 TEST(Utf8TranslitCreateTest, UnknownRulesAreAClearError) {

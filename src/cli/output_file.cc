@@ -41,11 +41,34 @@ int CreateTemp(const std::string& path, std::string& name) {
   return -1;
 }
 
+/// The descriptor of this process that `path` names as it is written: /dev/stdin, /dev/stdout,
+/// /dev/stderr, /dev/fd/N, or N under /proc/self/fd, /proc/thread-self/fd or /proc/<pid>/fd of
+/// this process; -1 for any other path. Opening such a name again would make a new open file of
+/// what the descriptor reaches (and truncate a file that it appends to, or fail on a pipe).
+int NamedDescriptor(const std::string& path) {
+  if (path == "/dev/stdin") return STDIN_FILENO;
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/";
+  for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                    std::string("/proc/thread-self/fd/"), own}) {
+    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) continue;
+    const std::string number = path.substr(folder.size());
+    if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(number);
+  }
+  return -1;
+}
+
 /// `path` with every symbolic link at its end followed, as far as the links lead: to the file
-/// they name, or to the name that does not exist yet. False with errno set on a loop or an error.
-bool FollowLinks(const std::string& path, std::string& target) {
+/// they name, or to the name that does not exist yet. A link on the way that names a descriptor
+/// of this process (NamedDescriptor) ends the walk there, with the descriptor in `fd`; -1
+/// otherwise. False with errno set on a loop or an error.
+bool FollowLinks(const std::string& path, std::string& target, int& fd) {
   target = path;
   for (int depth = 0; depth < 40; ++depth) {
+    fd = NamedDescriptor(target);
+    if (fd >= 0) return true;
     struct stat st {};
     if (lstat(target.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISLNK(st.st_mode)) return true;
@@ -57,6 +80,18 @@ bool FollowLinks(const std::string& path, std::string& target) {
   }
   errno = ELOOP;
   return false;
+}
+
+/// Why no temporary file can be made for `target`: the system's reason, and where the folder
+/// exists (procfs, a folder without write access) that it is the folder that takes no new file.
+std::string CannotMakeTemp(const std::string& target, int error) {
+  const std::string folder = FolderOf(target);
+  struct stat st {};
+  if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return std::strerror(error);
+  }
+  return "cannot make its temporary file in " + (folder.empty() ? std::string(".") : folder) +
+         ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -72,38 +107,54 @@ bool OutputFile::Open(const std::string& path) {
     return true;
   }
   if (path.empty() || path.back() == '/') return Fail("not a file name");
-  if (!FollowLinks(path, target_)) return Fail(std::strerror(errno));
+  int fd = -1;
+  if (!FollowLinks(path, target_, fd)) return Fail(std::strerror(errno));
+  if (fd >= 0) return OpenDescriptor(fd);
   struct stat st {};
-  if (stat(target_.c_str(), &st) != 0) return OpenTemp(target_, -1);
+  // The kernel's own walk of the links: it also reaches what a link under /proc leads to.
+  if (stat(path.c_str(), &st) != 0) {
+    return errno == ENOENT ? OpenTemp(target_, -1) : Fail(std::strerror(errno));
+  }
   if (S_ISDIR(st.st_mode)) return Fail(std::strerror(EISDIR));
   if (S_ISREG(st.st_mode)) return OpenTemp(target_, static_cast<int>(st.st_mode & 07777));
-  out_.open(target_, std::ios::binary);
-  if (!out_) return Fail(std::strerror(errno));
+  const int direct = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (direct < 0) return Fail(std::strerror(errno));
+  out_ = std::make_unique<FdStream>(direct, true);
+  return true;
+}
+
+bool OutputFile::OpenDescriptor(int fd) {
+  if (fd == STDOUT_FILENO) {
+    to_standard_output_ = true;
+    return true;
+  }
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (copy < 0) return Fail(std::strerror(errno));
+  out_ = std::make_unique<FdStream>(copy, true);
   return true;
 }
 
 bool OutputFile::OpenTemp(const std::string& target, int mode) {
   std::string temp;
   const int fd = CreateTemp(target, temp);
-  if (fd < 0) return Fail(std::strerror(errno));
+  if (fd < 0) return Fail(CannotMakeTemp(target, errno));
   temp_ = temp;
   temp_slot_ = NoteTempFile(temp_);
-  const bool mode_kept = mode < 0 || fchmod(fd, static_cast<mode_t>(mode)) == 0;
-  close(fd);
-  if (!mode_kept) return Fail(std::strerror(errno));
-  out_.open(temp_, std::ios::binary | std::ios::trunc);
-  if (!out_) return Fail(std::strerror(errno));
+  out_ = std::make_unique<FdStream>(fd, true);
+  if (mode >= 0 && fchmod(fd, static_cast<mode_t>(mode)) != 0) return Fail(std::strerror(errno));
   return true;
 }
 
 bool OutputFile::Commit() {
   if (to_standard_output_) {
-    standard_output_.flush();
-    return standard_output_ ? true : Fail("write failed");
+    const std::string failure = WriteFailure(standard_output_);
+    return failure.empty() || Fail(failure);
   }
-  if (!out_.is_open()) return Fail("not open");
-  out_.close();
-  if (!out_) return Fail("write failed");
+  if (!out_) return Fail("not open");
+  const bool written = out_->Close();
+  const int error = out_->error();
+  out_.reset();
+  if (!written) return Fail(std::strerror(error));
   if (temp_.empty()) return true;
   if (std::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(std::strerror(errno));
   // A signal between the rename and this finds no file of the temporary name to remove.
@@ -120,7 +171,7 @@ bool OutputFile::Fail(const std::string& reason) {
 }
 
 void OutputFile::Discard() {
-  if (out_.is_open()) out_.close();
+  out_.reset();
   if (!temp_.empty()) std::remove(temp_.c_str());
   ForgetTempFile(temp_slot_);
   temp_slot_ = -1;

@@ -1,23 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
+
+#include "cli/fd_stream.h"
 
 namespace corvane {
 
 /// An output file named on the command line, written the way users expect whatever is at the path:
-/// - "-" is standard output;
-/// - a path that exists and is not a regular file (a FIFO, a device, a terminal) is opened and
-///   written directly;
+/// - "-" is standard output, and so is a path that names this process's descriptor 1
+///   (/dev/stdout, /dev/fd/1, /proc/self/fd/1, or a link to one of them);
+/// - a path that names another open descriptor of this process (/dev/stderr, /dev/fd/N,
+///   /proc/self/fd/N) is written through that descriptor, as the shell's ">&N" would: a file that
+///   standard error appends to is appended to, never replaced;
+/// - a path that exists and is not a regular file (a FIFO, a device, a terminal, another process's
+///   pipe under /proc) is opened and written directly;
 /// - a symbolic link is followed, and the file it names is the one written;
 /// - a regular file, or a name that does not exist yet, appears whole or not at all: the text goes
 ///   to a hidden temporary file in the same folder, which Commit renames to the final name; a
 ///   replaced file keeps its permission bits, and a file that is never committed is removed (by
 ///   the signal handlers of temp_file_cleanup.h too).
 /// A folder that does not exist, or a folder at the path itself, is an error of Open, so it is
-/// found before anything runs.
+/// found before anything runs. Every failure names its cause as the system gives it ("No space
+/// left on device").
 class OutputFile {
  public:
   /// `standard_output` is the stream that "-" writes to.
@@ -28,7 +35,9 @@ class OutputFile {
 
   /// Prepares writing to `path`. False, with error() set, when that cannot be done.
   bool Open(const std::string& path);
-  std::ostream& stream() { return to_standard_output_ ? standard_output_ : out_; }
+  std::ostream& stream() { return to_standard_output_ ? standard_output_ : *out_; }
+  /// True for "-" and the paths that name descriptor 1: whatever else the program writes to
+  /// standard output must then go elsewhere.
   bool is_standard_output() const { return to_standard_output_; }
   /// Writes everything out and, for a temporary file, renames it into place. False, with error()
   /// set and any temporary file removed, when a write or the rename failed.
@@ -41,6 +50,8 @@ class OutputFile {
   /// Opens the temporary file beside `target`; a replaced file's permission bits are `mode`, or
   /// the umask's for a new file when `mode` is negative.
   bool OpenTemp(const std::string& target, int mode);
+  /// Writes through a duplicate of this process's descriptor `fd`.
+  bool OpenDescriptor(int fd);
   void Discard();
 
   std::ostream& standard_output_;
@@ -51,7 +62,7 @@ class OutputFile {
   /// Empty when the target is written directly.
   std::string temp_;
   int temp_slot_ = -1;
-  std::ofstream out_;
+  std::unique_ptr<FdStream> out_;
   std::string error_;
 };
 

@@ -2,8 +2,12 @@
 #include "cli/output_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -121,12 +125,16 @@ TEST_F(OutputFileTest, FifoIsWrittenDirectlyAndStaysAFifo) {
 TEST_F(OutputFileTest, PathThatCannotTakeTheFileIsAnErrorOfOpen) {
   fs::create_directory(Path("taken"));
   fs::create_symlink("loop", Path("loop"));
+  fs::create_symlink("/proc/sys/kernel/hostname", Path("kernel"));  // no new file can go there
   const std::pair<std::string, std::string> cases[] = {
       {Path("missing/x.json"), "No such file or directory"},
       {Path("taken"), "Is a directory"},
       {Path("loop"), "Too many levels of symbolic links"},
       {Path("x/"), "not a file name"},
       {"", "not a file name"},
+      {Path("kernel"),
+       "cannot make its temporary file in /proc/sys/kernel/: No such file or directory"},
+      {"/dev/fd/987", "Bad file descriptor"},
   };
   for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path);
@@ -135,7 +143,75 @@ TEST_F(OutputFileTest, PathThatCannotTakeTheFileIsAnErrorOfOpen) {
     EXPECT_EQ(file.error(), "cannot write " + path + ": " + reason);
     EXPECT_FALSE(file.Commit());
   }
-  EXPECT_EQ(Entries(), 2);
+  EXPECT_EQ(Entries(), 3);
+}
+
+// `corvane-titles ok.csv -o /dev/stdout >> log.txt` replaced the log by a renamed temporary file,
+// and `-o /dev/stdout | cat` failed on the pipe: a name of an open descriptor is that descriptor.
+TEST_F(OutputFileTest, PathNamingAnOpenDescriptorIsWrittenThroughIt) {
+  const std::string log = Path("log.txt");
+  std::ofstream(log) << "KEEP\n";
+  const int appending = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+  fs::create_symlink("/dev/fd/" + std::to_string(appending), Path("link-to-fd"));
+  const std::string fd = std::to_string(appending);
+  const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/" + fd;
+  for (const std::string& path :
+       {"/dev/fd/" + fd, "/proc/self/fd/" + fd, own, Path("link-to-fd")}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(Write(path, "appended\n"));
+  }
+  close(appending);
+  EXPECT_EQ(Contents(log), "KEEP\nappended\nappended\nappended\nappended\n");
+  EXPECT_EQ(Entries(), 2);  // the log and the link: no temporary file was made
+
+  ASSERT_TRUE(Write("/dev/fd/" + std::to_string(pipe_ends[1]), "down the pipe"));
+  close(pipe_ends[1]);
+  char buffer[64] = {};
+  EXPECT_EQ(read(pipe_ends[0], buffer, sizeof buffer), 13);
+  close(pipe_ends[0]);
+
+  for (const std::string path : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"}) {
+    SCOPED_TRACE(path);
+    OutputFile file(standard_output_);
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_TRUE(file.is_standard_output());
+    file.stream() << path << ";";
+    EXPECT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(standard_output_.str(), "/dev/stdout;/proc/self/fd/1;/dev/fd/1;");
+}
+
+// A full tmpfs gave "corvane-titles: " and nothing more, corvane-sim only "write failed".
+TEST_F(OutputFileTest, FailedWriteNamesItsCauseAndLeavesTheOldFile) {
+  OutputFile full(standard_output_);
+  ASSERT_TRUE(full.Open("/dev/full"));
+  full.stream() << "titles";
+  EXPECT_FALSE(full.Commit());
+  EXPECT_EQ(full.error(), "cannot write /dev/full: No space left on device");
+
+  // A file size limit makes the temporary file's writes fail as a full disk would.
+  const std::string path = Path("titles.txt");
+  std::ofstream(path) << "old";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::ostringstream standard_output;
+    OutputFile file(standard_output);
+    if (!file.Open(path)) _exit(1);
+    file.stream() << std::string(20000, 'x');
+    if (file.Commit()) _exit(2);
+    _exit(file.error() == "cannot write " + path + ": File too large" ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Contents(path), "old");
+  EXPECT_EQ(Entries(), 1);
 }
 
 }  // namespace

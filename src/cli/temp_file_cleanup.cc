@@ -58,8 +58,11 @@ void ForgetTempFile(int slot) {
 }
 
 void RemoveTempFilesOnSignals() {
-  // An abort ends the program with its files behind it as surely as a signal sent to it does.
-  Install(SIGABRT);
+  // An abort ends the program with its files behind it as surely as a signal sent to it does,
+  // and SIGTRAP and SIGSYS are as easily sent by a user (kill -TRAP) as raised by a fault. The
+  // faults of memory (SIGSEGV, SIGBUS, SIGFPE, SIGILL) are left alone: after one, the list of
+  // paths itself may be what went wrong.
+  for (int signal_number : {SIGABRT, SIGTRAP, SIGSYS}) Install(signal_number);
   for (int signal_number : EndingSignals()) Install(signal_number);
 }
 

@@ -18,7 +18,8 @@ int NoteTempFile(const std::string& path);
 void ForgetTempFile(int slot);
 
 /// Installs a handler for every signal whose default action ends the process, apart from those a
-/// fault raises (SIGSEGV, SIGBUS, ...) and those that cannot be caught (SIGKILL). A signal that is
+/// fault of memory raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL) and those that cannot be caught
+/// (SIGKILL); SIGABRT, SIGTRAP and SIGSYS are taken. A signal that is
 /// ignored at start (nohup) stays ignored. The handler removes the noted files and then ends the
 /// process by the same signal with its default action, so the exit status tells which it was.
 void RemoveTempFilesOnSignals();

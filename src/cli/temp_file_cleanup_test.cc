@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/temp_file_cleanup.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ int StatusOfChildEndedBy(int signal_number, const test::TempFolder& folder) {
   if (pipe(ready) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
+    const rlimit no_core{0, 0};  // SIGQUIT, SIGABRT, SIGTRAP and SIGSYS would dump one
+    setrlimit(RLIMIT_CORE, &no_core);
     RemoveTempFilesOnSignals();
     std::ostringstream standard_output;
     OutputFile file(standard_output);
@@ -44,8 +47,8 @@ int StatusOfChildEndedBy(int signal_number, const test::TempFolder& folder) {
 }
 
 TEST(TempFileCleanupTest, EveryTerminatingSignalRemovesTheTemporaryFileAndStillEndsTheProcess) {
-  for (int signal_number :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, SIGXFSZ, SIGRTMIN}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, SIGXFSZ,
+                            SIGRTMIN, SIGABRT, SIGTRAP, SIGSYS}) {
     SCOPED_TRACE(strsignal(signal_number));
     test::TempFolder folder;
     const int status = StatusOfChildEndedBy(signal_number, folder);

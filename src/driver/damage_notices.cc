@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/program_voice.h"
 #include "remote/key_codes.h"
 
 namespace corvane {
@@ -98,7 +99,7 @@ std::string Instead(const SentCode& code, const CodeJudgement& play) {
 std::vector<std::string> DamageLines(const SentCode& code, int number) {
   std::vector<std::string> lines;
   if (!code.damage) return lines;
-  const std::string head = "corvane: " + Where(code, number) + ": ";
+  const std::string head = kCorvane.Message(Where(code, number)) + ": ";
   const std::vector<CodeJudgement>& plays = code.damage->plays;
   for (size_t i = 0; i + 1 < plays.size(); ++i) {
     lines.push_back(head + Damaged(plays[i]) + ", sent again");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/program_run.h"
 
+#include <cctype>
 #include <set>
 #include <string_view>
 
@@ -11,10 +12,10 @@
 #include "driver/settings_report.h"
 #include "driver/text_spaces.h"
 #include "driver/track_selection.h"
-#include "driver/version.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 #include "remote/key_codes.h"
 #include "remote/transmitter.h"
 
@@ -79,17 +80,14 @@ class Program::Output final : public CodeOutput, public CharacterListener {
   std::optional<size_t> character_;
 };
 
-Program::Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options)
-    : dos_(dos), pc_(pc), observer_(observer), options_(options) {}
+Program::Program(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
+                 const RunOptions& options)
+    : dos_(dos), pc_(pc), err_(err), observer_(observer), options_(options) {}
 
 Program::~Program() = default;
 
 RunEnd::How Program::Run() {
   const Request request = WhatIsAsked();
-  if (request == Request::kVersion) {
-    dos_.Write(VersionText("corvane"));
-    return RunEnd::How::kVersion;
-  }
   if (request == Request::kSettings) {
     PrintSettings();
     return RunEnd::How::kSettings;
@@ -106,9 +104,9 @@ RunEnd::How Program::Run() {
   WriteSeparator(dos_);
   ChooseEncoding(*titles);
   if (options_.tracks) {
-    for (const ReadTitle& title : ChosenTitles(*titles, *options_.tracks)) SendTitle(title);
+    for (const ReadTitle& title : ChosenTitles(*titles, *options_.tracks)) Take(title);
   } else {
-    SendTitles(*titles);
+    while (const std::optional<ReadTitle> title = NextTitle(*titles)) Take(*title);
   }
   StopDeck();
   WriteSeparator(dos_);
@@ -120,25 +118,34 @@ void Program::ApplyTransmitterOption() {
   std::string error;
   const std::optional<TransmitterChoice> choice =
       ParseTransmitterOption(*options_.transmitter, error);
-  if (!choice) throw UsageError{error};
+  if (!choice) {
+    throw UsageError{"invalid argument '" + *options_.transmitter +
+                     "' for '--transmitter': " + error};
+  }
   settings_.Transmitter = choice->text;
   settings_source_.options["TRANSMITTER"] = "--transmitter";
 }
 
 Program::Request Program::WhatIsAsked() const {
-  if (dos_.ParamCount() != 1) return Request::kUsage;
-  // Any other single argument is a file name; a file named like an option takes a path
-  // ("./--help").
-  const std::string arg = dos_.ParamStr(1);
-  if (arg == "--help" || arg == "-h") return Request::kUsage;
-  if (arg == "--version") return Request::kVersion;
-  if (arg == kPrintSettingsOption) return Request::kSettings;
-  return Request::kTitles;
+  if (options_.print_settings) return Request::kSettings;
+  // The one argument is the titles file, also when it is named like an option: the options
+  // were read before, and "--help" here came after "--".
+  return dos_.ParamCount() == 1 ? Request::kTitles : Request::kUsage;
+}
+
+void Program::ReadAllSettings() {
+  ReadSettings(dos_, settings_, &settings_source_, &err_);
+  ApplyTransmitterOption();
+  if (!settings_source_.unreadable.empty()) {
+    std::string why = settings_source_.unreadable_why;
+    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    kCorvane.Say(err_, "cannot read the settings file " + settings_source_.unreadable + ": " + why +
+                           "; the default settings are used");
+  }
 }
 
 void Program::PrintSettings() {
-  ReadSettings(dos_, settings_, &settings_source_);
-  ApplyTransmitterOption();
+  ReadAllSettings();
   for (const std::string& line : SettingsInForce(settings_, settings_source_))
     WriteLine(dos_, line);
 }
@@ -157,8 +164,7 @@ void Program::WriteUsage() {
 }
 
 void Program::SetUp() {
-  ReadSettings(dos_, settings_, &settings_source_);
-  ApplyTransmitterOption();
+  ReadAllSettings();
   observer_.OnSettings(settings_);
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);
   output_ = std::make_unique<Output>(*transmitter_, observer_);
@@ -180,10 +186,11 @@ void Program::ChooseEncoding(TextFile& titles) {
   const TitlesEncoding encoding = EncodingOf(titles);
   observer_.OnEncoding(encoding);
   std::string error;
-  if (encoding.code_page == Utf8) {
-    utf8_ = Utf8Translit::Create(error);
-    if (!utf8_) throw RunTimeError{Fault::kNoTransliterator, error};
-  } else if (!BuildPlainText(plain_, encoding.code_page, error)) {
+  translit_ = Utf8Translit::Create(error);
+  if (!translit_) throw RunTimeError{Fault::kNoTransliterator, error};
+  utf8_ = encoding.code_page == Utf8;
+  if (utf8_) titles.CountUtf8Characters();
+  if (!utf8_ && !BuildPlainText(plain_, encoding.code_page, *translit_, error)) {
     throw RunTimeError{Fault::kNoTransliterator, error};
   }
 }
@@ -197,14 +204,23 @@ TitlesEncoding Program::EncodingOf(TextFile& titles) {
   return {code_page, Why::kDefault};
 }
 
-void Program::SendTitles(TextFile& titles) {
-  while (const std::optional<ReadTitle> title = NextTitle(titles, true)) SendTitle(*title);
+void Program::Take(const ReadTitle& read) {
+  if (!read.beyond_last) {
+    SendTitle(read);
+    return;
+  }
+  dos_.Write("Error - no track after 255, title skipped: ");
+  WriteLine(dos_, read.title.Title);
 }
 
 std::vector<Program::ReadTitle> Program::ChosenTitles(TextFile& titles, const TrackList& chosen) {
   std::vector<ReadTitle> titles_chosen;
   std::set<int> tracks;
-  while (const std::optional<ReadTitle> read = NextTitle(titles, false)) {
+  while (const std::optional<ReadTitle> read = NextTitle(titles)) {
+    if (read->beyond_last) {
+      if (chosen.RunsToTheEnd()) titles_chosen.push_back(*read);
+      continue;
+    }
     tracks.insert(read->title.Track);
     if (chosen.Contains(read->title.Track)) titles_chosen.push_back(*read);
   }
@@ -217,36 +233,37 @@ std::vector<Program::ReadTitle> Program::ChosenTitles(TextFile& titles, const Tr
   return titles_chosen;
 }
 
-std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles, bool tell_skipped) {
+std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles) {
   while (!titles.Eof()) {
-    std::optional<TitleLine> title = ReadTitleLine(titles);
-    if (!title) continue;
-    if (!Number(*title)) {
-      if (tell_skipped) {
-        dos_.Write("Error - no track after 255, title skipped: ");
-        WriteLine(dos_, title->Title);
-      }
-      continue;
+    std::optional<ReadTitle> read = ReadTitleLine(titles);
+    if (!read) continue;
+    if (!Number(read->title)) {
+      read->beyond_last = true;
+      return read;
     }
-    prev_track_ = title->Track;
-    return ReadTitle{*title, lines_read_, titles_read_};
+    prev_track_ = read->title.Track;
+    return read;
   }
   return std::nullopt;
 }
 
-std::optional<TitleLine> Program::ReadTitleLine(TextFile& titles) {
-  std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
-  ++lines_read_;
+std::optional<Program::ReadTitle> Program::ReadTitleLine(TextFile& titles) {
+  const std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
+  ReadTitle read;
+  read.line_cut = titles.LastLineCut();
+  read.line = ++lines_read_;
   observer_.OnLine(lines_read_, line);
+  // The prefix, ';' and the spaces are the line's own: a transliteration could make a number or
+  // a comment of what is neither.
+  if (!ParseTitleLine(line, read.title, utf8_)) return std::nullopt;
+  std::string& text = read.title.Title;
   if (utf8_) {
-    line = utf8_->ToAscii(line);
+    text = translit_->ToAscii(text, &read.plain_cut);
   } else {
-    ToPlainText(plain_, line);
+    ToPlainText(plain_, text, &read.plain_cut);
   }
-  TitleLine title;
-  if (!ParseTitleLine(line, title)) return std::nullopt;
-  ++titles_read_;
-  return title;
+  read.number = ++titles_read_;
+  return read;
 }
 
 bool Program::Number(TitleLine& title) {
@@ -258,7 +275,8 @@ bool Program::Number(TitleLine& title) {
 
 void Program::SendTitle(const ReadTitle& read) {
   const TitleLine& title = read.title;
-  const RunTitle run_title{title.Track, title.Title, read.line, read.number};
+  const RunTitle run_title{title.Track, title.Title,   read.line,
+                           read.number, read.line_cut, read.plain_cut};
   observer_.OnTitleStart(run_title);
   output_->Belong(&run_title);
   WritePrefix(title.Track);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,14 @@ namespace corvane {
 /// released when the object goes.
 class Program {
  public:
-  Program(Dos& dos, Pc& pc, RunObserver& observer, const RunOptions& options = {});
+  /// `err` (stderr) gets what the settings file's console messages leave unsaid.
+  Program(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
+          const RunOptions& options = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  /// Start-up to end. Returns at the program's normal ends (kDone, kUsage, kVersion,
+  /// Start-up to end. Returns at the program's normal ends (kDone, kUsage, kSettings,
   /// kTitlesNotFound); Dos::Stop (Esc, Ctrl-Break, a signal) and RunTimeError leave by
   /// exception, with every code sent so far played completely.
   RunEnd::How Run();
@@ -39,9 +42,8 @@ class Program {
  private:
   class Output;
 
-  /// What the command line asks for: titles to send, the usage text, the version, or the
-  /// settings in force.
-  enum class Request { kTitles, kUsage, kVersion, kSettings };
+  /// What the command line asks for: titles to send, the usage text, or the settings in force.
+  enum class Request { kTitles, kUsage, kSettings };
   Request WhatIsAsked() const;
   /// The transmitter of the options (--transmitter) in place of the setting's, after the settings
   /// file was read; a UsageError when the option names none.
@@ -50,6 +52,9 @@ class Program {
   void WriteUsage();
   /// The settings file's messages, then each setting in force and where it came from.
   void PrintSettings();
+  /// Reads the settings and the transmitter option; a settings file that is there but cannot be
+  /// read, which the console calls not found, is named with its cause on `notices`.
+  void ReadAllSettings();
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
   std::unique_ptr<TextFile> OpenTitles();
@@ -59,22 +64,28 @@ class Program {
   /// file is read in the code page of the setting.
   void ChooseEncoding(TextFile& titles);
   TitlesEncoding EncodingOf(TextFile& titles);
-  /// A title as read from the file: numbered, with its line and its place among the title lines.
+  /// A title as read from the file: numbered, with its line, its place among the title lines and
+  /// what was cut of it (see RunTitle).
   struct ReadTitle {
     TitleLine title;
-    int line;
-    int number;
+    int line = 0;
+    int number = 0;
+    size_t line_cut = 0;
+    size_t plain_cut = 0;
+    /// It would need a track after 255: it is not sent, and a console line says so.
+    bool beyond_last = false;
   };
-  void SendTitles(TextFile& titles);
-  /// The titles of the tracks `chosen` names, in the file's order; a UsageError when an item of
-  /// it selects no title of the file.
+  /// Sends the title, or says that it is skipped for want of a track.
+  void Take(const ReadTitle& read);
+  /// The titles of the tracks `chosen` names, in the file's order, with the titles skipped for
+  /// want of a track where `chosen` runs to the end, as a whole run meets them; a UsageError when
+  /// an item of it selects no title of the file.
   std::vector<ReadTitle> ChosenTitles(TextFile& titles, const TrackList& chosen);
-  /// The next title of the file, numbered; nullopt at its end. A title that would need a track
-  /// after 255 is skipped, with a console line when `tell_skipped`.
-  std::optional<ReadTitle> NextTitle(TextFile& titles, bool tell_skipped);
-  /// The cleaned and parsed line; nullopt for an empty line or a comment. Counts the lines and
-  /// the title lines read.
-  std::optional<TitleLine> ReadTitleLine(TextFile& titles);
+  /// The next title of the file, numbered (or beyond_last); nullopt at its end.
+  std::optional<ReadTitle> NextTitle(TextFile& titles);
+  /// The line cleaned and parsed as read, its title then transliterated; nullopt for an empty
+  /// line or a comment. Counts the lines and the title lines read.
+  std::optional<ReadTitle> ReadTitleLine(TextFile& titles);
   /// Gives an unnumbered title the track after the previous one; false when there is none.
   bool Number(TitleLine& title);
   void SendTitle(const ReadTitle& read);
@@ -84,13 +95,17 @@ class Program {
 
   Dos& dos_;
   Pc& pc_;
+  std::ostream& err_;
   RunObserver& observer_;
   const RunOptions& options_;
   Settings settings_;
   SettingsSource settings_source_;
+  /// The one transliteration of every titles file; for a code page, `plain_` holds its forms of
+  /// the code page's bytes.
+  std::unique_ptr<Utf8Translit> translit_;
   PlainTextTable plain_;
-  /// Set for a UTF-8 titles file; its lines then bypass the byte table.
-  std::unique_ptr<Utf8Translit> utf8_;
+  /// Set for a UTF-8 titles file, whose lines bypass the byte forms.
+  bool utf8_ = false;
   std::unique_ptr<CodeOutput> transmitter_;
   /// The transmitter as the program sends through it, telling the observer of every code.
   std::unique_ptr<Output> output_;

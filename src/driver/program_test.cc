@@ -87,7 +87,7 @@ std::string Sending() {
 }
 
 /// A whole run that reached the end of the titles file, with one console line per title.
-std::string FullRun(std::initializer_list<std::string> title_lines) {
+std::string FullRun(const std::vector<std::string>& title_lines) {
   std::string text = Banner() + Sending();
   for (const std::string& line : title_lines) text += line + "\n";
   return text + Separator();
@@ -155,29 +155,11 @@ TEST(ProgramTest, WrongArgumentCountShowsUsageWithoutReadingSettings) {
   }
 }
 
-TEST(ProgramTest, HelpIsTheUsageAndVersionIsNameVersionCopyrightAndLicence) {
-  const RunResult usage = RunProgram({"Disc\r\n", "bad line\r\n", {}});
-  const struct {
-    std::string arg;
-    std::string console;
-  } cases[] = {
-      {"--help", usage.console},
-      {"-h", usage.console},
-      {"--version", "corvane " CORVANE_VERSION "\nCopyright (C) 2026 The Corvane developers\n"
-                    "License MIT: <https://opensource.org/license/mit/>\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.arg);
-    // A file of that name is no reason to read it: the settings and the titles stay unread.
-    const RunResult run = RunProgram({"Disc\r\n", "bad line\r\n", {c.arg}, {}, c.arg});
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.console, c.console);
-    EXPECT_TRUE(run.codes.empty());
-  }
-}
-
-TEST(ProgramTest, AnyOtherSingleArgumentIsAFileName) {
-  for (const std::string name : {"./--help", "--Help", "-v", "--version=1"}) {
+// The options were read before the program runs, so what it gets after "--" is the titles file,
+// however it is named: a file called "--help" is sent, not taken for the usage text.
+TEST(ProgramTest, ArgumentNamedLikeAnOptionIsTheTitlesFile) {
+  for (const std::string name : {"--help", "-h", "--version", "--print-settings", "./--help",
+                                 "--Help", "-v", "--version=1"}) {
     SCOPED_TRACE(name);
     const RunResult run = RunProgram({"Disc\r\n", "", {name}, {}, name});
     EXPECT_EQ(run.console, FullRun({" MD) Disc"}));
@@ -294,7 +276,7 @@ TEST(ProgramTest, AccentedLettersArriveWithoutDiacritics) {
   EXPECT_EQ(run.codes, RunCodes({TitleCodes({Key(1)}, ExpectedKeybCodes("Pisen"))}));
 }
 
-TEST(ProgramTest, Utf8TitlesAreTransliteratedBeforeTheyAreParsed) {
+TEST(ProgramTest, Utf8TitlesBecomePlainLetters) {
   // "1) Píseň", "Москва", a Latin-1 byte that is no UTF-8, and a comment in Polish.
   const RunResult run =
       RunProgram({"1) P\xC3\xADse\xC5\x88\r\n\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n"
@@ -305,6 +287,39 @@ TEST(ProgramTest, Utf8TitlesAreTransliteratedBeforeTheyAreParsed) {
   EXPECT_EQ(run.codes, RunCodes({TitleCodes({Key(1)}, ExpectedKeybCodes("Pisen")),
                                  TitleCodes({Key(2)}, ExpectedKeybCodes("Moskva")),
                                  TitleCodes({Key(3)}, ExpectedKeybCodes("Caf?"))}));
+}
+
+// A regression: the whole line was transliterated before it was parsed, so an ellipsis became
+// the '.' of a track number and a no-break space let ';' begin a comment.
+TEST(ProgramTest, LineIsParsedAsWrittenAndOnlyItsTitleTransliterated) {
+  struct Case {
+    const char* name;
+    std::string titles, ini;
+    std::vector<std::string> console;
+  };
+  const Case cases[] = {
+      {"a Win1250 ellipsis",
+       "Disc\r\n3\x85 Strike\r\n",
+       "CSCodePage=Win1250\r\n",
+       {" MD) Disc", "  1) 3... Strike"}},
+      {"a UTF-8 ellipsis",
+       "Disc\r\n3\xE2\x80\xA6 Strike\r\n",
+       "",
+       {" MD) Disc", "  1) 3... Strike"}},
+      {"a no-break space before ';'",
+       "Disc\r\n\xA0;x\r\nNext\r\n",
+       "",
+       {" MD) Disc", "  1)  ;x", "  2) Next"}},
+      {"a UTF-8 no-break space before ';'",
+       "Disc\r\n\xC2\xA0;x\r\nNext\r\n",
+       "",
+       {" MD) Disc", "  1)  ;x", "  2) Next"}},
+      {"a prefix stays", "4) \xC5\xBD\r\n", "", {"  4) Z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunProgram({c.titles, c.ini}).console, FullRun(c.console));
+  }
 }
 
 TEST(ProgramTest, ByteOrderMarkMakesAFileUtf8WhateverTheSetting) {
@@ -322,16 +337,17 @@ TEST(ProgramTest, ByteOrderMarkMakesAFileUtf8WhateverTheSetting) {
 }
 
 TEST(ProgramTest, DosCodePagesKeepTheirByteTables) {
-  // The same three bytes in each code page: ED is a letter of Win1250 and of Latin2, C3 one of
-  // Win1250 only (Ă), AD one of Latin2 only (ş); C3 AD is one letter of UTF-8.
+  // The same three bytes in each code page: ED is a letter of Win1250, of Latin2 and of
+  // Kamenicky (φ), C3 one of Win1250 only (Ă), AD one of Latin2 only (ş); C3 AD is one letter
+  // of UTF-8. What has no plain form keeps its byte.
   const struct {
     std::string ini;
     std::string title;
   } cases[] = {
-      {"", "iA\xAD"},                       // í Ă and the soft hyphen in Win1250
-      {"CSCodePage=Latin2\r\n", "Y\xC3s"},  // Ý, a box corner and ş in Latin2
-      {"CSCodePage=Kamenicky\r\n", "\xED\xC3\xAD"},
-      {"CSCodePage=UTF8\r\n", "?i"},  // a lead byte without its trail, then í
+      {"", "iA-"},                                 // í Ă and the soft hyphen in Win1250
+      {"CSCodePage=Latin2\r\n", "Y\xC3s"},         // Ý, a box corner and ş in Latin2
+      {"CSCodePage=Kamenicky\r\n", "ph\xC3\xAD"},  // φ, a box corner and §
+      {"CSCodePage=UTF8\r\n", "?i"},               // a lead byte without its trail, then í
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ini);
@@ -391,9 +407,11 @@ TEST(ProgramTest, ChosenTracksAreSentAsAWholeRunSendsThemThenTheClosingStop) {
     std::string console;
     Codes codes;
   } cases[] = {
-      {"0,2,7-", FullRun({" MD) Disc", "  2) Two", "  7) Seven", "255) Last"}),
+      {"0,2,7-",
+       FullRun({" MD) Disc", "  2) Two", "  7) Seven", "255) Last",
+                "Error - no track after 255, title skipped: More"}),
        RunCodes({disc, two, seven, last})},
-      {"7,2-2", FullRun({"  2) Two", "  7) Seven"}), RunCodes({two, seven})},
+      {"7,2-2,255", FullRun({"  2) Two", "  7) Seven", "255) Last"}), RunCodes({two, seven, last})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tracks);
@@ -406,6 +424,18 @@ TEST(ProgramTest, ChosenTracksAreSentAsAWholeRunSendsThemThenTheClosingStop) {
   }
 }
 
+// A title that would need a track after 255 is on no track, but a selection that runs to the end
+// takes it as a whole run meets it: "0-" is the whole run, console line for console line.
+TEST(ProgramTest, TracksToTheEndKeepTheLinesOfTitlesSkippedAfter255) {
+  const std::string titles = "Disc\r\n255) Last\r\nMore\r\nAgain\r\n3) Three\r\nFour\r\n";
+  const RunResult whole = RunProgram({titles, ""});
+  ASSERT_NE(whole.console.find("title skipped: Again\n  3) Three\n"), std::string::npos)
+      << whole.console;
+  const RunResult all = RunProgram({titles, "", {"titles.txt"}, {}, "titles.txt", Tracks("0-")});
+  EXPECT_EQ(all.console, whole.console);
+  EXPECT_EQ(all.codes, whole.codes);
+}
+
 TEST(ProgramTest, TracksThatSelectNoTitleAreAUsageErrorBeforeAnyCode) {
   const RunResult run = RunProgram(
       {"Disc\r\nOne\r\nTwo\r\n", "", {"titles.txt"}, {}, "titles.txt", Tracks("1,3,5-")});
@@ -416,9 +446,14 @@ TEST(ProgramTest, TracksThatSelectNoTitleAreAUsageErrorBeforeAnyCode) {
 }
 
 TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
+  RunOptions settings;
+  settings.print_settings = true;
   const RunResult run = RunProgram({"Disc\r\n",
                                     "PortLPT=$278\r\nOops\r\ncscodepage = utf-8\r\nportlpt=632\r\n",
-                                    {"--print-settings"}});
+                                    {"titles.txt"},
+                                    {},
+                                    "titles.txt",
+                                    settings});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.codes.empty());
   EXPECT_EQ(run.console, "Error in ini file - on line: 2\n" + Separator() +
@@ -434,10 +469,10 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
                              "ReSetNameModeDelay=0        default\n"
                              "ChangeTitleModeDelay=860    default\n");
 
-  RunOptions lirc;
+  RunOptions lirc = settings;
   lirc.transmitter = "lirc";
-  const RunResult option = RunProgram(
-      {"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {"--print-settings"}, {}, "titles.txt", lirc});
+  const RunResult option =
+      RunProgram({"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {}, {}, "titles.txt", lirc});
   EXPECT_NE(option.console.find(
                 "\nTransmitter=lirc            option --transmitter (the infrared transmitter "
                 "/dev/lirc0)\n"),
@@ -451,8 +486,8 @@ TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
   const RunResult run = RunProgram({"Disc\r\n", "", {"titles.txt"}, {}, "titles.txt", options});
   EXPECT_EQ(run.exit_code, kUsageExitCode);
   EXPECT_EQ(run.err,
-            "corvane: --transmitter: \"usb\" is not parport, lirc (/dev/lirc0), audio[:PCM] or a "
-            "LIRC device's path\n");
+            "corvane: invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
+            "audio[:PCM] or a LIRC device's path\n");
   EXPECT_TRUE(run.codes.empty());
 }
 

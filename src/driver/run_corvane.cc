@@ -5,18 +5,20 @@
 #include "driver/program.h"
 #include "driver/program_run.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 
 namespace corvane {
 
 namespace {
 
 RunEnd ReportRunTimeError(std::ostream& err, const RunTimeError& error) {
-  err << "corvane: run-time error: " << error.message << "\n";
+  kCorvane.Say(err, "run-time error: " + error.message);
   return {RunEnd::How::kRunTimeError, error.exit_code(), 0, error.message, {}};
 }
 
 /// The platform stops with 0 only for an Esc in a title, with its break code for Ctrl-Break and
-/// with the signal's code for a termination (a lost console counts as SIGPIPE).
+/// with the signal's code for a termination (a console that is a pipe without a reader raises
+/// SIGPIPE).
 RunEnd EndOfStop(int exit_code) {
   if (exit_code == 0) return {RunEnd::How::kEsc, 0, 0, {}, {}};
   if (exit_code == Dos::kBreakExitCode) return {RunEnd::How::kBreak, exit_code, 0, {}, {}};
@@ -28,12 +30,12 @@ RunEnd EndOfStop(int exit_code) {
 RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
                   const RunOptions& options) {
   try {
-    Program program(dos, pc, observer, options);
+    Program program(dos, pc, err, observer, options);
     return {program.Run(), 0, 0, {}, {}};
   } catch (const ProgramStop& stop) {
     return EndOfStop(stop.exit_code);
   } catch (const UsageError& error) {
-    err << "corvane: " << error.message << "\n";
+    kCorvane.Say(err, error.message);
     return {RunEnd::How::kUsageError, kUsageExitCode, 0, error.message, {}};
   } catch (const RunTimeError& error) {
     return ReportRunTimeError(err, error);

@@ -18,14 +18,18 @@ namespace corvane {
 struct RunTitle {
   /// The track the title goes to; 0 is the disc title.
   uint8_t track = 0;
-  /// What is typed: the title after the code-page transliteration, exactly as the console
-  /// echoes it (before any character the deck lacks is replaced).
+  /// What is typed: the title after the transliteration, exactly as the console echoes it
+  /// (before any character the deck lacks is replaced).
   std::string_view text;
   /// The title's line in the titles file, 1 for the first line.
   int line = 0;
   /// Its place among the title lines read so far (empty lines and comments are not counted, a
   /// title skipped for want of a track is): 1 for the first.
   int number = 0;
+  /// The characters of the title that are not typed for want of room: those of its line beyond
+  /// the 255 that a line keeps, and those of its plain form beyond the 255 that a title holds.
+  size_t line_cut = 0;
+  size_t plain_cut = 0;
 };
 
 /// One code, told once it has been sent completely.
@@ -69,14 +73,13 @@ struct TitlesEncoding {
 struct RunEnd {
   enum class How {
     kDone,            ///< every title sent and the closing stop
-    kUsage,           ///< the usage text (no titles file, or --help / -h)
-    kVersion,         ///< the version (--version)
+    kUsage,           ///< the usage text (no titles file or more than one, or --help)
     kSettings,        ///< the settings in force (--print-settings)
     kTitlesNotFound,  ///< the titles file could not be opened
     kEsc,             ///< Esc during a title
     kBreak,           ///< Ctrl-Break (Ctrl-C)
-    kSignal,          ///< a termination signal; a console that can no longer be written ends as
-                      ///< SIGPIPE would
+    kSignal,          ///< a termination signal; a console that is a pipe without a reader
+                      ///< ends by SIGPIPE
     kRunTimeError,    ///< the platform failed; the message went to stderr
     kUsageError,      ///< an option asks for what the titles file lacks; before any code
   };

@@ -61,6 +61,7 @@ struct RunSetup {
   std::string ini = "CommandDelay=0\r\n";
   long fail_after = -1;
   void (*script)(Simulation&) = nullptr;
+  RunOptions options = {};
 };
 
 Events EventsOf(const RunSetup& run) {
@@ -73,7 +74,7 @@ Events EventsOf(const RunSetup& run) {
   RunObservers both{&first};
   both.Add(second);
   std::ostringstream err;
-  const int exit_code = RunCorvane(sim.dos(), sim.pc(), err, both);
+  const int exit_code = RunCorvane(sim.dos(), sim.pc(), err, both, run.options);
   EXPECT_EQ(first.events, second.events);
   EXPECT_EQ(first.events.back().find(" exit " + std::to_string(exit_code) + " "), 9u);
   return first.events;
@@ -121,7 +122,7 @@ TEST(RunObserverTest, EveryEndIsToldOnceAndLast) {
   };
   const Case cases[] = {
       {"usage", {.args = {}}, EndEvent(RunEnd::How::kUsage, 0)},
-      {"version", {.args = {"--version"}}, EndEvent(RunEnd::How::kVersion, 0)},
+      {"settings", {.options = {.print_settings = true}}, EndEvent(RunEnd::How::kSettings, 0)},
       {"not found", {.args = {"none.txt"}}, EndEvent(RunEnd::How::kTitlesNotFound, 0)},
       {"Esc",
        {.script = [](Simulation& sim) { sim.ScriptKey(0, Dos::kEsc); }},

@@ -7,7 +7,7 @@ std::optional<TransmitterChoice> ParseTransmitterOption(std::string_view value,
                                                         std::string& error) {
   std::optional<TransmitterChoice> choice = ParseTransmitter(value);
   if (!choice) {
-    error = "--transmitter: \"" + std::string(value) + "\" is not " + TransmitterChoices();
+    error = "not " + TransmitterChoices();
   }
   return choice;
 }

@@ -16,14 +16,18 @@ struct RunOptions {
   /// --tracks: only the titles of these tracks are sent, each exactly as a whole run sends it, and
   /// then the closing stop; the console shows only them. An item that selects no title of the
   /// file is a usage error, found before the first code.
-  std::optional<TrackList> tracks;
+  std::optional<TrackList> tracks = std::nullopt;
   /// --transmitter DEVICE: how the codes reach the deck, in place of the Transmitter setting,
   /// as typed: a value the setting takes (ParseTransmitterOption), else a usage error.
   std::optional<std::string> transmitter = std::nullopt;
+  /// --print-settings: the settings in force and where each came from, in place of the run.
+  /// Without it the program's arguments are the DOS program's: one is the titles file, whatever
+  /// its name, and none or more than one gets the usage text.
+  bool print_settings = false;
 };
 
 /// The transmitter that --transmitter `value` names, as the Transmitter setting reads it; nullopt
-/// with `error` saying what the option takes.
+/// with `error` saying what the option takes ("not parport, lirc ...").
 std::optional<TransmitterChoice> ParseTransmitterOption(std::string_view value, std::string& error);
 
 }  // namespace corvane

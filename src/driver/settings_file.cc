@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "driver/settings_file.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "driver/separator.h"
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
 #include "platform/pc.h"
+#include "platform/program_voice.h"
 #include "platform/transmitters.h"
 
 namespace corvane {
@@ -61,21 +65,30 @@ bool SetTransmitter(const std::string& value, Settings& settings) {
   return true;
 }
 
-bool SetNumber(std::string_view key, uint16_t number, Settings& settings) {
+bool IsKnownKey(std::string_view key) {
+  if (key == "CSCODEPAGE" || key == "TRANSMITTER" || key == "USEKEYBREMOTECODES") return true;
+  return std::any_of(std::begin(kNumberKeys), std::end(kNumberKeys),
+                     [key](const NumberKey& entry) { return entry.key == key; });
+}
+
+/// Why `number` does not fit `key`'s field; empty when it is stored there.
+std::string SetNumber(std::string_view key, uint16_t number, Settings& settings) {
   if (key == "USEKEYBREMOTECODES") {
-    if (number > 1) return false;
+    if (number > 1) return "UseKeybRemoteCodes is 0 or 1, not " + NumberToText(number);
     settings.UseKeybRemoteCodes = number == 1;
-    return true;
+    return {};
   }
   // The PC's own ports: no parallel port sits there, and the codes would reprogram the timer.
-  if (key == "PORTLPT" && Pc::IsSystemPort(number)) return false;
-  for (const NumberKey& entry : kNumberKeys) {
-    if (key == entry.key) {
-      settings.*entry.field = number;
-      return true;
-    }
+  if (key == "PORTLPT" && Pc::IsSystemPort(number)) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "$%X", number);
+    return std::string("PortLPT ") + hex +
+           " is a port of the PC's own timer or interrupt controller, where no parallel port sits";
   }
-  return false;
+  for (const NumberKey& entry : kNumberKeys) {
+    if (key == entry.key) settings.*entry.field = number;
+  }
+  return {};
 }
 
 /// The key of a setting line: the text before its first '=', trimmed.
@@ -83,27 +96,68 @@ std::string KeyOf(std::string_view line) {
   return TrimSpaces(line.substr(0, line.find('=')));
 }
 
+/// Why the value of a number setting is none; `value` as written.
+std::string NoNumber(const std::string& value, const NumberResult& number) {
+  if (value.empty()) return "no value after the \"=\"";
+  if (!number.error) return "the value " + value + " is out of range: 0 to 65535";
+  return "the value \"" + value + "\" is not a number";
+}
+
 /// Applies one setting line, trimmed and upper-cased, that is no comment; `as_written` is the
-/// same line before upper-casing, for a value whose case counts. False for a bad line, which
-/// changes nothing.
-bool ApplySetting(std::string_view line, std::string_view as_written, Settings& settings) {
+/// same line before upper-casing, for a value whose case counts and for the messages. Returns
+/// why a bad line is bad, which changes nothing; empty for a good line.
+std::string ApplySetting(std::string_view line, std::string_view as_written, Settings& settings) {
   const size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return false;
+  if (equals == std::string_view::npos) return "no \"=\" between a key and its value";
   const std::string key = KeyOf(line);
   const std::string value = TrimSpaces(line.substr(equals + 1));
-  if (key == "CSCODEPAGE") return SetCodePage(value, settings);
-  if (key == "TRANSMITTER")
-    return SetTransmitter(TrimSpaces(as_written.substr(equals + 1)), settings);
+  const std::string value_as_written = TrimSpaces(as_written.substr(equals + 1));
+  if (key.empty()) return "no key before the \"=\"";
+  if (!IsKnownKey(key)) return "no setting is named \"" + KeyOf(as_written) + "\"";
+  if (key == "CSCODEPAGE") {
+    if (SetCodePage(value, settings)) return {};
+    return "CSCodePage is Latin2, Win1250, Kamenicky or UTF8, not \"" + value_as_written + "\"";
+  }
+  if (key == "TRANSMITTER") {
+    if (SetTransmitter(value_as_written, settings)) return {};
+    return "Transmitter is " + TransmitterChoices() + ", not \"" + value_as_written + "\"";
+  }
   const NumberResult number = TextToNumber(value);
-  if (key.empty() || number.error || number.value < 0 || number.value > 65535) return false;
+  if (number.error || number.value < 0 || number.value > 65535) {
+    return NoNumber(value_as_written, number);
+  }
   return SetNumber(key, static_cast<uint16_t>(number.value), settings);
 }
 
-void ReportMissingFile(Dos& dos) {
+/// Why a bad line is bad, for stderr: a comment after a value that would be good without it is
+/// named as such, since other formats allow one there.
+std::string WhyBad(std::string_view line, std::string_view as_written, const std::string& why) {
+  const size_t comment = line.find(';');
+  if (comment == std::string_view::npos) return why;
+  Settings scratch;
+  const std::string before = TrimSpaces(line.substr(0, comment));
+  if (!ApplySetting(before, TrimSpaces(as_written.substr(0, comment)), scratch).empty()) {
+    return why;
+  }
+  return "a comment after the value (\"" + TrimSpaces(as_written.substr(comment)) +
+         "\"), which a settings line does not take: put it on a line of its own";
+}
+
+/// Where the settings file was looked for, for stderr.
+std::string WhereLooked(const Dos& dos) {
+  const std::string here =
+      std::string(kSettingsFileName) + " (in any case of its letters) in the current folder";
+  const std::string user = UserSettingsPath(dos);
+  if (user.empty()) return here + "; with neither XDG_CONFIG_HOME nor HOME set, no config folder";
+  return here + " and for " + user;
+}
+
+void ReportMissingFile(Dos& dos, std::ostream* notes) {
   dos.Write("Warning: Ini file \"");
   dos.Write(kSettingsFileName);
   dos.Write("\" not found - using default values.");
   dos.WriteLn();
+  if (notes) kCorvane.Say(*notes, "no settings file: looked for " + WhereLooked(dos));
   WriteSeparator(dos);
 }
 
@@ -113,12 +167,24 @@ void ReportBadLine(Dos& dos, int line_number) {
   dos.WriteLn();
 }
 
-/// The settings file of the current directory in any case of its name, else the user's.
-std::unique_ptr<TextFile> OpenSettings(Dos& dos, std::string& name) {
-  if (auto here = dos.OpenTextIgnoringCase(std::string(kSettingsFileName), &name)) return here;
-  name = UserSettingsPath(dos);
+/// The settings file of the current directory in any case of its name, else the user's. A file
+/// of the current directory that hides the user's is told on `notes`. When none opens,
+/// `unreadable` names the first that is there but cannot be opened.
+std::unique_ptr<TextFile> OpenSettings(Dos& dos, std::string& name, std::ostream* notes,
+                                       std::string& unreadable) {
+  const std::string user = UserSettingsPath(dos);
+  if (auto here = dos.OpenTextIgnoringCase(std::string(kSettingsFileName), &name, &unreadable)) {
+    if (notes && !user.empty() && dos.OpenText(user)) {
+      kCorvane.Say(*notes,
+                   "settings from " + name + " in the current folder; " + user + " is not read");
+    }
+    return here;
+  }
+  name = user;
   if (name.empty()) return nullptr;
-  return dos.OpenText(name);
+  std::unique_ptr<TextFile> file = dos.OpenText(name);
+  if (!file && unreadable.empty() && !dos.OpenProblem(name).empty()) unreadable = name;
+  return file;
 }
 
 }  // namespace
@@ -133,11 +199,16 @@ std::string UserSettingsPath(const Dos& dos) {
   return folder + "/corvane/" + std::string(kSettingsFileName);
 }
 
-void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source) {
-  std::string name;
-  const std::unique_ptr<TextFile> file = OpenSettings(dos, name);
+void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source, std::ostream* notes) {
+  std::string name, unreadable;
+  const std::unique_ptr<TextFile> file = OpenSettings(dos, name, notes, unreadable);
   if (!file) {
-    ReportMissingFile(dos);
+    // A file that is there but cannot be read is named with its cause by the caller instead.
+    ReportMissingFile(dos, unreadable.empty() ? notes : nullptr);
+    if (source && !unreadable.empty()) {
+      source->unreadable = unreadable;
+      source->unreadable_why = dos.OpenProblem(unreadable);
+    }
     return;
   }
   if (source) source->file = name;
@@ -148,8 +219,12 @@ void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source) {
     const std::string line = UpCase(as_written);
     ++line_number;
     if (line.empty() || line.front() == ';') continue;
-    if (!ApplySetting(line, as_written, settings)) {
+    if (const std::string why = ApplySetting(line, as_written, settings); !why.empty()) {
       ReportBadLine(dos, line_number);
+      if (notes) {
+        kCorvane.Say(*notes, name + ": line " + std::to_string(line_number) + ": " +
+                                 WhyBad(line, as_written, why));
+      }
       any_error = true;
     } else if (source) {
       source->lines[KeyOf(line)] = line_number;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ struct SettingsSource {
   /// For every key (upper case) that an option before the titles file set, the option; it wins
   /// over the file.
   std::map<std::string, std::string> options;
+  /// When no settings file was read: one that is there but could not be opened, and why in the
+  /// system's words ("Permission denied"); the console says "not found" for it, as DOS did.
+  std::string unreadable;
+  std::string unreadable_why;
 };
 
 /// The settings file in the user's config folder, read when the current directory has none:
@@ -35,7 +40,11 @@ std::string UserSettingsPath(const Dos& dos);
 /// neither exists, a warning and a separator line; every bad line one error line with its
 /// number and no change, and a file with bad lines one separator line at its end. A file read
 /// without fault writes nothing. A read error once the file is open throws RunTimeError. Where
-/// each setting came from goes to `source`, when given.
-void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source = nullptr);
+/// each setting came from goes to `source`, when given. `notes`, when given (stderr), get one
+/// line after each console message that says more: which file a bad line is in and why it is
+/// bad, where a missing file was looked for; and one line when the current directory's file
+/// hides the user's.
+void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source = nullptr,
+                  std::ostream* notes = nullptr);
 
 }  // namespace corvane

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 
+#include "driver/program.h"
+#include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
+#include "platform/transmitters.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
@@ -21,14 +27,17 @@ std::string ErrorLine(int line) {
 struct Outcome {
   Settings settings;
   std::string console;
+  std::string notes;  ///< what goes to stderr
 };
 
 Outcome ReadFrom(const std::string& file_name, const std::string& bytes) {
   Simulation sim;
   sim.AddFile(file_name, bytes);
   Outcome out;
-  ReadSettings(sim.dos(), out.settings);
+  std::ostringstream notes;
+  ReadSettings(sim.dos(), out.settings, nullptr, &notes);
   out.console = sim.console();
+  out.notes = notes.str();
   return out;
 }
 
@@ -112,6 +121,40 @@ TEST(ReadSettingsTest, EachLineAloneSetsItsFieldOrIsReported) {
   }
 }
 
+// A regression: the console's "Error in ini file - on line: 4" said neither which file nor why.
+// It stays as it is; stderr says both, after it.
+TEST(ReadSettingsTest, EveryBadLineIsExplainedOnStderr) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"PortLPT 888", "no \"=\" between a key and its value"},
+      {"=5", "no key before the \"=\""},
+      {"CommandDelay=", "no value after the \"=\""},
+      {"CommandDelay=-1", "the value -1 is out of range: 0 to 65535"},
+      {"CommandDelay=65536", "the value 65536 is out of range: 0 to 65535"},
+      {"CommandDelay=100 ms", "the value \"100 ms\" is not a number"},
+      {"CommandDelay=100 ;fast",
+       "a comment after the value (\";fast\"), which a settings line does not take: put it on a "
+       "line of its own"},
+      {"CSCodePage=Latin2 ; DOS",
+       "a comment after the value (\"; DOS\"), which a settings line does not take: put it on a "
+       "line of its own"},
+      {"Command Delay=100", "no setting is named \"Command Delay\""},
+      {"Colour=abc", "no setting is named \"Colour\""},
+      {"CSCodePage=852", "CSCodePage is Latin2, Win1250, Kamenicky or UTF8, not \"852\""},
+      {"UseKeybRemoteCodes=2", "UseKeybRemoteCodes is 0 or 1, not 2"},
+      {"PortLPT=64",
+       "PortLPT $40 is a port of the PC's own timer or interrupt controller, where no parallel "
+       "port sits"},
+      {"Transmitter=usb", "Transmitter is " + TransmitterChoices() + ", not \"usb\""},
+  };
+  for (const auto& [line, why] : cases) {
+    SCOPED_TRACE(line);
+    const Outcome out = ReadFrom("CORVANE.INI", "; settings\r\n" + line + "\r\n");
+    EXPECT_EQ(out.console, ErrorLine(2) + kSeparator);
+    EXPECT_EQ(out.notes, "corvane: CORVANE.INI: line 2: " + why + "\n");
+  }
+  EXPECT_EQ(ReadFrom("Corvane.ini", "CommandDelay=1\r\n").notes, "");
+}
+
 TEST(ReadSettingsTest, BadLinesAreNumberedAndTheRestTakesEffect) {
   const Outcome out = ReadFrom("Corvane.ini",
                                "; delays\r\n"
@@ -160,6 +203,38 @@ TEST(ReadSettingsTest, MissingOrEmptyFileKeepsTheDefaults) {
   const Outcome empty = ReadFrom("Corvane.ini", "");
   EXPECT_EQ(empty.settings, Settings{});
   EXPECT_EQ(empty.console, "");
+}
+
+// A settings file that could not be read was reported as "not found", and nothing more: the
+// console keeps DOS's words, stderr names the file and the cause.
+TEST(ReadSettingsTest, FileThatIsThereButCannotBeReadIsNamedWithItsCause) {
+  struct Case {
+    const char* name;
+    std::string folder;  // made where the settings file would be
+    bool absolute;       // named by its whole path
+  };
+  const Case cases[] = {
+      {"in the current directory, in another case", "CORVANE.INI", false},
+      {"in the config folder", "config/corvane/Corvane.ini", true},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    const test::TempFolder folder(test::TempFolder::Use::kAsCurrentDirectory);
+    std::filesystem::create_directories(one.folder);
+    const std::string named = one.absolute ? folder.Path(one.folder) : one.folder;
+    DiskFiles disk;
+    Simulation sim({"missing.txt"});
+    sim.ReadFilesFrom(&disk);
+    sim.SetEnv("XDG_CONFIG_HOME", (folder.path() / "config").string());
+    std::ostringstream err;
+    RunObserver no_observer;
+    RunCorvane(sim.dos(), sim.pc(), err, no_observer);
+    EXPECT_NE(sim.console().find("Warning: Ini file \"Corvane.ini\" not found - using default "
+                                 "values.\n"),
+              std::string::npos);
+    EXPECT_EQ(err.str(), "corvane: cannot read the settings file " + named +
+                             ": is a directory; the default settings are used\n");
+  }
 }
 
 TEST(ReadSettingsTest, FileNamedInOtherCaseIsRead) {

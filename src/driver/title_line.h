@@ -18,7 +18,10 @@ struct TitleLine {
 
 /// True for a title line, with `title` filled in. An empty line (after trimming) or one that
 /// begins with ';' is no title line: false, and `title` is left as it was. A prefix whose number
-/// is not 1 to 255 is no prefix: the whole trimmed line is then the title and `Track` is 0.
-bool ParseTitleLine(std::string_view line, TitleLine& title);
+/// is not 1 to 255 is no prefix: the whole trimmed line is then the title and `Track` is 0. The
+/// line is parsed as read, before any transliteration: its prefix, ';' and spaces are its own.
+/// With `utf8`, the delimiter's position counts UTF-8 characters (a byte that is no continuation
+/// byte begins one), so that a line reads alike in every encoding.
+bool ParseTitleLine(std::string_view line, TitleLine& title, bool utf8 = false);
 
 }  // namespace corvane

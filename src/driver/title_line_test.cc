@@ -78,5 +78,29 @@ TEST(ParseTitleLineTest, CleanedLinesGiveTrackAndTitle) {
   }
 }
 
+// A UTF-8 letter before the delimiter is one character, as the same letter of a code page is one
+// byte, so the line has the same prefix in either.
+TEST(ParseTitleLineTest, Utf8DelimiterPositionCountsCharacters) {
+  struct Case {
+    std::string line;
+    bool utf8;
+    TitleLine expected;
+  };
+  const Case cases[] = {
+      {"1.\xC3\xBC) x", true, {0, "1.\xC3\xBC) x"}},  // "1.ü) x": the ')' is the 4th character
+      {"1.\xFC) x", false, {0, "1.\xFC) x"}},         // the same in Win1250
+      {"1.\xC3\xBC) x", false, {1, "\xC3\xBC) x"}},   // its bytes put the ')' 5th
+      {"\xC3\xBC.\xC3\xBC) x", true, {0, "\xC3\xBC.\xC3\xBC) x"}},
+      {"12) \xC5\x88", true, {12, "\xC5\x88"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TitleLine got;
+    ASSERT_TRUE(ParseTitleLine(c.line, got, c.utf8));
+    EXPECT_EQ(got.Track, c.expected.Track);
+    EXPECT_EQ(got.Title, c.expected.Title);
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/track_list.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace corvane {
@@ -22,7 +23,7 @@ std::optional<int> ParseTrack(std::string_view text) {
 
 std::optional<TrackList> TrackList::Parse(std::string_view text, std::string& error) {
   if (text.empty()) {
-    error = std::string("--tracks needs a list of tracks, ") + kExample;
+    error = std::string("a list of tracks is needed, ") + kExample;
     return std::nullopt;
   }
   TrackList list;
@@ -37,8 +38,10 @@ std::optional<TrackList> TrackList::Parse(std::string_view text, std::string& er
     if (dash != std::string_view::npos)
       last = open ? kLastTrack : ParseTrack(item.substr(dash + 1));
     if (!first || !last || *last < *first) {
-      error = "--tracks: \"" + std::string(item) + "\" is not a track from 0 to " +
-              std::to_string(kLastTrack) + " or a range of them, " + kExample;
+      const std::string what =
+          item == text ? std::string("not") : std::string("'").append(item).append("' is not");
+      error = what + " a track from 0 to " + std::to_string(kLastTrack) + " or a range of them, " +
+              kExample;
       return std::nullopt;
     }
     list.ranges_.push_back({*first, *last, open});
@@ -75,6 +78,10 @@ bool TrackList::Contains(int track) const {
     if (track >= range.first && track <= range.last) return true;
   }
   return false;
+}
+
+bool TrackList::RunsToTheEnd() const {
+  return std::any_of(ranges_.begin(), ranges_.end(), [](const Range& range) { return range.open; });
 }
 
 std::vector<std::string> TrackList::Unmatched(const std::set<int>& file_tracks) const {

@@ -58,9 +58,9 @@ void EnterTitleByCharModes(Dos& dos, CodeOutput& out, uint16_t mode_delay, std::
   for (size_t index = 0; index < title.size(); ++index) {
     const char ch = title[index];
     if (listener) listener->OnCharacter(index);
-    EchoAndPollKeyboard(dos, ch);
     CodeText code = DeckChars.CodeOf(ch);
     CharMode mode = DeckChars.ModeOf(ch);
+    EchoAndPollKeyboard(dos, ch, code.empty() ? '?' : ch);
     if (code.empty()) {
       code = DeckChars.CodeOf('?');
       mode = DeckChars.ModeOf('?');

@@ -5,8 +5,8 @@
 
 namespace corvane {
 
-void EchoAndPollKeyboard(Dos& dos, char ch) {
-  dos.Write(std::string_view(&ch, 1));
+void EchoAndPollKeyboard(Dos& dos, char ch, char on_deck) {
+  dos.WriteEcho(ch, on_deck);
   while (dos.KeyPressed()) {
     if (dos.ReadKey() == Dos::kEsc) dos.Stop(0);
   }

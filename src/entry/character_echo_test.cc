@@ -12,7 +12,7 @@ namespace {
 TEST(EchoAndPollKeyboardTest, ReadsEveryWaitingKeyAfterTheEcho) {
   Simulation sim;
   for (uint8_t key : {uint8_t{'x'}, uint8_t{0}, uint8_t{59}, uint8_t{'y'}}) sim.ScriptKey(0, key);
-  EchoAndPollKeyboard(sim.dos(), '\xE1');
+  EchoAndPollKeyboard(sim.dos(), '\xE1', ' ');
   EXPECT_EQ(sim.console(), "\xE1");
   EXPECT_FALSE(sim.dos().KeyPressed());
 }
@@ -21,7 +21,7 @@ TEST(EchoAndPollKeyboardTest, EscAmongWaitingKeysStopsWithZeroAtTheEsc) {
   Simulation sim;
   for (uint8_t key : {uint8_t{'x'}, Dos::kEsc, uint8_t{'y'}}) sim.ScriptKey(0, key);
   try {
-    EchoAndPollKeyboard(sim.dos(), 'A');
+    EchoAndPollKeyboard(sim.dos(), 'A', 'A');
     FAIL() << "Esc did not stop the program";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.exit_code, 0);
@@ -35,7 +35,7 @@ TEST(EchoAndPollKeyboardTest, EscAmongWaitingKeysStopsWithZeroAtTheEsc) {
 TEST(EchoAndPollKeyboardTest, AKeyScriptedLaterIsNotWaitedFor) {
   Simulation sim;
   sim.ScriptKey(Ms(1), Dos::kEsc);
-  EchoAndPollKeyboard(sim.dos(), 'A');
+  EchoAndPollKeyboard(sim.dos(), 'A', 'A');
   EXPECT_EQ(sim.now(), 0);
 }
 

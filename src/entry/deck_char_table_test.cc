@@ -15,7 +15,8 @@ struct KeyRow {
   char upper, lower, number, symbol;
 };
 
-// The deck's keys as the deck's manual lists them.
+// The deck's keys and what each types in each mode, written out apart from the program's table,
+// so that a slip in either shows.
 constexpr KeyRow kKeys[] = {
     {"101110011110", 'A', 'a', 0, 0},   {"011110011110", 'B', 'b', 0, 0},
     {"111110011110", 'C', 'c', 0, 0},   {"110110011110", 'D', 'd', 0, 0},

@@ -12,6 +12,11 @@ bool IsTypedAsItself(uint8_t b) {
   return (b >= 0x20 && b <= 0x5A) || (b >= 0x5F && b <= 0x7A);
 }
 
+/// The character the keyboard codes type for `ch`.
+char TypedFor(char ch) {
+  return IsTypedAsItself(static_cast<uint8_t>(ch)) ? ch : ' ';
+}
+
 }  // namespace
 
 CodeText CharBitsCode(uint8_t b) {
@@ -24,8 +29,7 @@ CodeText CharBitsCode(uint8_t b) {
 }
 
 CodeText KeybCode(char ch) {
-  const auto b = static_cast<uint8_t>(ch);
-  CodeText code = CharBitsCode(IsTypedAsItself(b) ? b : uint8_t{' '});
+  CodeText code = CharBitsCode(static_cast<uint8_t>(TypedFor(ch)));
   code.Append(KeybCodeSuffix);
   return code;
 }
@@ -35,7 +39,7 @@ void EnterTitleByKeybCodes(Dos& dos, CodeOutput& out, std::string_view title,
   for (size_t index = 0; index < title.size(); ++index) {
     const char ch = title[index];
     if (listener) listener->OnCharacter(index);
-    EchoAndPollKeyboard(dos, ch);
+    EchoAndPollKeyboard(dos, ch, TypedFor(ch));
     out.SendCode(KeybCode(ch).view());
   }
 }

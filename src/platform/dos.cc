@@ -5,6 +5,7 @@
 
 #include "platform/conversions.h"
 #include "platform/program_exit.h"
+#include "platform/terminal_text.h"
 
 namespace corvane {
 
@@ -12,8 +13,17 @@ void Dos::Write(std::string_view text) {
   // A termination noted before the write stops the program first: the console never shows a
   // character that the deck will not get.
   CheckTermination();
-  DoWrite(text);
+  if (DoConsoleIsTerminal()) {
+    DoWrite(VisibleOnTerminal(text));
+  } else {
+    DoWrite(text);
+  }
   CheckStops();
+}
+
+void Dos::WriteEcho(char ch, char on_deck) {
+  const bool shown_otherwise = DoConsoleIsTerminal() && static_cast<uint8_t>(ch) >= 0x80;
+  Write(std::string_view(shown_otherwise ? &on_deck : &ch, 1));
 }
 
 void Dos::WriteNumber(int64_t value, int width) {
@@ -77,9 +87,15 @@ std::unique_ptr<TextFile> Dos::OpenText(const std::string& name) {
   return std::make_unique<TextFile>(std::make_unique<CheckedSource>(*this, std::move(source)));
 }
 
-std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name, std::string* opened) {
+std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name, std::string* opened,
+                                                    std::string* unreadable) {
   if (opened) *opened = name;
+  if (unreadable) unreadable->clear();
+  const auto note_problem = [&](const std::string& tried) {
+    if (unreadable && unreadable->empty() && !OpenProblem(tried).empty()) *unreadable = tried;
+  };
   if (auto exact = OpenText(name)) return exact;
+  note_problem(name);
   std::vector<std::string> names = DoListDirectory();
   std::sort(names.begin(), names.end());
   const std::string wanted = UpCase(name);
@@ -89,6 +105,7 @@ std::unique_ptr<TextFile> Dos::OpenTextIgnoringCase(const std::string& name, std
       if (opened) *opened = candidate;
       return file;
     }
+    note_problem(candidate);
   }
   return nullptr;
 }

@@ -27,12 +27,19 @@ class Dos {
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
 
-  /// Writes the bytes unchanged, with no line end; they show at once. A Ctrl-Break noted before
+  /// Writes the bytes unchanged, with no line end; they show at once. On a console that is a
+  /// terminal (ConsoleIsTerminal) a title must not drive it, so every control byte shows as a
+  /// stand-in there (VisibleOnTerminal). A Ctrl-Break noted before
   /// the end of the write stops the program there (exit code 255, after "^C"); so does a
   /// termination (see TakeTermination), silently, and one noted before the write stops the
   /// program without writing.
   void Write(std::string_view text);
   void WriteLn() { Write("\n"); }
+  /// Writes the echo of a title character as Write does: `ch` itself, byte for byte, except on a
+  /// terminal, which would show a character beyond ASCII as something else than the titles file
+  /// meant (a terminal in UTF-8 shows a lone code-page byte as garbage): there it shows
+  /// `on_deck`, what the deck gets for it.
+  void WriteEcho(char ch, char on_deck);
   /// `value` right-aligned in a field of `width` characters (0: no leading spaces).
   void WriteNumber(int64_t value, int width);
 
@@ -65,9 +72,14 @@ class Dos {
   /// Opens `name` as DOS would, ignoring the case of its letters: the file of exactly that name
   /// when it can be opened, else the first (in byte order) of the current directory whose name
   /// differs from it only in the case of its letters. nullptr when none can be opened. The name
-  /// of the file opened goes to `opened`, when given.
+  /// of the file opened goes to `opened`, when given; when none opens, `unreadable` (when given)
+  /// gets the name of the first of them that is there but cannot be opened (OpenProblem), or "".
   std::unique_ptr<TextFile> OpenTextIgnoringCase(const std::string& name,
-                                                 std::string* opened = nullptr);
+                                                 std::string* opened = nullptr,
+                                                 std::string* unreadable = nullptr);
+  /// Why the file `name`, which OpenText could not open, cannot be opened although it is there,
+  /// in the system's words; empty when there is no such file.
+  std::string OpenProblem(const std::string& name) { return DoOpenProblem(name); }
 
  private:
   class CheckedSource;
@@ -79,6 +91,9 @@ class Dos {
   void CheckTermination();
 
   virtual void DoWrite(std::string_view text) = 0;
+  /// Whether the console is a terminal, which the public writes show control bytes on as
+  /// stand-ins.
+  virtual bool DoConsoleIsTerminal() const { return false; }
   virtual bool DoKeyPressed() = 0;
   /// Called only when a key is waiting or the platform can wait for one.
   virtual uint8_t DoReadKey() = 0;
@@ -94,6 +109,7 @@ class Dos {
   /// The names of the entries of the current directory, in any order.
   virtual std::vector<std::string> DoListDirectory() = 0;
   virtual std::string DoGetEnv(const std::string& name) const = 0;
+  virtual std::string DoOpenProblem(const std::string& /*name*/) { return {}; }
   /// Called at every point where a termination is looked for: the platform may stop the process
   /// here for the user (Ctrl-Z) and return once it is continued. The timed player never comes
   /// here, so a code is never cut.

@@ -18,6 +18,9 @@ class FileStore {
   virtual std::unique_ptr<ByteSource> Open(const std::string& name) = 0;
   /// The names of the entries of the current directory, in any order.
   virtual std::vector<std::string> ListDirectory() = 0;
+  /// Why `name`, which Open could not open, cannot be opened although it is there, in the
+  /// system's words ("Permission denied", "Is a directory"); empty when there is no such file.
+  virtual std::string OpenProblem(const std::string& /*name*/) { return {}; }
 };
 
 }  // namespace corvane

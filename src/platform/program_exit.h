@@ -34,6 +34,7 @@ enum class Fault {
   kNoTransliterator = 7,   ///< ICU could not build the UTF-8 transliterator or a code page
   kNoTransmitter = 8,      ///< the infrared transmitter is missing or unusable; nothing was sent
   kTransmitterFailed = 9,  ///< the infrared transmitter refused a code
+  kConsoleFailed = 10,     ///< the console could not be written (a full disk, an I/O error)
 };
 
 /// Thrown for a run-time error. main writes "corvane: run-time error: <message>" on stderr and

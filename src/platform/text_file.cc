@@ -90,6 +90,9 @@ bool TextFile::Eof() {
 
 std::string TextFile::ReadLine() {
   std::string line;
+  size_t characters = 0;
+  bool keeping = true;  // whether the character the byte belongs to is kept
+  last_line_cut_ = 0;
   for (;;) {
     const int c = Peek();
     if (c < 0 || c == kEndOfFile) return line;
@@ -99,7 +102,12 @@ std::string TextFile::ReadLine() {
       if (Peek() == kLf) Take();
       return line;
     }
-    if (line.size() < kMaxLine) line.push_back(static_cast<char>(c));
+    if (!utf8_ || (c & 0xC0) != 0x80) {  // the byte begins a character
+      keeping = characters < kMaxLine;
+      if (keeping) ++characters;
+      if (!keeping) ++last_line_cut_;
+    }
+    if (keeping && line.size() < kMaxUtf8Line) line.push_back(static_cast<char>(c));
   }
 }
 

@@ -27,11 +27,15 @@ std::unique_ptr<ByteSource> MemorySource(std::string bytes, long fail_after = -1
 
 /// A text file read line by line with the DOS rules: a CR or a lone LF ends a line, an LF right
 /// after a CR belongs to that line end, a 0x1A byte or the physical end ends the file. Of each
-/// line the first 255 bytes are kept and the rest is skipped, so memory stays the same whatever
-/// the length of a line. A read error throws RunTimeError (kReadError).
+/// line the first 255 characters are kept and the rest is skipped, so memory stays the same
+/// whatever the length of a line. A character is a byte, or in a UTF-8 file (CountUtf8Characters)
+/// a byte that is no UTF-8 continuation byte (0x80 to 0xBF) with the continuation bytes after it.
+/// A read error throws RunTimeError (kReadError).
 class TextFile {
  public:
   static constexpr size_t kMaxLine = 255;
+  /// The most bytes a line keeps when its characters are UTF-8's: four for each.
+  static constexpr size_t kMaxUtf8Line = 4 * kMaxLine;
   /// The most that Head can look ahead.
   static constexpr size_t kMaxHead = 64 * 1024;
 
@@ -48,6 +52,11 @@ class TextFile {
   bool Eof();
   /// The next line, without its line end. At the end of the file: the empty text.
   std::string ReadLine();
+  /// From the next line on, the 255 characters of a line are UTF-8's.
+  void CountUtf8Characters() { utf8_ = true; }
+  /// How many characters of the line read last were skipped for want of room; 0 for a whole
+  /// line.
+  size_t LastLineCut() const { return last_line_cut_; }
 
  private:
   /// The next byte without taking it, or -1 at the physical end.
@@ -64,6 +73,8 @@ class TextFile {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;
+  bool utf8_ = false;
+  size_t last_line_cut_ = 0;
 };
 
 }  // namespace corvane

@@ -51,6 +51,38 @@ TEST(TextFileTest, KeepsThe255FirstCharactersAndSkipsTheRest) {
   EXPECT_EQ(ReadAll(std::string(4095, 'z') + "\r\nnext"), (Lines{std::string(255, 'z'), "next"}));
 }
 
+// A regression: a UTF-8 line kept 255 bytes, so 200 'č' (400 bytes) reached the deck as 127.
+TEST(TextFileTest, Utf8LinesKeep255CharactersAndCountWhatIsCut) {
+  std::string c_caron;
+  for (int i = 0; i < 300; ++i) c_caron += "\xC4\x8D";  // č
+  struct Case {
+    const char* name;
+    std::string line;
+    bool utf8;
+    std::string kept;
+    size_t cut;
+  };
+  const Case cases[] = {
+      {"300 two-byte letters", "1) " + c_caron, true, "1) " + c_caron.substr(0, 2 * 252), 48},
+      {"the same as bytes", "1) " + c_caron, false, "1) " + c_caron.substr(0, 252), 348},
+      {"a whole line", "\xC4\x8D", true, "\xC4\x8D", 0},
+      {"ASCII", std::string(300, 'a'), true, std::string(255, 'a'), 45},
+      {"a cut four-byte letter", std::string(254, 'a') + "\xF0\x9F\x98\x80" + "\xF0\x9F\x98\x80",
+       true, std::string(254, 'a') + "\xF0\x9F\x98\x80", 1},
+      {"continuation bytes without end", std::string(2000, '\x80'), true, std::string(1020, '\x80'),
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFile file(MemorySource(c.line + "\r\nnext\r\n"));
+    if (c.utf8) file.CountUtf8Characters();
+    EXPECT_EQ(file.ReadLine(), c.kept);
+    EXPECT_EQ(file.LastLineCut(), c.cut);
+    EXPECT_EQ(file.ReadLine(), "next");
+    EXPECT_EQ(file.LastLineCut(), 0u);
+  }
+}
+
 /// Hands out one byte per read, as a slow pipe may.
 class OneByteSource final : public ByteSource {
  public:

@@ -24,20 +24,11 @@ std::optional<TransmitterChoice> ByWord(const TransmitterRow& row, std::string_v
                            std::string(row.word) + ":" + std::string(device)};
 }
 
-/// "a, b or c", in lines of at most `width` characters (0: one line) broken before an item.
-std::string Listed(const std::vector<std::string_view>& items, size_t width,
-                   std::string_view comma = ", ", std::string_view last = " or ") {
+/// "a, b or c".
+std::string Listed(const std::vector<std::string_view>& items) {
   std::string text;
-  size_t line_start = 0;
   for (size_t i = 0; i < items.size(); ++i) {
-    std::string joint(i == 0 ? "" : i + 1 == items.size() ? last : comma);
-    if (width > 0 && i > 0 && text.size() + joint.size() + items[i].size() - line_start > width) {
-      while (!joint.empty() && joint.back() == ' ') joint.pop_back();
-      text += joint + "\n";
-      line_start = text.size();
-      joint.clear();
-    }
-    text += joint;
+    if (i > 0) text += i + 1 == items.size() ? " or " : ", ";
     text += items[i];
   }
   return text;
@@ -58,19 +49,19 @@ std::optional<TransmitterChoice> ParseTransmitter(std::string_view text,
   return std::nullopt;
 }
 
-std::string TransmitterChoices(std::span<const TransmitterRow> rows, size_t width) {
+std::string TransmitterChoices(std::span<const TransmitterRow> rows) {
   std::vector<std::string_view> items;
   for (const TransmitterRow& row : rows) items.push_back(row.help);
   for (const TransmitterRow& row : rows) {
     if (!row.path_help.empty()) items.push_back(row.path_help);
   }
-  return Listed(items, width);
+  return Listed(items);
 }
 
-std::string TransmitterWords(std::span<const TransmitterRow> rows, size_t width) {
-  std::vector<std::string_view> words;
-  for (const TransmitterRow& row : rows) words.push_back(row.word);
-  return Listed(words, width, ", ", ", ");
+std::string TransmitterWords(std::span<const TransmitterRow> rows) {
+  std::string text;
+  for (const TransmitterRow& row : rows) text += (text.empty() ? "" : ", ") + std::string(row.word);
+  return text;
 }
 
 std::string TransmitterName(const TransmitterChoice& choice) {

@@ -121,14 +121,11 @@ struct TransmitterChoice {
 std::optional<TransmitterChoice> ParseTransmitter(
     std::string_view text, std::span<const TransmitterRow> rows = kTransmitters);
 
-/// "parport, lirc (/dev/lirc0) or a LIRC device's path": every row's help, and the path. With a
-/// `width`, broken into lines of at most that many characters at the spaces between items.
-std::string TransmitterChoices(std::span<const TransmitterRow> rows = kTransmitters,
-                               size_t width = 0);
+/// "parport, lirc (/dev/lirc0) or a LIRC device's path": every row's help, and the path.
+std::string TransmitterChoices(std::span<const TransmitterRow> rows = kTransmitters);
 
-/// "parport, lirc": the rows' words, broken into lines as TransmitterChoices breaks them.
-std::string TransmitterWords(std::span<const TransmitterRow> rows = kTransmitters,
-                             size_t width = 0);
+/// "parport, lirc": the rows' words.
+std::string TransmitterWords(std::span<const TransmitterRow> rows = kTransmitters);
 
 /// The transmitter as messages name it: its row's noun and its device ("the infrared
 /// transmitter /dev/lirc0").

@@ -24,7 +24,7 @@ struct ReceiverTolerance {
 /// is somewhere among decoders like these; which one, nobody can ask it.
 /// - "half-unit": each piece within half a unit of its length, as the kernel's SIRC decoder
 ///   takes them (tight on the start mark, loose on the one-unit pieces);
-/// - "quarter": within a quarter of its length, as a deck's documentation states;
+/// - "quarter": within a quarter of its length, the margin a deck takes a piece within;
 /// - "lenient": within 30 %, as the most lenient decoders in use.
 std::span<const ReceiverTolerance> JudgingReceivers();
 

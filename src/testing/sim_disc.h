@@ -29,7 +29,7 @@ inline SimRun SimulateDisc(const std::string& titles, const std::string& ini,
   if (vcd) waveform.emplace(*vcd);
   SimRun run = RunOnVirtualDeck({"titles.txt"}, err, waveform ? &*waveform : nullptr,
                                 TitlesAndSettings(titles, ini));
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str().find("run-time error"), std::string::npos) << err.str();
   return run;
 }
 

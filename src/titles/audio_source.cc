@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
+#include "titles/file_name.h"
 #include "titles/source_file.h"
 
 namespace corvane::titles {
@@ -52,7 +52,7 @@ bool IsAudioFileName(const std::string& path) {
 }
 
 AudioTags ReadAudioTags(const std::string& path) {
-  if (!std::ifstream(path, std::ios::binary)) ReadWholeFile(path);  // throws with the reason
+  CheckRegularFile(path);  // a FIFO named like an audio file must not hold the program
   // The audio properties tell a real file from one that only has the right suffix.
   TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
   if (file.isNull() || file.tag() == nullptr || file.audioProperties() == nullptr ||
@@ -65,16 +65,19 @@ AudioTags ReadAudioTags(const std::string& path) {
 }
 
 Album ReadAudioFiles(const std::vector<std::string>& paths, const std::string& source,
-                     Notices& notices) {
+                     Notices& notices, bool in_given_order) {
   std::vector<AudioTags> tags;
-  for (const std::string& path : paths) tags.push_back(ReadAudioTags(path));
+  for (const std::string& path : paths) {
+    tags.push_back(ReadAudioTags(path));
+    if (tags.back().track <= 0) tags.back().track = TrackOfFileName(path).number;
+  }
   std::vector<size_t> order(paths.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  const bool numbered = EveryFileNumbered(tags);
+  const bool numbered = EveryFileNumbered(tags) && !in_given_order;
   if (numbered) {
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return tags[a].track < tags[b].track; });
-  } else if (!paths.empty()) {
+  } else if (!paths.empty() && !in_given_order) {
     notices.push_back((source.empty() ? paths.front() : source) +
                       ": not every file has a track number; the files are numbered in the order " +
                       (source.empty() ? "given" : "of their names"));
@@ -89,26 +92,35 @@ Album ReadAudioFiles(const std::vector<std::string>& paths, const std::string& s
     const int number = numbered ? one.track : static_cast<int>(position) + 1;
     const std::string entry =
         source.empty() ? path : std::filesystem::path(path).filename().string();
-    album.tracks.push_back(
-        {number, one.title.empty() ? CleanText(FileStem(path)) : one.title, one.artist, entry});
+    album.tracks.push_back({number, one.title.empty() ? FileNameTitle(path, one.track) : one.title,
+                            one.artist, entry});
   }
   if (album.artist.empty()) album.artist = CommonArtist(tags);
   return album;
 }
 
-Album ReadAudioFolder(const std::string& path, Notices& notices) {
+Album ReadAudioFolder(const std::string& path, Notices& notices, bool in_given_order) {
   std::vector<std::string> files;
   std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(path, error)) {
-    const std::string name = item.path().filename().string();
-    if (name.front() != '.' && item.is_regular_file(error) && IsAudioFileName(name)) {
-      files.push_back(item.path().string());
+  std::filesystem::directory_iterator it(path, error), end;
+  for (; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.front() == '.' || !IsAudioFileName(name)) continue;
+    // An entry's own fault (a link that leads nowhere or in a circle) is no fault of the
+    // folder's reading, whichever entry it is.
+    std::error_code entry_error;
+    const bool regular = it->is_regular_file(entry_error);
+    if (entry_error) {
+      notices.push_back(path + ": " + name +
+                        ": skipped, it cannot be read: " + entry_error.message());
+    } else if (regular) {
+      files.push_back(it->path().string());
     }
   }
   if (error) throw SourceError(path + ": cannot read the folder: " + error.message());
   if (files.empty()) throw SourceError(path + ": no audio files in the folder");
   std::sort(files.begin(), files.end());
-  return ReadAudioFiles(files, path, notices);
+  return ReadAudioFiles(files, path, notices, in_given_order);
 }
 
 }  // namespace corvane::titles

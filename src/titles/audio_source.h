@@ -25,16 +25,19 @@ bool IsAudioFileName(const std::string& path);
 /// it cannot be read or TagLib does not know its kind.
 AudioTags ReadAudioTags(const std::string& path);
 
-/// An album of the audio files `paths`: in track-number order when every file has a track number,
-/// otherwise in the order given (with a notice). A file without a title tag is titled by its file
-/// name. The disc title is the first album tag, %A the first album artist (or the artist when all
-/// files share one). Messages name each file as `source` + ": " + its name when `source` is given,
+/// An album of the audio files `paths`. A file's track number is its tag's, else the leading
+/// number of its name as rippers write it ("01 - Song.flac"). The album is in track-number order
+/// when every file has a number, otherwise in the order given (with a notice); with
+/// `in_given_order` (--renumber), in the order given whatever the numbers. A file without a title
+/// tag is titled by its file name, without the number that is its track's (see FileNameTitle).
+/// The disc title is the first album tag, %A the first album artist (or the artist when all files
+/// share one). Messages name each file as `source` + ": " + its name when `source` is given,
 /// otherwise by its path.
 Album ReadAudioFiles(const std::vector<std::string>& paths, const std::string& source,
-                     Notices& notices);
+                     Notices& notices, bool in_given_order = false);
 
 /// The audio files of the folder `path` (not its subfolders, not hidden files), in file-name
 /// order, made an album as ReadAudioFiles does. Throws SourceError when it holds none.
-Album ReadAudioFolder(const std::string& path, Notices& notices);
+Album ReadAudioFolder(const std::string& path, Notices& notices, bool in_given_order = false);
 
 }  // namespace corvane::titles

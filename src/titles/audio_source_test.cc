@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,14 +43,73 @@ TEST(AudioSourceTest, FolderOfEveryKindIsInTrackNumberOrderWithTheAlbumAsDiscTit
 TEST(AudioSourceTest, FilesWithoutNumbersOrTitlesGoInTheOrderGivenTitledByTheirNames) {
   TempFolder folder;
   MakeTaggedAudioFile(folder.Path("x.flac"), {"Tagged", "", "", "", 7});
-  MakeAudioFile(folder.Path("02 Bare Song.mp3"));
+  MakeAudioFile(folder.Path("Bare Song.mp3"));
   Notices notices;
   const Album album =
-      ReadAudioFiles({folder.Path("x.flac"), folder.Path("02 Bare Song.mp3")}, "", notices);
-  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Tagged / ", "2 02 Bare Song / "}));
+      ReadAudioFiles({folder.Path("x.flac"), folder.Path("Bare Song.mp3")}, "", notices);
+  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Tagged / ", "2 Bare Song / "}));
   EXPECT_EQ(album.tracks[0].entry, folder.Path("x.flac"));
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("numbered in the order given"), std::string::npos);
+}
+
+// A regression: an untagged "01 - Hana Hegerová - Píseň o lásce.flac" became track 1 titled "01 -
+// Hana Hegerová - Píseň o lásce", and files numbered only by their names went in the order given.
+TEST(AudioSourceTest, FilesNamedAsRippersNameThemGiveTheirTrackNumbers) {
+  TempFolder folder;
+  MakeAudioFile(folder.Path("a 02. Druhá.mp3"));  // no leading number: the order given
+  MakeAudioFile(folder.Path("03_Třetí.mp3"));
+  MakeAudioFile(folder.Path("01 - Hana Hegerová - Píseň o lásce.flac"));
+  MakeTaggedAudioFile(folder.Path("04 - Čtvrtá.ogg"), {"", "", "", "", 4});
+  MakeTaggedAudioFile(folder.Path("99 Luftballons.ogg"), {"", "", "", "", 5});
+  Notices notices;
+  const Album named = ReadAudioFiles(
+      {folder.Path("03_Třetí.mp3"), folder.Path("99 Luftballons.ogg"),
+       folder.Path("01 - Hana Hegerová - Píseň o lásce.flac"), folder.Path("04 - Čtvrtá.ogg")},
+      "", notices);
+  EXPECT_EQ(TrackLines(named),
+            (std::vector<std::string>{"1 Hana Hegerová - Píseň o lásce / ", "3 Třetí / ",
+                                      "4 Čtvrtá / ", "5 99 Luftballons / "}));
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST(AudioSourceTest, InTheOrderGivenWhateverTheirNumbers) {
+  TempFolder folder;
+  MakeTaggedAudioFile(folder.Path("c.mp3"), {"C", "", "", "", 2});
+  MakeTaggedAudioFile(folder.Path("a.mp3"), {"A", "", "", "", 5});
+  MakeTaggedAudioFile(folder.Path("b.flac"), {"B", "", "", "", 2});
+  Notices notices;
+  EXPECT_EQ(TrackLines(ReadAudioFolder(folder.Path(""), notices, true)),
+            (std::vector<std::string>{"1 A / ", "2 B / ", "3 C / "}));
+  EXPECT_TRUE(notices.empty());
+}
+
+// A folder with a dangling link or a link loop failed as a whole ("cannot read the folder: No
+// such file or directory") when that entry happened to be read last.
+TEST(AudioSourceTest, BrokenLinksInAFolderAreSkippedWithANoticeWhereverTheyStand) {
+  TempFolder folder;
+  MakeTaggedAudioFile(folder.Path("m.flac"), {"Middle", "", "", "", 1});
+  std::filesystem::create_symlink("gone.flac", folder.Path("a-dangling.flac"));
+  std::filesystem::create_symlink("z-loop.mp3", folder.Path("z-loop.mp3"));
+  Notices notices;
+  const Album album = ReadAudioFolder(folder.Path("."), notices);
+  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Middle / "}));
+  std::sort(notices.begin(), notices.end());
+  EXPECT_EQ(notices,
+            (Notices{folder.Path(".") +
+                         ": a-dangling.flac: skipped, it cannot be read: No such file or directory",
+                     folder.Path(".") +
+                         ": z-loop.mp3: skipped, it cannot be read: Too many levels of symbolic "
+                         "links"}));
+}
+
+// File names that are not UTF-8 went raw into a titles file declared UTF-8.
+TEST(AudioSourceTest, FileNameThatIsNoUtf8GivesAUtf8Title) {
+  TempFolder folder;
+  test::WriteSilentWav(folder.Path("Caf\xE9 \xC4.wav"));
+  Notices notices;
+  const Album album = ReadAudioFiles({folder.Path("Caf\xE9 \xC4.wav")}, "", notices);
+  EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Caf\uFFFD \uFFFD / "}));
 }
 
 TEST(AudioSourceTest, UnreadableFilesAndEmptyFoldersAreNamed) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "titles/cue_limits.h"
 #include "titles/source_file.h"
 #include "titles/text_encoding.h"
 
@@ -108,11 +109,12 @@ std::string Field(const Cdtext* cdtext, Pti pti) {
 
 }  // namespace
 
-Album ParseCueSheet(const std::string& utf8, const std::string& path) {
+Album ParseCueSheet(const std::string& utf8, const std::string& path, Notices& notices) {
+  const std::string sheet = CueTextForLibcue(utf8, path, notices);
   StderrCapture capture;
-  std::unique_ptr<Cd, decltype(&cd_delete)> cd(cue_parse_string(utf8.c_str()), cd_delete);
+  std::unique_ptr<Cd, decltype(&cd_delete)> cd(cue_parse_string(sheet.c_str()), cd_delete);
   const std::string complaints = capture.Finish();
-  if (cd == nullptr) throw SourceError(path + ": " + ParseFailure(utf8, complaints));
+  if (cd == nullptr) throw SourceError(path + ": " + ParseFailure(sheet, complaints));
 
   Album album;
   album.source = path;
@@ -132,7 +134,7 @@ Album ReadCueSheet(const std::string& path, const std::string& charset, Notices&
   if (text.find('\0') != std::string::npos) {
     throw SourceError(path + ": not a CUE sheet: it holds NUL bytes");
   }
-  return ParseCueSheet(text, path);
+  return ParseCueSheet(text, path, notices);
 }
 
 }  // namespace corvane::titles

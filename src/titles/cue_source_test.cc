@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testing/titles_sources.h"
+#include "titles/cue_limits.h"
 
 namespace corvane::titles {
 namespace {
@@ -26,7 +27,9 @@ TEST(CueSourceTest, AwkwardSheetGivesEveryTitleAndPerformer) {
       "FILE \"two.wav\" WAVE\r\n"
       "  TRACK 03 AUDIO\r\n    TITLE Bare\r\n    PERFORMER \"Guest\"\r\n"
       "    INDEX 01 00:00:00\r\n";
-  const Album album = ParseCueSheet(sheet, "album.cue");
+  Notices notices;
+  const Album album = ParseCueSheet(sheet, "album.cue", notices);
+  EXPECT_TRUE(notices.empty());
   EXPECT_EQ(album.source, "album.cue");
   EXPECT_EQ(album.title, "Say \"Hi\", all");
   EXPECT_EQ(album.artist, "The Band");
@@ -68,13 +71,50 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
 }
 
 TEST(CueSourceTest, UnreadableSheetsAreNamedWithTheirLine) {
-  EXPECT_EQ(ErrorOf([] { ParseCueSheet("TITLE \"x\"\nFILE \"a\" WAVE\nGARBAGE here\n", "b.cue"); }),
-            "b.cue: line 3: \"GARBAGE\" is no CUE sheet command");
-  EXPECT_EQ(ErrorOf([] { ParseCueSheet("", "e.cue"); }),
-            "e.cue: not a CUE sheet that can be read (libcue: syntax error)");
   Notices notices;
+  EXPECT_EQ(ErrorOf([&] {
+              ParseCueSheet("TITLE \"x\"\nFILE \"a\" WAVE\nGARBAGE here\n", "b.cue", notices);
+            }),
+            "b.cue: line 3: \"GARBAGE\" is no CUE sheet command");
+  EXPECT_EQ(ErrorOf([&] { ParseCueSheet("", "e.cue", notices); }),
+            "e.cue: not a CUE sheet that can be read (libcue: syntax error)");
   EXPECT_EQ(ErrorOf([&] { ReadCueSheet("/nonexistent/a.cue", "", notices); }),
             "/nonexistent/a.cue: cannot read: No such file or directory");
+}
+
+std::string Track(int number, const std::string& title) {
+  // Built by appending: GCC 12 warns falsely of "0" + std::to_string at -O3.
+  std::string track = number < 10 ? "  TRACK 0" : "  TRACK ";
+  track += std::to_string(number);
+  track += " AUDIO\r    TITLE " + title + "\r    INDEX 01 00:00:00\r";
+  return track;
+}
+
+// CR-only sheets gave "libcue: syntax error"; a 100,000-byte title was reported as 1022 bytes
+// with no word of the cut, and a long unquoted one came back with bytes from beyond libcue's
+// buffer; tracks beyond 99 were laid onto the 99th ("99) T199").
+TEST(CueSourceTest, SheetIsReadWholeOrRefusedNeverMerged) {
+  const std::string a(100000, 'a'), b(3000, 'b');
+  std::string sheet = "TITLE \"" + a + "\"\rFILE \"x.wav\" WAVE\r" + Track(1, b);
+  for (int number = 2; number <= 99; ++number) {
+    std::string title = "T";
+    title += std::to_string(number);
+    sheet += Track(number, title);
+  }
+  Notices notices;
+  const Album album = ParseCueSheet(sheet, "big.cue", notices);
+  EXPECT_EQ(album.title, a.substr(0, kCueWordBytes));
+  ASSERT_EQ(album.tracks.size(), 99u);
+  EXPECT_EQ(album.tracks[0].title, b.substr(0, kCueWordBytes));
+  EXPECT_EQ(album.tracks[98].title, "T99");
+  EXPECT_EQ(notices,
+            (Notices{"big.cue: line 1: a text of 100000 bytes is cut to its first 1022, as much as "
+                     "libcue reads",
+                     "big.cue: line 4: a text of 3000 bytes is cut to its first 1022, as much as "
+                     "libcue reads"}));
+  const std::string hundred = sheet + Track(100, "T100");
+  EXPECT_EQ(ErrorOf([&] { ParseCueSheet(hundred, "big.cue", notices); }),
+            "big.cue: line 300: a 100th TRACK; a CUE sheet holds at most 99 tracks, as a CD does");
 }
 
 }  // namespace

@@ -72,9 +72,12 @@ int DiscCells(const std::vector<DiscTitle>& titles, const DeckText& deck) {
 namespace {
 
 /// Shortens titles, longest first, by one cell each time, until the disc fits or no title can
-/// be shortened in this way. `lengths` are the titles' deck lengths and follow every change.
+/// be shortened in this way. `lengths` are the titles' deck lengths and follow every change. A
+/// title that could not be shortened is not tried again: its text and its cells are the same,
+/// and so would be the answer (without this, every cell taken off tried every title again).
 void ShortenLongest(std::vector<DiscTitle>& titles, std::vector<int>& lengths, const DeckText& deck,
                     bool cut_words) {
+  std::vector<bool> stuck(titles.size(), false);
   std::vector<size_t> order(titles.size());
   while (std::accumulate(lengths.begin(), lengths.end(), 0,
                          [](int sum, int length) { return sum + Cells(length); }) > kDiscCells) {
@@ -83,6 +86,7 @@ void ShortenLongest(std::vector<DiscTitle>& titles, std::vector<int>& lengths, c
                      [&](size_t a, size_t b) { return lengths[a] > lengths[b]; });
     bool shortened = false;
     for (size_t i : order) {
+      if (stuck[i]) continue;
       const int cells = Cells(lengths[i]);
       const std::string shorter = Shorten(
           titles[i].title,
@@ -90,7 +94,10 @@ void ShortenLongest(std::vector<DiscTitle>& titles, std::vector<int>& lengths, c
             return !text.empty() && Cells(deck.Length(text)) < cells;
           },
           cut_words);
-      if (shorter == titles[i].title) continue;
+      if (shorter == titles[i].title) {
+        stuck[i] = true;
+        continue;
+      }
       titles[i].title = shorter;
       lengths[i] = deck.Length(shorter);
       shortened = true;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "titles/audio_source.h"
+#include "titles/file_name.h"
 #include "titles/source_file.h"
 #include "titles/text_encoding.h"
 
@@ -20,13 +21,25 @@ std::optional<std::string> After(std::string_view line, std::string_view directi
   return CleanText(std::string(line.substr(directive.size())));
 }
 
+/// What an #EXTINF line says of its entry.
+struct Extinf {
+  std::string title;
+  std::string artist;  ///< empty when the line names none
+};
+
 /// The display title of "#EXTINF:<seconds> <attributes>,<title>": the text after the first comma
-/// outside the attributes' quotes.
-std::string ExtinfTitle(std::string_view rest) {
+/// outside the attributes' quotes. Players write it "Artist - Title", which gives both.
+Extinf ExtinfOf(std::string_view rest) {
   bool quoted = false;
   for (size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] == '"') quoted = !quoted;
-    if (rest[i] == ',' && !quoted) return CleanText(std::string(rest.substr(i + 1)));
+    if (rest[i] != ',' || quoted) continue;
+    const std::string display = CleanText(std::string(rest.substr(i + 1)));
+    const size_t dash = display.find(" - ");
+    if (dash == std::string::npos) return {display, {}};
+    Extinf both{CleanText(display.substr(dash + 3)), CleanText(display.substr(0, dash))};
+    if (both.title.empty() || both.artist.empty()) return {display, {}};
+    return both;
   }
   return {};
 }
@@ -41,9 +54,10 @@ std::optional<std::string> EntryFile(const std::string& playlist, std::string en
   return (std::filesystem::path(playlist).parent_path() / path).string();
 }
 
-/// The tags of the entry's file, or nothing when it cannot be read.
-std::optional<AudioTags> EntryTags(const std::optional<std::string>& file) {
-  if (!file) return std::nullopt;
+/// The tags of the entry's file, or nothing when it cannot or may not be read.
+std::optional<AudioTags> EntryTags(const std::optional<std::string>& file,
+                                   const EntryCheck& may_read) {
+  if (!file || (may_read && !may_read(*file))) return std::nullopt;
   try {
     return ReadAudioTags(*file);
   } catch (const SourceError&) {
@@ -54,7 +68,8 @@ std::optional<AudioTags> EntryTags(const std::optional<std::string>& file) {
 /// Reads the lines of one playlist into an album.
 class PlaylistReader {
  public:
-  PlaylistReader(const std::string& path, Notices& notices) : path_(path), notices_(notices) {
+  PlaylistReader(const std::string& path, Notices& notices, const EntryCheck& may_read)
+      : path_(path), notices_(notices), may_read_(may_read) {
     album_.source = path;
   }
 
@@ -72,7 +87,7 @@ class PlaylistReader {
 
  private:
   void Directive(const std::string& line) {
-    if (auto rest = After(line, "#EXTINF:")) extinf_ = ExtinfTitle(*rest);
+    if (auto rest = After(line, "#EXTINF:")) extinf_ = ExtinfOf(*rest);
     if (auto rest = After(line, "#EXTALB:")) extalb_ = *rest;
     if (auto rest = After(line, "#PLAYLIST:")) playlist_ = *rest;
     if (auto rest = After(line, "#EXTART:")) album_.artist = *rest;
@@ -80,11 +95,13 @@ class PlaylistReader {
 
   void Entry(const std::string& line, int number) {
     const std::string entry = "line " + std::to_string(number);
-    const std::optional<AudioTags> tags = EntryTags(EntryFile(path_, line));
-    SourceTrack track{static_cast<int>(album_.tracks.size()) + 1, extinf_.value_or(""), "", entry};
+    const std::optional<AudioTags> tags = EntryTags(EntryFile(path_, line), may_read_);
+    const Extinf extinf = extinf_.value_or(Extinf{});
+    SourceTrack track{static_cast<int>(album_.tracks.size()) + 1, extinf.title, extinf.artist,
+                      entry};
     if (tags) {
       if (track.title.empty()) track.title = tags->title;
-      track.artist = tags->artist;
+      if (track.artist.empty()) track.artist = tags->artist;
       if (tag_album_.empty()) tag_album_ = tags->album;
       if (tag_album_artist_.empty()) tag_album_artist_ = tags->album_artist;
     } else if (!extinf_) {
@@ -92,24 +109,30 @@ class PlaylistReader {
                          "; titled by its file name");
     }
     if (track.title.empty())
-      track.title = CleanText(FileStem(EntryFile(path_, line).value_or(line)));
+      track.title = FileNameTitle(EntryFile(path_, line).value_or(line), track.number);
     album_.tracks.push_back(track);
     extinf_.reset();
   }
 
   const std::string& path_;
   Notices& notices_;
+  const EntryCheck& may_read_;
   Album album_;
-  std::optional<std::string> extinf_, extalb_, playlist_;
+  std::optional<Extinf> extinf_;
+  std::optional<std::string> extalb_, playlist_;
   std::string tag_album_, tag_album_artist_;
 };
 
 }  // namespace
 
 Album ReadPlaylist(const std::string& path, const std::string& charset, Notices& notices) {
-  const std::string text = ReadSourceText(path, charset, notices);
-  PlaylistReader reader(path, notices);
-  std::istringstream lines(text);
+  return ParsePlaylist(ReadSourceText(path, charset, notices), path, notices, {});
+}
+
+Album ParsePlaylist(const std::string& utf8, const std::string& path, Notices& notices,
+                    const EntryCheck& may_read) {
+  PlaylistReader reader(path, notices, may_read);
+  std::istringstream lines(utf8);
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "titles/album.h"
@@ -14,5 +15,14 @@ namespace corvane::titles {
 /// album tag of the first file that has one; %A is #EXTART, else the files' album artist. An entry
 /// whose file cannot be read is titled all the same, with a notice when it has no #EXTINF title.
 Album ReadPlaylist(const std::string& path, const std::string& charset, Notices& notices);
+
+/// Whether the file of an entry may be read for its tags (corvane-web reads none outside its
+/// music folder); an entry whose file may not is titled as one whose file cannot be read.
+using EntryCheck = std::function<bool(const std::string& file)>;
+
+/// The same for the playlist's text `utf8`, named `path` in messages and for entries relative
+/// to its folder, with the files of its entries read only where `may_read` allows.
+Album ParsePlaylist(const std::string& utf8, const std::string& path, Notices& notices,
+                    const EntryCheck& may_read);
 
 }  // namespace corvane::titles

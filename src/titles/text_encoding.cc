@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "titles/text_encoding.h"
 
-#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "titles/code_page_guess.h"
 #include "titles/source_file.h"
 
 namespace corvane::titles {
@@ -47,53 +49,68 @@ std::map<std::string, int> Confidences(std::string_view bytes) {
   return confidences;
 }
 
+using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+[[noreturn]] void CannotConvert(const std::string& file, const std::string& charset,
+                                const std::string& why) {
+  throw SourceError(file + ": cannot read the text as " + charset + ": " + why);
+}
+
 /// `bytes` converted from `charset` to UTF-8; a byte with no character in it becomes U+FFFD.
+/// Converted a block at a time, so no size is limited by ICU's 32-bit lengths.
 std::string ConvertToUtf8(std::string_view bytes, const std::string& charset,
                           const std::string& file) {
   UErrorCode status = U_ZERO_ERROR;
-  std::string out(bytes.size() * 3 + 1, '\0');
-  const int32_t length =
-      ucnv_convert("UTF-8", charset.c_str(), out.data(), static_cast<int32_t>(out.size()),
-                   bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status)) {
-    throw SourceError(file + ": cannot read the text as " + charset + ": " + u_errorName(status));
+  const Converter from(ucnv_open(charset.c_str(), &status), ucnv_close);
+  // ICU looks for a converter's data file by the name, and finds none for an unknown one.
+  if (status == U_FILE_ACCESS_ERROR) CannotConvert(file, charset, "unknown character set");
+  if (U_FAILURE(status)) CannotConvert(file, charset, u_errorName(status));
+  const Converter to(ucnv_open("UTF-8", &status), ucnv_close);
+  if (U_FAILURE(status)) CannotConvert(file, charset, u_errorName(status));
+  std::string out;
+  char block[16384];
+  UChar pivot[4096];
+  UChar* pivot_source = pivot;
+  UChar* pivot_target = pivot;
+  const char* source = bytes.data();
+  for (bool first = true;; first = false) {
+    char* target = block;
+    status = U_ZERO_ERROR;
+    ucnv_convertEx(to.get(), from.get(), &target, block + sizeof block, &source,
+                   bytes.data() + bytes.size(), pivot, &pivot_source, &pivot_target,
+                   pivot + std::size(pivot), first, true, &status);
+    out.append(block, static_cast<size_t>(target - block));
+    if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (U_FAILURE(status)) CannotConvert(file, charset, u_errorName(status));
+    break;
   }
-  out.resize(static_cast<size_t>(length));
   if (out.rfind(kUtf8Mark, 0) == 0) out.erase(0, kUtf8Mark.size());
   return out;
 }
 
-/// How many characters of `text` are unlikely in a title: characters beyond ASCII that are no
-/// letters (symbols, controls, the replacement character) next to a letter. A text read in the
-/// wrong code page shows them where its letters were ("Pøíli¹ ¾lu»ou").
-int Unlikely(const std::string& text) {
-  const icu::UnicodeString chars = icu::UnicodeString::fromUTF8(text);
-  int unlikely = 0;
-  UChar32 before = ' ';
-  for (int32_t i = 0; i < chars.length(); i = chars.moveIndex32(i, 1)) {
-    const UChar32 c = chars.char32At(i);
-    const int32_t next_at = chars.moveIndex32(i, 1);
-    const UChar32 after = next_at < chars.length() ? chars.char32At(next_at) : ' ';
-    if (c >= 0x80 && !u_isalpha(c) && (u_isalpha(before) || u_isalpha(after))) ++unlikely;
-    before = c;
-  }
-  return unlikely;
+bool IsMultibyte(const std::string& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(name.c_str(), &status);
+  const bool multibyte = U_SUCCESS(status) && ucnv_getMaxCharSize(converter) > 1;
+  if (converter != nullptr) ucnv_close(converter);
+  return multibyte;
 }
 
-/// The legacy code page likeliest for `bytes`; empty when there is none. ICU's detector judges
-/// short texts poorly (it takes a Czech sheet in ISO-8859-2 for ISO-8859-1), so of its candidates
-/// the one that gives the fewest unlikely characters wins, and only then its confidence.
-std::string DetectCodePage(std::string_view bytes, const std::string& file) {
-  std::string best;
-  int best_unlikely = 0, best_confidence = 0;
-  for (const auto& [name, confidence] : Confidences(bytes)) {
-    const int unlikely = Unlikely(ConvertToUtf8(bytes, name, file));
-    if (best.empty() || unlikely < best_unlikely ||
-        (unlikely == best_unlikely && confidence > best_confidence)) {
-      best = name, best_unlikely = unlikely, best_confidence = confidence;
-    }
+/// The likeliest reading of `bytes` in a legacy code page (see LikeliestReading), of those ICU's
+/// detector proposes and CodePagesToTry; nothing when there is none.
+std::optional<CodePageReading> DetectCodePage(std::string_view bytes, const std::string& file,
+                                              const std::string& locale_code_page) {
+  std::map<std::string, int> confidences = Confidences(bytes);
+  for (const std::string& name : CodePagesToTry(locale_code_page)) {
+    if (HasConverter(name)) confidences.emplace(name, 0);
   }
-  return best;
+  std::vector<CodePageReading> readings;
+  for (const auto& [name, confidence] : confidences) {
+    readings.push_back({name, confidence, IsMultibyte(name), ConvertToUtf8(bytes, name, file)});
+  }
+  const CodePageReading* best = LikeliestReading(readings, locale_code_page);
+  if (best == nullptr) return std::nullopt;
+  return *best;
 }
 
 }  // namespace
@@ -109,21 +126,30 @@ bool IsUtf8(std::string_view bytes) {
   return true;
 }
 
-DecodedText DecodeText(std::string_view bytes, const std::string& file,
-                       const std::string& charset) {
+DecodedText DecodeText(std::string_view bytes, const std::string& file, const std::string& charset,
+                       const std::string& locale_code_page) {
   if (!charset.empty()) return {ConvertToUtf8(bytes, charset, file), charset, false};
-  if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) bytes.remove_prefix(kUtf8Mark.size());
-  if (IsUtf8(bytes)) return {std::string(bytes), "UTF-8", false};
-  const std::string detected = DetectCodePage(bytes, file);
-  if (detected.empty()) {
+  const bool marked = bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark;
+  if (marked) bytes.remove_prefix(kUtf8Mark.size());
+  const bool utf8 = IsUtf8(bytes);
+  // Well-formed UTF-8 is taken when it reads as a title's text, or nothing reads better: the
+  // bytes of a short legacy text are often well-formed UTF-8 of odd characters.
+  if (utf8 && (marked || Oddities(std::string(bytes)) == 0)) {
+    return {std::string(bytes), "UTF-8", false};
+  }
+  const std::optional<CodePageReading> detected = DetectCodePage(bytes, file, locale_code_page);
+  if (utf8 && (!detected || Oddities(detected->text) > 0)) {
+    return {std::string(bytes), "UTF-8", false};
+  }
+  if (!detected) {
     throw SourceError(file + ": the text is not UTF-8 and its code page is not known; name it " +
                       "with --charset");
   }
-  return {ConvertToUtf8(bytes, detected, file), detected, true};
+  return {detected->text, detected->name, true};
 }
 
 std::string ReadSourceText(const std::string& path, const std::string& charset, Notices& notices) {
-  DecodedText text = DecodeText(ReadWholeFile(path), path, charset);
+  DecodedText text = DecodeText(ReadWholeFile(path), path, charset, LocaleCodePageInForce());
   if (text.detected) {
     notices.push_back(path + ": read as " + text.charset + "; --charset names another");
   }

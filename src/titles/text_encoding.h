@@ -16,16 +16,18 @@ struct DecodedText {
 };
 
 /// Turns the bytes of a sheet, playlist or CSV file into UTF-8 without a byte-order mark. With
-/// `charset` empty: a leading UTF-8 mark is taken off, well-formed UTF-8 stays as it is, and any
-/// other text is converted from the legacy code page that ICU's detector proposes and that gives
-/// the likeliest text. With `charset` given (an ICU converter name such as "windows-1250"), the
-/// bytes are converted from it. Throws SourceError, naming `file`, when the character set is
-/// unknown.
+/// `charset` empty: a text that begins with the UTF-8 mark is UTF-8 (the mark is taken off);
+/// well-formed UTF-8 stays as it is when it reads as a title's text (no Oddities) or no legacy
+/// code page reads it as letters; any other text is converted from the likeliest legacy code page
+/// (LikeliestReading: `locale_code_page` first, then Windows-1250 and Windows-1252, when the
+/// bytes read there as letters). With `charset` given (an ICU converter name such as
+/// "windows-1250"), the bytes are converted from it. Throws SourceError, naming `file`, when the
+/// character set is unknown.
 DecodedText DecodeText(std::string_view bytes, const std::string& file,
-                       const std::string& charset = {});
+                       const std::string& charset = {}, const std::string& locale_code_page = {});
 
-/// The contents of the text file `path` in UTF-8, decoded as DecodeText does; `notices` are told
-/// the code page when it was guessed.
+/// The contents of the text file `path` in UTF-8, decoded as DecodeText does with the code page of
+/// the locale in force; `notices` are told the code page when it was guessed.
 std::string ReadSourceText(const std::string& path, const std::string& charset, Notices& notices);
 
 /// True when `bytes` are well-formed UTF-8.

@@ -6,10 +6,10 @@ namespace corvane::titles {
 std::optional<std::string> CheckFormat(const std::string& format) {
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') continue;
-    if (i + 1 == format.size()) return "the format \"" + format + "\" ends in a lone %";
+    if (i + 1 == format.size()) return "it ends in a lone %";
     const char field = format[++i];
     if (std::string_view("tanA%").find(field) == std::string_view::npos) {
-      return "the format \"" + format + "\" has %" + field + "; it takes %t, %a, %n, %A and %%";
+      return std::string("it has %") + field + "; a format takes %t, %a, %n, %A and %%";
     }
   }
   return std::nullopt;

@@ -11,8 +11,9 @@ namespace corvane::titles {
 /// The default --format: the track's title alone.
 inline constexpr const char* kDefaultFormat = "%t";
 
-/// What is wrong with `format`, or nothing when it is good: every '%' is followed by one of
-/// t (title), a (artist), n (track number), A (album artist) or '%' (a percent sign).
+/// What is wrong with `format` ("it ends in a lone %"), or nothing when it is good: every '%' is
+/// followed by one of t (title), a (artist), n (track number), A (album artist) or '%' (a percent
+/// sign).
 std::optional<std::string> CheckFormat(const std::string& format);
 
 /// `format`, checked by CheckFormat, with the fields of `track` (numbered `number` on the disc)

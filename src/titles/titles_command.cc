@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "cli/fd_stream.h"
 #include "cli/output_file.h"
 #include "titles/source_kind.h"
 #include "titles/titles_options.h"
@@ -10,8 +11,6 @@
 
 namespace corvane::titles {
 namespace {
-
-constexpr const char* kName = "corvane-titles: ";
 
 /// The comment line's words for where the titles came from.
 std::string Origin(const std::vector<std::string>& sources) {
@@ -25,47 +24,58 @@ std::string Origin(const std::vector<std::string>& sources) {
 bool Deliver(const std::string& text, const std::optional<std::string>& path, std::ostream& out,
              std::ostream& err) {
   if (!path) {
-    out << text << std::flush;
-    return static_cast<bool>(out);
+    out << text;
+    return true;  // a failure of `out` is told by RunTitles
   }
   OutputFile file(out);
-  if (!file.Open(*path) || !(file.stream() << text) || !file.Commit()) {
-    err << kName << file.error() << "\n";
+  if (!file.Open(*path)) {
+    kCorvaneTitles.Say(err, file.error());
+    return false;
+  }
+  // A write that fails is named by the commit, which then leaves no file.
+  file.stream() << text;
+  if (!file.Commit()) {
+    kCorvaneTitles.Say(err, file.error());
     return false;
   }
   return true;
 }
 
-}  // namespace
-
-int RunTitles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Titles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TitlesOptions options = ParseTitlesOptions(args);
   if (options.error) {
-    err << kName << *options.error << "\n"
-        << kTitlesUsage << "Try 'corvane-titles --help' for more.\n";
+    TitlesCommandLine().TellUsageError(err, *options.error);
     return kTitlesUsageError;
   }
-  if (options.help) {
-    out << kTitlesHelp;
-    return kTitlesDone;
-  }
-  if (options.version) {
-    out << "corvane-titles " CORVANE_VERSION "\n";
+  if (options.help || options.version) {
+    out << (options.help ? TitlesCommandLine().Help() : TitlesCommandLine().Version());
     return kTitlesDone;
   }
   Notices notices;
   std::string text;
   int status = kTitlesDone;
   try {
-    const Album album = ReadSource(options.sources, options.charset, notices);
+    const SourceOptions reading{options.charset, options.columns, options.write.renumber};
+    const Album album = ReadSource(options.sources, reading, notices);
     text = WriteTitlesFile(album, options.write, Origin(options.sources), notices);
   } catch (const std::runtime_error& error) {
     notices.push_back(error.what());
     status = kTitlesFailed;
   }
-  for (const std::string& notice : notices) err << kName << notice << "\n";
+  for (const std::string& notice : notices) kCorvaneTitles.Say(err, notice);
   if (status != kTitlesDone) return status;
   return Deliver(text, options.output, out, err) ? kTitlesDone : kTitlesFailed;
+}
+
+}  // namespace
+
+int RunTitles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const int status = Titles(args, out, err);
+  // A failure of its own was told already; a done one must not hide lost output.
+  const std::string failure = WriteFailure(out);
+  if (status != kTitlesDone || failure.empty()) return status;
+  kCorvaneTitles.Say(err, "cannot write standard output: " + failure);
+  return kTitlesFailed;
 }
 
 }  // namespace corvane::titles

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_voice.h"
+
 namespace corvane::titles {
+
+/// The voice of corvane-titles' messages on stderr.
+inline constexpr ProgramVoice kCorvaneTitles{"corvane-titles"};
 
 /// Exit codes of corvane-titles.
 enum TitlesExit { kTitlesDone = 0, kTitlesFailed = 1, kTitlesUsageError = 2 };

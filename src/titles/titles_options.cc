@@ -1,29 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "titles/titles_options.h"
 
-#include <getopt.h>
-
 #include <charconv>
 
 #include "titles/title_format.h"
+#include "titles/titles_command.h"
 
 namespace corvane::titles {
 namespace {
 
-enum LongOnly { kFit = 256, kCharset };
-
-constexpr option kLongOptions[] = {
-    {"format", required_argument, nullptr, 'f'},
-    {"disc-title", required_argument, nullptr, 'd'},
-    {"no-disc-title", no_argument, nullptr, 'D'},
-    {"first-track", required_argument, nullptr, 'n'},
-    {"output", required_argument, nullptr, 'o'},
-    {"fit", no_argument, nullptr, kFit},
-    {"charset", required_argument, nullptr, kCharset},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-};
+constexpr ProgramLine kTitlesLine{
+    kCorvaneTitles, "SOURCE...",
+    "Writes a Corvane titles file from a CUE sheet, an M3U or M3U8 playlist, a CSV file, a folder "
+    "of audio files or a list of audio files.",
+    true};
 
 std::optional<int> TrackArgument(const std::string& text) {
   int value = 0;
@@ -33,84 +23,66 @@ std::optional<int> TrackArgument(const std::string& text) {
   return value;
 }
 
-/// Takes one option's value into `options`; a usage error when it is not good.
-void Take(int option, const std::string& value, TitlesOptions& options) {
-  switch (option) {
-    case 'f':
-      options.write.format = value;
-      if (auto error = CheckFormat(value)) options.error = *error;
-      break;
-    case 'd':
-      options.write.disc_title = value;
-      break;
-    case 'D':
-      options.write.no_disc_title = true;
-      break;
-    case 'n':
-      options.write.first_track = TrackArgument(value);
-      if (!options.write.first_track) {
-        options.error = "--first-track takes a track number from 1 to 255, not \"" + value + "\"";
-      }
-      break;
-    case 'o':
-      options.output = value;
-      break;
-    case kFit:
-      options.write.fit = true;
-      break;
-    case kCharset:
-      options.charset = value;
-      break;
-    case 'h':
-      options.help = true;
-      break;
-    case 'V':
-      options.version = true;
-      break;
-    default:
-      break;
-  }
-}
-
-/// The option getopt_long just turned down, as the user wrote it.
-std::string OptionName(char* const* argv) {
-  if (optopt != 0) return std::string("-") + static_cast<char>(optopt);
-  const std::string arg = argv[optind - 1];
-  return arg.substr(0, arg.find('='));
+OptionTable<TitlesOptions> Table() {
+  return {
+      kTitlesLine,
+      {
+          {{"format", 'f', "FORMAT",
+            "what a track title is made of (default %t): %t title, %a artist, %n track "
+            "number, %A album artist, %% a percent sign"},
+           [](TitlesOptions& o, const char* value, std::string& wrong) {
+             o.write.format = value;
+             if (const std::optional<std::string> error = CheckFormat(value)) wrong = *error;
+           }},
+          {{"disc-title", 'd', "TEXT", "the disc title, instead of the source's"},
+           [](TitlesOptions& o, const char* value, std::string&) { o.write.disc_title = value; }},
+          {{"no-disc-title", 'D', nullptr, "no disc title"},
+           [](TitlesOptions& o, const char*, std::string&) { o.write.no_disc_title = true; }},
+          {{"first-track", 'n', "N", "the source's first track becomes track N (1 to 255)"},
+           [](TitlesOptions& o, const char* value, std::string& wrong) {
+             o.write.first_track = TrackArgument(value);
+             if (!o.write.first_track) wrong = "not a track number from 1 to 255";
+           }},
+          {{"renumber", 0, nullptr,
+            "number the tracks 1, 2, 3... (from --first-track) in the order the source gives "
+            "them or the files are given or found"},
+           [](TitlesOptions& o, const char*, std::string&) { o.write.renumber = true; }},
+          {{"output", 'o', "FILE", "write the titles file to FILE (whole or not at all)"},
+           [](TitlesOptions& o, const char* value, std::string&) { o.output = value; }},
+          {{"fit", 0, nullptr, "shorten the longest titles until the disc holds them all"},
+           [](TitlesOptions& o, const char*, std::string&) { o.write.fit = true; }},
+          {{"charset", 0, "NAME",
+            "the character set of a sheet, playlist or CSV (e.g. windows-1250)"},
+           [](TitlesOptions& o, const char* value, std::string&) { o.charset = value; }},
+          {{"columns", 0, "LIST",
+            "what each column of a CSV file holds, in order: track, title, artist, or - for one "
+            "to pass over (e.g. -,track,artist,title)"},
+           [](TitlesOptions& o, const char* value, std::string& wrong) {
+             o.columns = ParseCsvColumns(value, wrong);
+           }},
+      }};
 }
 
 }  // namespace
 
 TitlesOptions ParseTitlesOptions(const std::vector<std::string>& args) {
-  std::vector<std::string> storage = args;
-  storage.insert(storage.begin(), "corvane-titles");
-  std::vector<char*> argv;
-  for (std::string& arg : storage) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
   TitlesOptions options;
-  optind = 0;  // a full reset of getopt's state, for every parse
-  opterr = 0;
-  const int argc = static_cast<int>(storage.size());
-  for (int option; !options.error && (option = getopt_long(argc, argv.data(), ":f:d:Dn:o:hV",
-                                                           kLongOptions, nullptr)) != -1;) {
-    if (option == '?') {
-      options.error = "unknown option " + OptionName(argv.data());
-    } else if (option == ':') {
-      options.error = "option " + OptionName(argv.data()) + " needs a value";
-    } else {
-      Take(option, optarg == nullptr ? "" : optarg, options);
-    }
-  }
+  const CommandLineRead read = Table().Read(args, options);
+  options.help = read.help;
+  options.version = read.version;
+  options.sources = read.operands;
+  options.error = read.error;
   if (options.error) return options;
-  // getopt_long has moved the sources behind the options.
-  options.sources.assign(argv.begin() + optind, argv.end() - 1);
   if (options.write.disc_title && options.write.no_disc_title) {
     options.error = "--disc-title and --no-disc-title exclude each other";
   } else if (options.sources.empty() && !options.help && !options.version) {
-    options.error = "no source given";
+    options.error = "missing source";
   }
   return options;
+}
+
+CommandLine TitlesCommandLine() {
+  return Table().line();
 }
 
 }  // namespace corvane::titles

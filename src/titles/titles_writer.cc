@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -14,9 +15,9 @@
 namespace corvane::titles {
 namespace {
 
-/// corvane reads at most this many bytes of a line, and the deck takes at most this many
+/// corvane reads at most this many characters of a line, and the deck takes at most this many
 /// characters of a title.
-constexpr size_t kLineBytes = 255;
+constexpr size_t kLineChars = 255;
 constexpr int kHighestTrack = 255;
 
 std::string Where(const Album& album, const std::string& entry) {
@@ -40,21 +41,35 @@ long NumberValue(const std::string& text) {
   return negative ? -value : value;
 }
 
-/// The position (from 1) of the first `delimiter` when it stands second to fourth, else 0.
-size_t DelimiterAt(const std::string& line, char delimiter) {
-  const size_t at = line.find(delimiter);
-  return at != std::string::npos && at >= 1 && at <= 3 ? at + 1 : 0;
+/// The number of UTF-8 characters of `text`, as corvane counts them in a line: a byte that is no
+/// continuation byte begins one.
+size_t Characters(std::string_view text) {
+  return static_cast<size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-/// The track numbers of the disc: the source's, moved so that its first becomes --first-track.
+/// The byte position (from 1) of the first `delimiter` when it stands second to fourth
+/// character, else 0.
+size_t DelimiterAt(const std::string& line, char delimiter) {
+  const size_t at = line.find(delimiter);
+  if (at == std::string::npos) return 0;
+  const size_t before = Characters(std::string_view(line).substr(0, at));
+  return before >= 1 && before <= 3 ? at + 1 : 0;
+}
+
+/// The track numbers of the disc: the source's, moved so that its lowest becomes --first-track.
+/// The sum is taken in 64 bits: a source's number may be as high as an int goes.
 std::vector<int> TrackNumbers(const Album& album, const WriteOptions& options) {
   std::vector<int> numbers;
-  int lowest = kHighestTrack + 1;
-  for (const SourceTrack& track : album.tracks) lowest = std::min(lowest, track.number);
-  const int shift = options.first_track ? *options.first_track - lowest : 0;
-  std::map<int, const SourceTrack*> seen;
+  if (album.tracks.empty()) return numbers;
+  int64_t lowest = album.tracks.front().number;
+  for (const SourceTrack& track : album.tracks) lowest = std::min<int64_t>(lowest, track.number);
+  const int64_t shift = options.first_track ? *options.first_track - lowest : 0;
+  std::map<int64_t, const SourceTrack*> seen;
   for (const SourceTrack& track : album.tracks) {
-    const int number = track.number + shift;
+    const int64_t number =
+        options.renumber ? options.first_track.value_or(1) + static_cast<int64_t>(numbers.size())
+                         : track.number + shift;
     if (number > kHighestTrack) {
       throw SourceError(Where(album, track.entry) + ": track " + std::to_string(number) +
                         " is above the deck's highest, 255");
@@ -63,7 +78,7 @@ std::vector<int> TrackNumbers(const Album& album, const WriteOptions& options) {
       throw SourceError(Where(album, track.entry) + ": track " + std::to_string(number) +
                         " is given twice (also at " + at->second->entry + ")");
     }
-    numbers.push_back(number);
+    numbers.push_back(static_cast<int>(number));
   }
   return numbers;
 }
@@ -101,8 +116,29 @@ std::string Line(const DiscTitle& title) {
 }
 
 bool LineFits(const DiscTitle& title, const DeckText& deck) {
-  const std::string line = Line(title);
-  return line.size() <= kLineBytes && deck.Length(line) <= static_cast<int>(kLineBytes);
+  return Characters(Line(title)) <= kLineChars &&
+         deck.Length(title.title) <= static_cast<int>(kLineChars);
+}
+
+/// How much of a title --fit shortens: a line keeps 255 bytes, and every way of shortening
+/// tries the text again after each cut, so a title of a megabyte is first cut to this (at a
+/// character) and the work stays linear in the input. Far beyond any title's brackets and words.
+constexpr size_t kFitBytes = 4096;
+
+/// `text` cut to at most `bytes` bytes, at the start of a UTF-8 character.
+std::string CutAtCharacter(const std::string& text, size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+/// A title as a message quotes it: whole, or its start and its length when it is very long.
+std::string QuotedTitle(const std::string& title) {
+  // Built by appending: GCC 12 warns falsely of "\"" + std::string at -O3.
+  std::string quoted(1, '"');
+  if (title.size() <= kFitBytes) return quoted + title + "\"";
+  quoted += CutAtCharacter(title, 60);
+  return quoted + "...\" (" + std::to_string(title.size()) + " bytes)";
 }
 
 /// Every line within what corvane reads of it: shortened with --fit, an error without.
@@ -112,18 +148,18 @@ void KeepLinesWhole(std::vector<DiscTitle>& titles, const DeckText& deck, bool f
     if (LineFits(title, deck)) continue;
     if (!fit) {
       throw SourceError(title.where + ": the title is longer than the 255 characters of a " +
-                        "titles-file line (" + std::to_string(Line(title).size()) +
-                        " bytes); --fit shortens it");
+                        "titles-file line (" + std::to_string(Characters(Line(title))) +
+                        " characters); --fit shortens it");
     }
     const std::string before = title.title;
     title.title = Shorten(
-        title.title,
+        CutAtCharacter(title.title, kFitBytes),
         [&](const std::string& text) {
           return LineFits({title.track, text, {}}, deck);
         },
         true);
-    notices.push_back("--fit: " + title.where + ": \"" + before + "\" becomes \"" + title.title +
-                      "\"");
+    notices.push_back("--fit: " + title.where + ": " + QuotedTitle(before) + " becomes \"" +
+                      title.title + "\"");
   }
 }
 
@@ -151,7 +187,6 @@ void FitTitleCells(std::vector<DiscTitle>& titles, const DeckText& deck, bool fi
 }  // namespace
 
 bool ReadAsNumberedOrComment(const std::string& text) {
-  // corvane trims the line again after transliterating it, which may have made spaces.
   const std::string line = CleanText(text);
   if (!line.empty() && line.front() == ';') return true;
   size_t at = DelimiterAt(line, ')');
@@ -165,13 +200,15 @@ std::string WriteTitlesFile(const Album& album, const WriteOptions& options,
                             const std::string& origin, Notices& notices) {
   const DeckText deck;
   std::vector<DiscTitle> titles = Titles(album, options, notices);
-  if (titles.front().track == 0 && ReadAsNumberedOrComment(deck.Ascii(titles.front().title))) {
+  KeepLinesWhole(titles, deck, options.fit, notices);
+  FitTitleCells(titles, deck, options.fit, notices);
+  // The disc title as it is written (shortened or not: what corvane will read, which parses a
+  // line as written), of at most a line's 255 characters.
+  if (titles.front().track == 0 && ReadAsNumberedOrComment(titles.front().title)) {
     throw SourceError(titles.front().where + ": corvane would read \"" + titles.front().title +
                       "\" as a numbered track or a comment; give another with --disc-title, " +
                       "or leave it out with --no-disc-title");
   }
-  KeepLinesWhole(titles, deck, options.fit, notices);
-  FitTitleCells(titles, deck, options.fit, notices);
   std::string text = "\xEF\xBB\xBF; " + CleanText(origin) + "\n";
   for (const DiscTitle& title : titles) text += Line(title) + "\n";
   return text;

@@ -27,6 +27,14 @@ Album ThreeTracks() {
   return album;
 }
 
+Album ThreeTracksNumbered(int first, int second, int third) {
+  Album album = ThreeTracks();
+  album.tracks[0].number = first;
+  album.tracks[1].number = second;
+  album.tracks[2].number = third;
+  return album;
+}
+
 TEST(TitlesWriterTest, FileHasTheMarkTheCommentTheDiscTitleAndNumberedTracks) {
   struct Case {
     const char* name;
@@ -80,10 +88,15 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
   untitled.title.clear();
   for (SourceTrack& track : untitled.tracks) track.title.clear();
   Album long_title = ThreeTracks();
-  long_title.tracks[0].title = std::string(252, 'x');        // "1) " makes the line 255 bytes
-  long_title.tracks[2].title = std::string(127, 'x') + "é";  // 255 bytes with its prefix, too
+  long_title.tracks[0].title = std::string(252, 'x');  // "1) " makes the line 255 characters
+  // A regression: the line limit counted bytes, so a Czech title of 252 letters was refused.
+  long_title.tracks[2].title.clear();
+  for (int i = 0; i < 252; ++i) long_title.tracks[2].title += "č";
   Album too_long = long_title;
   too_long.tracks[0].title += "y";
+  Album too_long_plain = ThreeTracks();  // 200 characters, 400 in the deck's letters
+  too_long_plain.tracks[1].title.clear();
+  for (int i = 0; i < 200; ++i) too_long_plain.tracks[1].title += "ß";
   struct Case {
     const char* name;
     Album album;
@@ -96,14 +109,24 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
        ThreeTracks(),
        {"%t", {}, false, 254, false},
        "a.cue: track 3: track 256 is above the deck's highest, 255"},
+      // `-n 255` on tracks 1 and 2147483647 wrote "-2147483395) b": the sum overflowed.
+      {"the highest number an int holds, moved up",
+       ThreeTracksNumbered(1, 2147483647, 3),
+       {"%t", {}, false, 255, false},
+       "a.cue: track 2: track 2147483901 is above the deck's highest, 255"},
       {"repeated", twice, {}, "a.cue: track 3: track 1 is given twice (also at track 1)"},
       {"no titles at all", untitled, {}, "a.cue: no titles in it"},
-      {"a line of 256 bytes",
+      {"a line of 256 characters",
        too_long,
        {},
        "a.cue: track 1: the title is longer than the 255 characters of a titles-file line (256 "
-       "bytes); --fit shortens it"},
-      {"a line of 255 bytes", long_title, {}, "no error"},
+       "characters); --fit shortens it"},
+      {"plain letters beyond 255",
+       too_long_plain,
+       {},
+       "a.cue: track 2: the title is longer than the 255 characters of a titles-file line (203 "
+       "characters); --fit shortens it"},
+      {"lines of 255 characters", long_title, {}, "no error"},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.name);
@@ -112,9 +135,31 @@ TEST(TitlesWriterTest, BadTitlesAndNumbersAreNamedWithTheirEntry) {
   }
 }
 
+// `-n 1` on tracks 300 and 301 wrote "45) a" and "46) b": the lowest was taken as 256.
+TEST(TitlesWriterTest, FirstTrackMovesTheSourcesRealLowestTrack) {
+  struct Case {
+    Album album;
+    int first;
+    std::string tracks;
+  };
+  const Case cases[] = {
+      {ThreeTracksNumbered(300, 301, 302), 1, "1) One\n3) Three Tabbed  Line\n"},
+      {ThreeTracksNumbered(2147483645, 2147483646, 2147483647), 253,
+       "253) One\n255) Three Tabbed  Line\n"},
+      {ThreeTracksNumbered(5, 3, 4), 1, "3) One\n2) Three Tabbed  Line\n"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.tracks);
+    WriteOptions options;
+    options.first_track = one.first;
+    options.no_disc_title = true;
+    Notices notices;
+    EXPECT_EQ(WriteTitlesFile(one.album, options, "from here", notices), kHead + one.tracks);
+  }
+}
+
 TEST(TitlesWriterTest, DiscTitleThatCorvaneWouldReadAsATrackOrACommentIsRefused) {
-  for (const char* disc : {"1. Symphonie", "12) Twelve", " ;-) smile", "$A. Hex", "１) Wide",
-                           "\u00A02) After a no-break space"}) {
+  for (const char* disc : {"1. Symphonie", "12) Twelve", " ;-) smile", "$A. Hex"}) {
     SCOPED_TRACE(disc);
     Album album = ThreeTracks();
     album.title = disc;
@@ -128,16 +173,18 @@ TEST(TitlesWriterTest, DiscTitleThatCorvaneWouldReadAsATrackOrACommentIsRefused)
 
 TEST(TitlesWriterTest, NumberedOrCommentAgreesWithTheProgramsOwnReading) {
   // corvane's parser is the oracle here: a disc title must not be a line it takes as numbered.
+  // corvane parses a line as written, so letters that become digits or spaces count for nothing.
   for (const char* line :
        {"1) Intro",  "1. Intro",   "12)Intro", "1 ) Intro", "12 .  Song",   "007) Bond",
         "255) Last", "+5) x",      "$A) x",    "3)",        "1.",           "0) x",
         "256) x",    "-1) x",      "1000) x",  "A) x",      "1 2) x",       "(1) x",
         "1.2) x",    "10.) x",     "12.5) x",  "1.5 km",    "1)) x",        "Track 1.5",
         "Mr. Blue",  "12 Song",    "(live)",   ")x",        "Hello; world", ";comment",
-        " ; x",      "1999. Hits", "$1G) x"}) {
+        " ; x",      "1999. Hits", "$1G) x",   "１) Wide",  "\u00A02) x",   "1.ü) x",
+        "ü.1) x"}) {
     SCOPED_TRACE(line);
     TitleLine parsed;
-    const bool numbered_or_comment = !ParseTitleLine(line, parsed) || parsed.Track != 0;
+    const bool numbered_or_comment = !ParseTitleLine(line, parsed, true) || parsed.Track != 0;
     EXPECT_EQ(ReadAsNumberedOrComment(line), numbered_or_comment);
   }
 }
@@ -168,6 +215,31 @@ TEST(TitlesWriterTest, TitlesBeyondTheDiscsCellsAreShortenedWithFitOrWarnedAbout
   EXPECT_EQ(changed[0],
             "--fit: big.csv: row 10: \"Song number 10 of a long (Remastered 2011)\" becomes \"Song "
             "number 10 of a long\"");
+}
+
+// `--fit` took 5 s for a title of 80,000 characters and did not finish a megabyte in 120 s; and
+// the notice quoted the whole megabyte.
+TEST(TitlesWriterTest, MegabyteTitleIsShortenedToALineAndQuotedByItsStart) {
+  Album album;
+  album.source = "big.csv";
+  std::string title;
+  while (title.size() < 1000000) title += "Word (live) [x] ";
+  album.tracks.push_back({1, title, "", "row 1"});
+  WriteOptions fit;
+  fit.fit = true;
+  fit.no_disc_title = true;
+  Notices notices;
+  const std::string file = WriteTitlesFile(album, fit, "x", notices);
+  const std::string line = file.substr(file.find("\n") + 1);
+  EXPECT_LE(line.size(), 256u);  // with its line end
+  EXPECT_EQ(line.rfind("1) Word Word Word ", 0), 0u) << line;
+  ASSERT_EQ(notices.size(), 1u);
+  // 62,500 times the 16 bytes, the last space trimmed.
+  EXPECT_EQ(notices[0].rfind("--fit: big.csv: row 1: \"Word (live) [x] Word (live) [x] Word "
+                             "(live) [x] Word (live) ...\" (999999 bytes) becomes \"Word Word ",
+                             0),
+            0u)
+      << notices[0].substr(0, 200);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -33,8 +34,16 @@ bool IsReadable(mode_t mode) {
   return S_ISREG(mode) || S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode);
 }
 
-/// A descriptor of its own for standard input, so that closing the titles file leaves fd 0.
+/// A descriptor of its own for standard input, so that closing the titles file leaves fd 0; -1
+/// when standard input is closed, or open only for writing (as a closed one is made at start),
+/// and so is no file to read.
 int DuplicateStandardInput() {
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (flags < 0) return -1;
+  if ((flags & O_ACCMODE) == O_WRONLY) {
+    errno = EBADF;
+    return -1;
+  }
   return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
 }
 
@@ -62,6 +71,18 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& name) {
 
 std::unique_ptr<ByteSource> DiskFiles::Open(const std::string& name) {
   return OpenFileSource(name);
+}
+
+std::string DiskFiles::OpenProblem(const std::string& name) {
+  if (name == kStandardInput) return {};
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!IsReadable(st.st_mode)) return "not a file that can be read";
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
 }
 
 std::vector<std::string> DiskFiles::ListDirectory() {

@@ -3,13 +3,28 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 
-#include "platform/host/fd_output.h"
+#include "platform/fd_output.h"
 #include "platform/host/monotonic_clock.h"
-#include "platform/host/terminal_text.h"
+#include "platform/program_exit.h"
 
 namespace corvane {
+
+namespace {
+
+/// strerror in the lower case of a clause inside a message.
+std::string LowerCause(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+}  // namespace
 
 HostDos::HostDos(std::vector<std::string> args, int input_fd, int output_fd, FileStore* files)
     : Dos(std::move(args)),
@@ -19,10 +34,13 @@ HostDos::HostDos(std::vector<std::string> args, int input_fd, int output_fd, Fil
       keyboard_(input_fd) {}
 
 void HostDos::DoWrite(std::string_view text) {
-  const bool written = output_is_terminal_ ? WriteAll(output_fd_, VisibleOnTerminal(text))
-                                           : WriteAll(output_fd_, text);
-  // Nobody sees the titles any more: the program ends as if the closed pipe's signal had come.
-  if (!written) termination_.Note(SIGPIPE);
+  const bool written = WriteAll(output_fd_, text);
+  if (written) return;
+  const int error = errno;
+  // Nobody reads the titles any more: the program ends by the closed pipe's signal, which the
+  // write raised (noted here too, for a console that raises none, such as a socket).
+  if (error == EPIPE) return termination_.Note(SIGPIPE);
+  throw RunTimeError{Fault::kConsoleFailed, "cannot write the console: " + LowerCause(error)};
 }
 
 bool HostDos::DoKeyPressed() {
@@ -95,6 +113,10 @@ int HostDos::TakeTermination() {
 
 std::unique_ptr<ByteSource> HostDos::DoOpen(const std::string& name) {
   return files_->Open(name);
+}
+
+std::string HostDos::DoOpenProblem(const std::string& name) {
+  return files_->OpenProblem(name);
 }
 
 std::vector<std::string> HostDos::DoListDirectory() {

@@ -20,10 +20,12 @@ namespace corvane {
 /// unbuffered (on a terminal with its control bytes made visible, elsewhere byte for byte), the
 /// keyboard another (see Keyboard), the millisecond wait sleeps on CLOCK_MONOTONIC and ends early
 /// at Ctrl-C or a termination, Ctrl-C is noted by a SIGINT handler and every other signal that
-/// would end the process by another (TerminationSignal). A console write that fails for good ends
-/// the program as SIGPIPE would (exit code 141). Ctrl-Z stops the process at the next safe point,
-/// with the terminal's settings put back, and fg takes it raw again (JobControl). The terminal
-/// settings and the signal dispositions found are put back when it ends.
+/// would end the process by another (TerminationSignal). A console that is a pipe without a
+/// reader ends the program by SIGPIPE (exit code 141); any other write that fails for good (a
+/// full disk, an I/O error) is a run-time error that names the cause (kConsoleFailed). Ctrl-Z stops
+/// the process at the next safe point, with the terminal's settings put back, and fg takes it raw
+/// again (JobControl). The terminal settings and the signal dispositions found are put back when it
+/// ends.
 class HostDos final : public Dos {
  public:
   /// Files are opened through `files` when it is given (it must outlive this), else on the disk.
@@ -36,6 +38,8 @@ class HostDos final : public Dos {
 
  private:
   void DoWrite(std::string_view text) override;
+  /// On a terminal, a title character beyond ASCII shows as what the deck gets.
+  bool DoConsoleIsTerminal() const override { return output_is_terminal_; }
   bool DoKeyPressed() override;
   uint8_t DoReadKey() override;
   void DoDelay(uint16_t ms) override;
@@ -44,6 +48,7 @@ class HostDos final : public Dos {
   std::unique_ptr<ByteSource> DoOpen(const std::string& name) override;
   std::vector<std::string> DoListDirectory() override;
   std::string DoGetEnv(const std::string& name) const override;
+  std::string DoOpenProblem(const std::string& name) override;
   void PauseIfAsked() override;
   /// True when a wait must end: a Ctrl-C, a termination or a Ctrl-Z came.
   bool WaitInterrupted() const;

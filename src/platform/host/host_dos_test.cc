@@ -211,6 +211,62 @@ TEST(HostConsoleTest, ATitleCannotDriveTheTerminal) {
   EXPECT_EQ(shown, "A^[]0;pwned^G\r\n");  // the terminal turns the line end into CR LF
 }
 
+// A regression: on a terminal the echo of a title showed a code page's byte (0xDF, ß) raw, which
+// a UTF-8 terminal shows as garbage; into a file or a pipe the console stays byte for byte.
+TEST(HostConsoleTest, EchoOnATerminalShowsWhatTheDeckGets) {
+  const std::string title = "A\xA7\x80\x1b";  // 'A', §, € of Win1250, Esc
+  const std::string on_deck = "A? ?";
+  {
+    Pty pty;
+    HostPlatform host({}, Io(-1, pty.slave));
+    for (size_t i = 0; i < title.size(); ++i) host.dos().WriteEcho(title[i], on_deck[i]);
+    host.dos().WriteLn();
+    std::string shown;
+    while (shown.find('\n') == std::string::npos && ReadSome(pty.master, shown, 5000)) {
+    }
+    EXPECT_EQ(shown, "A? ^[\r\n");
+  }
+  Pipe output;
+  HostPlatform host({}, Io(-1, output.write_end));
+  for (size_t i = 0; i < title.size(); ++i) host.dos().WriteEcho(title[i], on_deck[i]);
+  char buffer[16];
+  ASSERT_EQ(read(output.read_end, buffer, sizeof buffer), 4);
+  EXPECT_EQ(std::string(buffer, 4), title);
+}
+
+// `corvane t.txt > /dev/full` said "stopped by signal 13 (Broken pipe)", though no signal came.
+TEST(HostConsoleTest, ConsoleThatCannotBeWrittenEndsTheRunSayingWhyAndOnlyAClosedPipeAsSigpipe) {
+  Pipe closed;
+  close(closed.read_end);
+  closed.read_end = open("/dev/null", O_RDONLY | O_CLOEXEC);  // for the destructor to close
+  struct Case {
+    const char* name;
+    int fd;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"a full disk", open("/dev/full", O_WRONLY | O_CLOEXEC),
+       "run-time error 10: cannot write the console: no space left on device"},
+      {"stdout closed at start", open("/dev/null", O_RDONLY | O_CLOEXEC),
+       "run-time error 10: cannot write the console: bad file descriptor"},
+      {"a pipe without a reader", dup(closed.write_end), "stop 141"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    std::string outcome = "written";
+    try {
+      HostPlatform host({}, Io(-1, one.fd));
+      host.dos().Write("Sending data to MiniDisc");
+    } catch (const RunTimeError& error) {
+      outcome = "run-time error " + std::to_string(error.exit_code()) + ": " + error.message;
+    } catch (const ProgramStop& stop) {
+      outcome = "stop " + std::to_string(stop.exit_code);
+    }
+    EXPECT_EQ(outcome, one.outcome);
+    close(one.fd);
+  }
+}
+
 void OwnSigint(int) {}
 
 TEST(HostBreakTest, SigintDispositionIsPutBack) {

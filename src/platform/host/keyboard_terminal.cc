@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/program_voice.h"
+
 namespace corvane {
 
 KeyboardTerminal::KeyboardTerminal(std::ostream& notices) {
@@ -14,9 +16,9 @@ KeyboardTerminal::KeyboardTerminal(std::ostream& notices) {
     opened_ = fd_ >= 0;
   }
   if (InBackgroundOf(fd_)) {
-    notices << "corvane: needs the terminal for its keys; it waits until you bring it to the "
-               "foreground with fg\n"
-            << std::flush;
+    kCorvane.Say(notices,
+                 "needs the terminal for its keys; it waits until you bring it to the foreground "
+                 "with fg");
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/host/monotonic_clock.h"
 #include "platform/host/timespec.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 
 namespace corvane {
 
@@ -43,10 +44,36 @@ std::string GroupAdvice(const std::string& device) {
                      "cannot use the infrared transmitter " + device + ": " + cause};
 }
 
+/// What a file of `mode` is, for a device that must be a character device.
+std::string KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISBLK(mode)) return "a block device";
+  return "no character device";
+}
+
+/// Opens the device without waiting (a FIFO would wait for a reader in open, beyond the reach of
+/// the signals that end the run), then checks that it is a character device at all; the calls
+/// of a LIRC device follow in Prepare.
 int OpenDevice(const std::string& device) {
-  const int fd = open(device.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0) return fd;
+  const int fd = open(device.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+      close(fd);
+      Unusable(device, "it is no LIRC device but " + KindOf(info.st_mode));
+    }
+    // The writes wait for the device to have sent each code.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+  }
   const int error = errno;
+  struct stat info {};
+  // A FIFO that no program reads cannot be opened for writing without waiting.
+  if (error == ENXIO && stat(device.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+    Unusable(device, "it is no LIRC device but a FIFO");
+  }
   std::string cause = Cause(error);
   if (error == EACCES || error == EPERM) cause += GroupAdvice(device);
   if (error == ENOENT || error == ENODEV || error == ENXIO) {
@@ -95,9 +122,8 @@ std::unique_ptr<LircTransmitter> LircTransmitter::Open(const std::string& device
     const std::string asked = carrier_hz == 0
                                   ? "unmodulated as IrCarrier=0 asks"
                                   : "at IrCarrier's " + std::to_string(carrier_hz) + " Hz";
-    notices << "corvane: the infrared transmitter " << device
-            << " cannot set its carrier; it sends at its own, not " << asked << "\n"
-            << std::flush;
+    kCorvane.Say(notices, "the infrared transmitter " + device +
+                              " cannot set its carrier; it sends at its own, not " + asked);
   }
   return transmitter;
 }

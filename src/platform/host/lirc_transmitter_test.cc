@@ -2,6 +2,7 @@
 #include "platform/host/lirc_transmitter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/program_exit.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
@@ -28,6 +30,13 @@ RunTimeError OpenError(const std::string& device) {
 }
 
 TEST(LircTransmitterTest, AMissingOrForeignDeviceIsRefusedWithItsCause) {
+  // `--transmitter fifo` waited in open for ever, and after SIGTERM said "interrupted system
+  // call" with exit code 8: what is not a character device is refused at once.
+  const test::TempFolder folder;
+  ASSERT_EQ(mkfifo(folder.Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(folder.Path("read-fifo").c_str(), 0600), 0);
+  const int reader = open(folder.Path("read-fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  folder.Write("file", "");
   struct Case {
     std::string device;
     std::string message;
@@ -38,12 +47,23 @@ TEST(LircTransmitterTest, AMissingOrForeignDeviceIsRefusedWithItsCause) {
       {"/dev/null",
        "cannot use the infrared transmitter /dev/null: it is no LIRC device (inappropriate ioctl "
        "for device)"},
+      {folder.Path("fifo"), "cannot use the infrared transmitter " + folder.Path("fifo") +
+                                ": it is no LIRC device but "
+                                "a FIFO"},
+      {folder.Path("read-fifo"), "cannot use the infrared transmitter " + folder.Path("read-fifo") +
+                                     ": it is no LIRC "
+                                     "device but a FIFO"},
+      {folder.Path("file"), "cannot use the infrared transmitter " + folder.Path("file") +
+                                ": it is no LIRC device but "
+                                "a regular file"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
     const RunTimeError error = OpenError(c.device);
     EXPECT_EQ(error.fault, Fault::kNoTransmitter);
     EXPECT_EQ(error.message, c.message);
   }
+  close(reader);
 }
 
 TEST(LircTransmitterTest, ARefusedOrPartlySentListIsAnError) {

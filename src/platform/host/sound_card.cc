@@ -11,6 +11,7 @@
 #include "platform/host/monotonic_clock.h"
 #include "platform/host/timespec.h"
 #include "platform/program_exit.h"
+#include "platform/program_voice.h"
 #include "platform/sound_wave.h"
 
 namespace corvane {
@@ -170,10 +171,9 @@ void SoundCard::SetUp(uint16_t carrier_hz, std::ostream& notices) {
     Unusable(device_, "it cannot be set up (" + Cause(error) + ")");
   }
   if (rate_ < kCleanRate) {
-    notices << "corvane: the sound card " << device_ << " plays at most " << Kilohertz(rate_)
-            << "; a carrier of " << Kilohertz(carrier_hz)
-            << " may come out weak there (from 96 kHz on it comes out clean)\n"
-            << std::flush;
+    kCorvane.Say(notices, "the sound card " + device_ + " plays at most " + Kilohertz(rate_) +
+                              "; a carrier of " + Kilohertz(carrier_hz) +
+                              " may come out weak there (from 96 kHz on it comes out clean)");
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/host/monotonic_clock.h"
 #include "platform/host/timespec.h"
+#include "platform/program_voice.h"
 
 namespace corvane {
 
@@ -34,9 +35,8 @@ SoundTransmitter::SoundTransmitter(std::unique_ptr<SoundCard> card, uint16_t car
 SoundTransmitter::~SoundTransmitter() {
   if (std::uncaught_exceptions() > 0) {
     if (const int64_t queued = card_->Queued(); queued > 0) {
-      notices_ << "corvane: the sound card plays out the " << Seconds(queued, wave_.rate())
-               << " it holds; the codes in it go out whole\n"
-               << std::flush;
+      kCorvane.Say(notices_, "the sound card plays out the " + Seconds(queued, wave_.rate()) +
+                                 " it holds; the codes in it go out whole");
     }
   }
   card_->Drain();
@@ -110,10 +110,10 @@ bool SoundTransmitter::SilenceTo(int64_t target_ns, const Sleep* sleep) {
 void SoundTransmitter::TellRanDry() {
   if (told_ran_dry_ || card_->ran_dry() == 0) return;
   told_ran_dry_ = true;
-  notices_ << "corvane: the sound card ran dry: the program was held up for longer than the "
-           << Seconds(card_->buffer_frames(), wave_.rate())
-           << " it holds, and a pause between two codes came out longer; no code was cut\n"
-           << std::flush;
+  kCorvane.Say(notices_, "the sound card ran dry: the program was held up for longer than the " +
+                             Seconds(card_->buffer_frames(), wave_.rate()) +
+                             " it holds, and a pause between two codes came out longer; no code "
+                             "was cut");
 }
 
 }  // namespace corvane

@@ -27,12 +27,11 @@ extern "C" void NoteTermination(int signal_number) {
   if (std::atomic<int>* flag = owner.load()) NoteFirst(*flag, signal_number);
 }
 
-/// Every ending signal but Ctrl-C's SIGINT, which BreakSignal takes, and SIGPIPE, which is
-/// ignored so that a console that can no longer be written ends the run at its next write.
+/// Every ending signal but Ctrl-C's SIGINT, which BreakSignal takes.
 std::vector<int> ListTerminationSignals() {
   std::vector<int> list;
   for (int signal_number : EndingSignals()) {
-    if (signal_number != SIGINT && signal_number != SIGPIPE) list.push_back(signal_number);
+    if (signal_number != SIGINT) list.push_back(signal_number);
   }
   return list;
 }
@@ -59,14 +58,9 @@ TerminationSignal::TerminationSignal()
   action.sa_mask = HandledSet();
   action.sa_flags = 0;  // no SA_RESTART: a wait in progress returns to look
   for (size_t i = 0; i < Signals().size(); ++i) sigaction(Signals()[i], &action, &previous_[i]);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &previous_pipe_);
 }
 
 TerminationSignal::~TerminationSignal() {
-  sigaction(SIGPIPE, &previous_pipe_, nullptr);
   for (size_t i = 0; i < Signals().size(); ++i) sigaction(Signals()[i], &previous_[i], nullptr);
   owner.store(outer_);
 }

@@ -15,10 +15,10 @@ namespace corvane {
 /// and the faults of the program itself, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS and
 /// SIGABRT, after which it cannot go on): the first one is noted, for the program to stop at its
 /// next safe point and put back what it took; a sleep through SleepUntil ends early. Ctrl-C
-/// (SIGINT) has its own owner, BreakSignal. SIGPIPE is ignored, so a console that is a closed
-/// pipe shows as a failed write instead of killing the process with the terminal left raw. The
-/// dispositions found are put back at the end. Like BreakSignal, the handler reaches only the
-/// owner made last.
+/// (SIGINT) has its own owner, BreakSignal. SIGPIPE is one of them: a console that is a closed
+/// pipe raises it at the write, which then fails, and a SIGPIPE sent with kill ends the run the
+/// same way, never killing the process with the terminal left raw. The dispositions found are
+/// put back at the end. Like BreakSignal, the handler reaches only the owner made last.
 class TerminationSignal {
  public:
   TerminationSignal();
@@ -26,8 +26,8 @@ class TerminationSignal {
   TerminationSignal(const TerminationSignal&) = delete;
   TerminationSignal& operator=(const TerminationSignal&) = delete;
 
-  /// The signals it notes: SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
-  /// SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT and the real-time signals.
+  /// The signals it notes: SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+  /// SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT and the real-time signals.
   static const std::vector<int>& Signals();
 
   /// The number of the first signal noted since the last call, or 0.
@@ -46,7 +46,6 @@ class TerminationSignal {
   std::atomic<int> noted_{0};
   std::atomic<int>* outer_ = nullptr;
   std::vector<struct sigaction> previous_;
-  struct sigaction previous_pipe_ {};
 };
 
 /// While alive, the calling thread blocks the signals the program handles (the termination

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/deadline_wait.h"
+#include "platform/program_voice.h"
 
 namespace corvane {
 
@@ -28,9 +29,9 @@ void PrefaultStack() {
 }
 
 constexpr const char* kNoRealTimeNotice =
-    "corvane: no real-time priority for the timer, so codes may break up on a busy machine; "
-    "allow it with 'setcap cap_sys_nice+ep' on the program or an rtprio limit in "
-    "/etc/security/limits.conf\n";
+    "no real-time priority for the timer, so codes may break up on a busy machine; allow it "
+    "with 'setcap cap_sys_nice+ep' on the program or an rtprio limit in "
+    "/etc/security/limits.conf";
 
 }  // namespace
 
@@ -102,7 +103,7 @@ void TickThread::FollowTimer(const PcCore::TimerState& timer) {
   }
   if (!real_time_ && !told_no_real_time_) {
     told_no_real_time_ = true;
-    notices_ << kNoRealTimeNotice << std::flush;
+    kCorvane.Say(notices_, kNoRealTimeNotice);
   }
   idle_limit_.Hold();
   timing_.Begin(timer.period);

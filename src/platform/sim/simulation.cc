@@ -39,6 +39,7 @@ class Simulation::SimDos final : public Dos {
       sim_.console_.append(text);
     }
   }
+  bool DoConsoleIsTerminal() const override { return sim_.options_.console_is_terminal; }
   bool DoKeyPressed() override {
     sim_.MoveScriptedEvents();
     return !sim_.keys_.empty();
@@ -72,6 +73,10 @@ class Simulation::SimDos final : public Dos {
       return MemorySource(it->second.first, it->second.second);
     }
     return sim_.files_ ? sim_.files_->Open(name) : nullptr;
+  }
+  std::string DoOpenProblem(const std::string& name) override {
+    if (sim_.memory_files_.contains(name)) return {};
+    return sim_.files_ ? sim_.files_->OpenProblem(name) : "";
   }
   std::string DoGetEnv(const std::string& name) const override {
     const auto it = sim_.env_.find(name);
@@ -119,10 +124,12 @@ void Simulation::AdvanceTo(MachineTime t) {
     if (tick > t || (timer_stop_ >= 0 && tick >= timer_stop_)) break;
     DeliverTick(tick);
   }
+  if (pace_ && t > now_) pace_(t);
   now_ = std::max(now_, t);
 }
 
 void Simulation::DeliverTick(MachineTime tick) {
+  if (pace_) pace_(tick);
   FollowPlays();
   now_ = tick;
   if (in_play_) ++play_ticks_;
@@ -154,6 +161,7 @@ bool Simulation::Halt(std::chrono::milliseconds limit) {
     const MachineTime tick = pc_->NextTickAfter(now_);
     const bool stopped = timer_stop_ >= 0 && tick >= timer_stop_;
     if (stopped || tick > deadline) {
+      if (pace_ && deadline > now_) pace_(deadline);
       now_ = std::max(now_, deadline);
       return false;
     }

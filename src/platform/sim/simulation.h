@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -52,6 +53,8 @@ class Simulation {
     /// When set, the console goes to this stream as it is written and is not kept, so that a
     /// long run holds no more of it than the stream's buffer; console() then stays empty.
     std::ostream* console = nullptr;
+    /// The console is taken for a terminal (see Dos::Write): corvane-sim's, when it is one.
+    bool console_is_terminal = false;
   };
 
   explicit Simulation(std::vector<std::string> args = {});
@@ -70,6 +73,13 @@ class Simulation {
 
   /// `key` becomes a waiting key when the clock reaches `at`.
   void ScriptKey(MachineTime at, uint8_t key);
+  /// Told the time the clock is about to move to, each time it moves on, before what is due then
+  /// happens: a caller that shows a run as it goes (corvane-web's simulated deck) holds the
+  /// clock back there to the pace of a real deck, and may script keys, breaks and terminations
+  /// for the time it has reached. Without one the clock moves at once.
+  using Pace = std::function<void(MachineTime to)>;
+  void SetPace(Pace pace) { pace_ = std::move(pace); }
+
   /// Ctrl-Break is noted when the clock reaches `at`.
   void ScriptBreak(MachineTime at);
   /// The termination signal `signal_number` (SIGTERM, ...) is noted when the clock reaches `at`;
@@ -99,6 +109,8 @@ class Simulation {
   /// The environment variable `name` has `value` for the program; none is set otherwise.
   void SetEnv(const std::string& name, std::string value) { env_[name] = std::move(value); }
 
+  /// Takes the console for a terminal from now on, or not (Options::console_is_terminal).
+  void SetConsoleIsTerminal(bool terminal) { options_.console_is_terminal = terminal; }
   /// Everything written to the console, unless Options::console takes it.
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
@@ -154,6 +166,7 @@ class Simulation {
   };
 
   Options options_;
+  Pace pace_;
   MachineTime now_ = 0;
   MachineTime timer_stop_ = -1;
   std::vector<Stall> stalls_;

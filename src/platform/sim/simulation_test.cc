@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sstream>
 
@@ -42,6 +43,25 @@ TEST(SimulatedPcTest, ConsoleStreamTakesEachWriteAsItComesAndNothingIsKept) {
   sim.dos().WriteLn();
   EXPECT_EQ(console.str(), "Sending\n");
   EXPECT_EQ(sim.console(), "");
+}
+
+TEST(SimulatedPcTest, APaceIsToldEveryMoveOfTheClockAndMayScriptWhatComesThen) {
+  Simulation sim;
+  std::vector<MachineTime> told;
+  bool scripted = false;
+  sim.SetPace([&](MachineTime to) {
+    EXPECT_GT(to, sim.now());  // told before the clock gets there
+    told.push_back(to);
+    if (!scripted) sim.ScriptKey(sim.now(), 'x');
+    scripted = true;
+  });
+  sim.dos().Delay(200);
+  ASSERT_GE(told.size(), 4u);  // the standard rate's ticks, every 54.9 ms, then the wait's end
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_EQ(told.back(), Ms(200));
+  EXPECT_EQ(sim.now(), Ms(200));
+  EXPECT_TRUE(sim.dos().KeyPressed());
+  EXPECT_EQ(sim.dos().ReadKey(), 'x');
 }
 
 TEST(SimulatedPcTest, TicksComeExactlyOneDivisorApart) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/host/terminal_text.h"
+#include "platform/terminal_text.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/host/standard_streams.h"
+#include "cli/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@ bool OpenMissingStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lower descriptors are open by now, so the null device takes exactly this one.
-    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    const int opened = open("/dev/null", (fd == 1 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
     if (opened == fd) continue;
     if (opened >= 0) close(opened);
     all = false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/host/fd_output.h"
+#include "platform/fd_output.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -20,6 +20,7 @@ bool WriteAll(int fd, std::string_view bytes) {
       pollfd out{fd, POLLOUT, 0};
       poll(&out, 1, -1);
     } else {
+      if (n == 0) errno = EIO;  // a write that takes nothing and names no error
       return false;
     }
   }

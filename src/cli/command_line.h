@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/program_voice.h"
+
+struct option;
+
+namespace corvane {
+
+/// One option of a program's command line, as the front reads it and the help shows it.
+struct OptionSpec {
+  const char* name;             ///< the long name, without "--"
+  char short_name = 0;          ///< the one-letter name; 0 for none
+  const char* value = nullptr;  ///< the value's name in the help ("FILE"); nullptr: it takes none
+  std::string help;             ///< what it does, one paragraph, which the help wraps
+  /// An empty value, or one given as the next argument that looks like an option (it begins
+  /// with '-' and is not "-" alone), is a missing value: a forgotten file name is then not
+  /// taken from the option after it.
+  bool strict_value = false;
+};
+
+/// A program as its command line's help and messages show it.
+struct ProgramLine {
+  ProgramVoice voice;
+  /// What follows the options in the usage line: "<SongTitlesFile>", "SOURCE..."; empty for a
+  /// program that takes no operands.
+  const char* operands;
+  /// What the program does: the help's first paragraph.
+  const char* about;
+  /// Options may follow operands too ("a.cue -o t.txt"); otherwise the first operand ends the
+  /// options, and it and everything after it go to the program as they stand.
+  bool options_anywhere = false;
+};
+
+/// What the front read of a command line, beside what the program's own options took.
+struct CommandLineRead {
+  bool help = false;                  ///< -h, --help
+  bool version = false;               ///< -V, --version
+  std::vector<std::string> operands;  ///< the arguments that are not options, in their order
+  /// A usage error: the message, as it is told after the program's name.
+  std::optional<std::string> error;
+};
+
+/// The command line of every Corvane program, read the GNU way with getopt_long: "--name VALUE"
+/// or "--name=VALUE", "-n VALUE" or "-nVALUE", long names shortened while they stay
+/// unambiguous, "--" ends the options, and of an option given twice the later one is taken last
+/// (so it wins). Every program has -h/--help and -V/--version after its own options. A mistake
+/// is told in the same words in every program, naming the option as the user typed it:
+///   unrecognized option '--x'              invalid option -- 'x'
+///   option '--tr' is ambiguous; possibilities: '--tracks' '--transmitter'
+///   option '--vcd' requires an argument    option requires an argument -- 'o'
+///   option '--yes' doesn't allow an argument
+///   invalid argument '3-1' for '--tracks': <what the option says is wrong with it>
+class CommandLine {
+ public:
+  /// Takes option `row` (an index into the program's options) with its value (nullptr when it
+  /// takes none); sets `wrong` to what is wrong with the value, when something is.
+  using Take = std::function<void(size_t row, const char* value, std::string& wrong)>;
+
+  CommandLine(const ProgramLine& program, std::vector<OptionSpec> options);
+
+  /// Reads `args` (without the program's name), telling `take` of every option of the
+  /// program's own in the order given; stops at the first mistake.
+  CommandLineRead Read(const std::vector<std::string>& args, const Take& take) const;
+
+  /// "Usage: corvane [OPTION]... <SongTitlesFile>", without a line end.
+  std::string UsageLine() const;
+  /// Tells a usage error on `err` as every program tells it: "<program>: <message>", the usage
+  /// line, and "Try '<program> --help' for more information.".
+  void TellUsageError(std::ostream& err, std::string_view message) const;
+  /// The help: the usage line, what the program does, and every option, its help beside its
+  /// names or below them when they are long; no line is wider than 79 columns.
+  std::string Help() const;
+  /// What --version writes, as GNU programs write it: the name and this build's version, the
+  /// copyright line and the licence line.
+  std::string Version() const;
+
+ private:
+  /// getopt_long's table of the long options and its string of the short ones.
+  std::vector<::option> LongOptions() const;
+  std::string ShortOptions() const;
+  /// Takes getopt_long's `answer` (`long_form`: to a long option): into `read` for --help and
+  /// --version, to `take` for the program's own; the usage error, or nullopt.
+  std::optional<std::string> Answer(int answer, bool long_form, char* const* argv, const Take& take,
+                                    CommandLineRead& read) const;
+  /// The option of getopt_long's answer, or nullptr.
+  const OptionSpec* Row(int answer, size_t* index = nullptr) const;
+  /// getopt_long's '?' or ':' in words, from optopt and the argument it stopped at.
+  std::string Mistake(int answer, const char* arg) const;
+  std::string HelpRow(const OptionSpec& option) const;
+
+  ProgramLine program_;
+  /// The program's options, then --help and --version.
+  std::vector<OptionSpec> options_;
+  size_t own_options_;
+};
+
+/// A row of a program's option table: the option, and what it does to the program's record of
+/// its command line.
+template <typename Options>
+struct OptionRow {
+  OptionSpec spec;
+  /// Takes the option, with its value (nullptr when it takes none), into `options`; sets
+  /// `wrong` to what is wrong with the value, when something is.
+  void (*take)(Options& options, const char* value, std::string& wrong);
+};
+
+/// A program's option table with the front that reads it: an option is a row and nothing else,
+/// as the reading, the usage line and the help all come from the rows.
+template <typename Options>
+class OptionTable {
+ public:
+  OptionTable(const ProgramLine& program, std::vector<OptionRow<Options>> rows)
+      : rows_(std::move(rows)), line_(program, SpecsOf(rows_)) {}
+
+  /// Reads `args` (without the program's name), each option into `options` in the order given.
+  CommandLineRead Read(const std::vector<std::string>& args, Options& options) const {
+    return line_.Read(args, [&](size_t row, const char* value, std::string& wrong) {
+      rows_[row].take(options, value, wrong);
+    });
+  }
+
+  const CommandLine& line() const { return line_; }
+
+ private:
+  static std::vector<OptionSpec> SpecsOf(const std::vector<OptionRow<Options>>& rows) {
+    std::vector<OptionSpec> specs;
+    for (const OptionRow<Options>& row : rows) specs.push_back(row.spec);
+    return specs;
+  }
+
+  std::vector<OptionRow<Options>> rows_;
+  CommandLine line_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+#include "web/importer.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "titles/album.h"
+#include "titles/audio_source.h"
+#include "titles/csv_source.h"
+#include "titles/cue_source.h"
+#include "titles/playlist_source.h"
+#include "titles/source_file.h"
+#include "titles/text_encoding.h"
+#include "titles/title_format.h"
+#include "titles/titles_writer.h"
+
+namespace corvane::web {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The CUE reader takes the process's stderr for a moment to hear libcue's complaints: one
+/// import at a time.
+std::mutex import_mutex;
+
+bool IsSheet(const std::string& suffix) {
+  return suffix == "cue" || suffix == "m3u" || suffix == "m3u8" || suffix == "csv";
+}
+
+Imported FromAlbum(const titles::Album& album, const ImportOptions& options,
+                   const std::string& origin, titles::Notices& notices) {
+  if (const std::optional<std::string> problem = titles::CheckFormat(options.format)) {
+    throw titles::SourceError("the format " + options.format + ": " + *problem);
+  }
+  titles::WriteOptions write;
+  write.format = options.format;
+  write.fit = options.fit;
+  const std::string text = titles::WriteTitlesFile(album, write, origin, notices);
+  return {DiscOfTitlesText(text), notices};
+}
+
+/// A sheet, playlist or CSV file's text, read by corvane-titles' reader of its kind.
+Imported FromSheet(const std::string& name, const std::string& suffix, std::string_view bytes,
+                   const ImportOptions& options, const titles::EntryCheck& may_read) {
+  titles::Notices notices;
+  titles::DecodedText text = titles::DecodeText(bytes, name);
+  if (text.detected) notices.push_back(name + ": read as " + text.charset);
+  titles::Album album;
+  if (suffix == "cue") {
+    if (text.text.find('\0') != std::string::npos) {
+      throw titles::SourceError(name + ": not a CUE sheet: it holds NUL bytes");
+    }
+    album = titles::ParseCueSheet(text.text, name, notices);
+  } else if (suffix == "csv") {
+    album = titles::ParseCsv(text.text, name, notices);
+  } else {
+    album = titles::ParsePlaylist(text.text, name, notices, may_read);
+  }
+  return FromAlbum(album, options, fs::path(name).filename().string(), notices);
+}
+
+Imported FromTitlesFile(std::string_view bytes, int code_page) {
+  Imported imported{DiscOfTitlesText(TitlesTextToUtf8(bytes, code_page)), {}};
+  if (imported.disc.title.empty() && imported.disc.tracks.empty()) {
+    imported.notices.push_back("no titles in it");
+  }
+  return imported;
+}
+
+/// The audio files of a folder that lie inside the music folder, hidden ones left out, in
+/// file-name order, as corvane-titles takes a folder.
+std::vector<std::string> AudioFiles(const MusicFolder& music, const fs::path& folder) {
+  std::vector<std::string> files;
+  for (const MusicFolder::Entry& entry : music.List(folder)) {
+    if (!entry.folder && titles::IsAudioFileName(entry.name)) {
+      files.push_back((folder / entry.name).string());
+    }
+  }
+  return files;
+}
+
+}  // namespace
+
+bool Importable(const std::string& name) {
+  const std::string suffix = titles::LowerSuffix(name);
+  return IsSheet(suffix) || suffix == "txt" || titles::IsAudioFileName(name);
+}
+
+Imported ImportUpload(const std::string& name, std::string_view bytes, const ImportOptions& options,
+                      int code_page, const MusicFolder& music) {
+  const std::lock_guard lock(import_mutex);
+  const std::string suffix = titles::LowerSuffix(name);
+  if (!IsSheet(suffix)) return FromTitlesFile(bytes, code_page);
+  // The playlist stands nowhere on this machine: its relative entries lead nowhere, and only
+  // absolute ones into the music folder are read.
+  const std::string shown = fs::path(name).filename().string();
+  return FromSheet(shown, suffix, bytes, options, [&music](const std::string& file) {
+    return fs::path(file).is_absolute() && music.MayRead(file);
+  });
+}
+
+Imported ImportFromMusic(const MusicFolder& music, const fs::path& real,
+                         const ImportOptions& options, int code_page) {
+  const std::lock_guard lock(import_mutex);
+  const std::string shown = music.RelativeOf(real);
+  std::error_code error;
+  if (fs::is_directory(real, error)) {
+    const std::vector<std::string> files = AudioFiles(music, real);
+    if (files.empty()) throw titles::SourceError(shown + ": no audio files in the folder");
+    titles::Notices notices;
+    const titles::Album album = titles::ReadAudioFiles(files, shown, notices);
+    return FromAlbum(album, options, shown, notices);
+  }
+  const std::string suffix = titles::LowerSuffix(real.string());
+  if (titles::IsAudioFileName(real.string())) {
+    titles::Notices notices;
+    const titles::Album album = titles::ReadAudioFiles({real.string()}, "", notices);
+    return FromAlbum(album, options, shown, notices);
+  }
+  const std::string bytes = titles::ReadWholeFile(real.string());
+  if (!IsSheet(suffix)) return FromTitlesFile(bytes, code_page);
+  return FromSheet(real.string(), suffix, bytes, options,
+                   [&music](const std::string& file) { return music.MayRead(file); });
+}
+
+}  // namespace corvane::web

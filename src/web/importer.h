@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "web/music_folder.h"
+#include "web/titles_table.h"
+
+namespace corvane::web {
+
+/// What corvane-titles' options would say about an import: the format of a track title and
+/// whether to shorten the titles until the disc holds them.
+struct ImportOptions {
+  std::string format = "%t";
+  bool fit = false;
+};
+
+/// An imported table, and what the import noticed or changed, one line each.
+struct Imported {
+  Disc disc;
+  std::vector<std::string> notices;
+};
+
+/// Titles from a file the page sent, by the suffix of its `name`: a CUE sheet, an M3U or M3U8
+/// playlist or a CSV file through corvane-titles' readers and its titles-file writer, anything
+/// else as a titles file (in the code page `code_page` when it is no UTF-8). A playlist's entries
+/// are files of the browser's machine: only those that lie inside `music` are read for their
+/// tags. Throws titles::SourceError with corvane-titles' message for a source it cannot use.
+Imported ImportUpload(const std::string& name, std::string_view bytes, const ImportOptions& options,
+                      int code_page, const MusicFolder& music);
+
+/// Titles from `real`, a path inside `music` (MusicFolder::Resolve): a folder of audio files, an
+/// audio file, a sheet, playlist or CSV file, or a titles file (.txt). Only files inside the
+/// music folder are read: a folder's audio files and a playlist's entries that lead out are
+/// left out, as if they could not be read. Throws titles::SourceError.
+Imported ImportFromMusic(const MusicFolder& music, const std::filesystem::path& real,
+                         const ImportOptions& options, int code_page);
+
+/// Whether the page offers the file `name` of the music folder for import.
+bool Importable(const std::string& name);
+
+}  // namespace corvane::web

@@ -1,0 +1,653 @@
+// SPDX-License-Identifier: MIT
+// corvane-web's page: the titles as a table, what the deck will show beside them, and the one
+// run of the server with its progress. Plain JavaScript, no build step: every change of the
+// table asks the server for a preview of the run on its virtual deck.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+const SETTING_KEYS = ["UseKeybRemoteCodes", "CommandDelay", "StopDelay", "SelectTrackDelay",
+  "SetNameModeDelay", "ReSetNameModeDelay", "ChangeTitleModeDelay", "Transmitter"];
+const STORE = "corvane-web-table";
+
+const page = {
+  id: Math.random().toString(36).slice(2) + Date.now().toString(36),
+  disc: { title: "", tracks: [{ track: 1, title: "" }] },
+  source: null,     // where in the music folder the titles came from
+  settings: {},
+  view: null,       // the last preview
+  seq: 0,           // the number of the newest preview asked for
+  viewSeq: 0,       // the number of the preview shown
+  pending: false,
+  run: null,        // the server's run: { plan, progress, end, console, messages }
+  server: null,
+};
+
+// --- talking to the server -------------------------------------------------------------------
+
+async function api(path, options = {}) {
+  const response = await fetch(path, {
+    method: options.body === undefined ? "GET" : "POST",
+    headers: options.raw ? { "Content-Type": "application/octet-stream" }
+                         : { "Content-Type": "application/json" },
+    body: options.raw ? options.body : options.body === undefined ? undefined
+                                                                 : JSON.stringify(options.body),
+  });
+  const type = response.headers.get("Content-Type") || "";
+  const data = type.startsWith("application/json") ? await response.json() : await response.text();
+  return { status: response.status, ok: response.ok, data };
+}
+
+function notice(text, error = false) {
+  const box = $("notices");
+  box.textContent = text || "";
+  box.classList.toggle("error", error);
+}
+
+function running() {
+  return page.run && page.run.plan && page.run.plan.running;
+}
+
+// --- the table -------------------------------------------------------------------------------
+
+function store() {
+  try {
+    localStorage.setItem(STORE, JSON.stringify({ disc: page.disc, source: page.source }));
+  } catch (e) { /* a private window keeps nothing */ }
+}
+
+function restore() {
+  try {
+    const kept = JSON.parse(localStorage.getItem(STORE));
+    if (kept && kept.disc && Array.isArray(kept.disc.tracks)) {
+      page.disc = kept.disc;
+      page.source = kept.source || null;
+    }
+  } catch (e) { /* nothing kept */ }
+}
+
+function el(tag, props = {}, ...children) {
+  const node = document.createElement(tag);
+  Object.assign(node, props);
+  for (const child of children) node.append(child);
+  return node;
+}
+
+function rowButton(label, title, action) {
+  const button = el("button", { type: "button", textContent: label, title });
+  button.addEventListener("click", action);
+  return button;
+}
+
+/// The table's rows drawn anew: after an import, a row added, removed or moved, a run.
+function drawTable() {
+  const body = $("rows");
+  body.replaceChildren();
+  const locked = running();
+  const disc = el("tr", { className: "disc" });
+  disc.dataset.row = "-1";
+  disc.append(el("td", { className: "num", textContent: "MD" }),
+    el("td", { className: "title" }, titleInput(-1, page.disc.title, locked)),
+    el("td", { className: "deck" }), el("td", { className: "cells" }), el("td"));
+  body.append(disc);
+  page.disc.tracks.forEach((row, i) => {
+    const tr = el("tr");
+    tr.dataset.row = String(i);
+    const number = el("input", { value: String(row.track), inputMode: "numeric", readOnly: locked,
+      ariaLabel: "track number" });
+    number.dataset.row = String(i);
+    number.dataset.col = "num";
+    number.addEventListener("input", () => {
+      const n = parseInt(number.value, 10);
+      if (n >= 1 && n <= 255) {
+        page.disc.tracks[i].track = n;
+        changed();
+      }
+    });
+    number.addEventListener("keydown", keys);
+    const actions = el("td", { className: "row-actions" });
+    if (!locked) {
+      actions.append(rowButton("↑", "move up", () => moveRow(i, -1)),
+        rowButton("↓", "move down", () => moveRow(i, 1)),
+        rowButton("+", "add a track below", () => addRow(i + 1)),
+        rowButton("✕", "remove", () => removeRow(i)));
+    }
+    tr.append(el("td", { className: "num" }, number),
+      el("td", { className: "title" }, titleInput(i, row.title, locked)),
+      el("td", { className: "deck" }), el("td", { className: "cells" }), actions);
+    body.append(tr);
+  });
+  $("add-row").disabled = locked;
+  drawView();
+}
+
+function titleInput(i, value, locked) {
+  const input = el("input", { value, readOnly: locked, ariaLabel: i < 0 ? "disc title" : "title" });
+  input.dataset.row = String(i);
+  input.dataset.col = "title";
+  input.addEventListener("input", () => {
+    if (i < 0) page.disc.title = input.value;
+    else page.disc.tracks[i].title = input.value;
+    changed();
+  });
+  input.addEventListener("keydown", keys);
+  return input;
+}
+
+function focusCell(row, col) {
+  const input = document.querySelector(`input[data-row="${row}"][data-col="${col}"]`) ||
+                document.querySelector(`input[data-row="${row}"][data-col="title"]`);
+  if (input) {
+    input.focus();
+    input.select();
+  }
+}
+
+/// Enter goes to the next row (a new one after the last), the arrows between rows, Alt with an
+/// arrow moves the row, Ctrl+Delete removes it.
+function keys(event) {
+  if (running()) return;
+  const row = parseInt(event.target.dataset.row, 10);
+  const col = event.target.dataset.col;
+  const last = page.disc.tracks.length - 1;
+  if (event.key === "Enter") {
+    event.preventDefault();
+    if (row === last) addRow(last + 1);
+    else focusCell(row + 1, col);
+  } else if ((event.key === "ArrowDown" || event.key === "ArrowUp") && event.altKey) {
+    event.preventDefault();
+    if (row >= 0) moveRow(row, event.key === "ArrowDown" ? 1 : -1);
+  } else if (event.key === "ArrowDown" && row < last) {
+    event.preventDefault();
+    focusCell(row + 1, col);
+  } else if (event.key === "ArrowUp" && row > -1) {
+    event.preventDefault();
+    focusCell(row - 1, col);
+  } else if (event.key === "Delete" && event.ctrlKey && row >= 0) {
+    event.preventDefault();
+    removeRow(row);
+    focusCell(Math.min(row, page.disc.tracks.length - 1), col);
+  }
+}
+
+function nextTrack(at) {
+  const before = page.disc.tracks[at - 1];
+  return Math.min(255, before ? before.track + 1 : 1);
+}
+
+function addRow(at) {
+  page.disc.tracks.splice(at, 0, { track: nextTrack(at), title: "" });
+  changed(true);
+  focusCell(at, "title");
+}
+
+function removeRow(i) {
+  page.disc.tracks.splice(i, 1);
+  changed(true);
+}
+
+/// A row moved keeps its title and takes the track number of the place it moves to, so the
+/// numbers stay in order.
+function moveRow(i, by) {
+  const j = i + by;
+  const tracks = page.disc.tracks;
+  if (j < 0 || j >= tracks.length) return;
+  const numbers = [tracks[i].track, tracks[j].track];
+  [tracks[i], tracks[j]] = [tracks[j], tracks[i]];
+  tracks[i].track = numbers[0];
+  tracks[j].track = numbers[1];
+  changed(true);
+  focusCell(j, "title");
+}
+
+function changed(structure = false) {
+  store();
+  if (structure) drawTable();
+  askPreview();
+}
+
+// --- the deck beside the table ---------------------------------------------------------------
+
+const diffCache = new Map();
+
+/// Which characters of `deck` reach the deck other than `title` has them: those outside the
+/// longest sequence the two share.
+function changedChars(title, deck) {
+  const key = title + "\u0000" + deck;
+  if (diffCache.has(key)) return diffCache.get(key);
+  const a = Array.from(title);
+  const b = Array.from(deck);
+  const n = a.length, m = b.length;
+  const lcs = new Uint16Array((n + 1) * (m + 1));
+  for (let i = n - 1; i >= 0; i--) {
+    for (let j = m - 1; j >= 0; j--) {
+      lcs[i * (m + 1) + j] = a[i] === b[j] ? lcs[(i + 1) * (m + 1) + j + 1] + 1
+        : Math.max(lcs[(i + 1) * (m + 1) + j], lcs[i * (m + 1) + j + 1]);
+    }
+  }
+  const marks = new Array(m).fill(true);
+  for (let i = 0, j = 0; i < n && j < m;) {
+    if (a[i] === b[j]) { marks[j] = false; i++; j++; }
+    else if (lcs[(i + 1) * (m + 1) + j] >= lcs[i * (m + 1) + j + 1]) i++;
+    else j++;
+  }
+  const result = b.map((ch, j) => ({ ch, changed: marks[j] }));
+  if (diffCache.size > 2000) diffCache.clear();
+  diffCache.set(key, result);
+  return result;
+}
+
+function deckText(cell, title, view) {
+  cell.replaceChildren();
+  if (!view || view.deck === null || view.deck === undefined) {
+    cell.append(el("span", { className: "none",
+      textContent: view && view.typed !== null && view.typed !== undefined ? "(no title stored)" : "—" }));
+    return;
+  }
+  for (const { ch, changed } of changedChars(title, view.deck)) {
+    cell.append(changed ? el("span", { className: "changed", textContent: ch }) : ch);
+  }
+}
+
+/// The character being sent, in what is typed: the ones before it sent, it marked.
+function sendingText(cell, typed, index) {
+  cell.replaceChildren();
+  Array.from(typed).forEach((ch, i) => {
+    const cls = index === null ? "" : i < index ? "sent" : i === index ? "sending" : "";
+    cell.append(cls ? el("span", { className: cls, textContent: ch }) : ch);
+  });
+}
+
+function drawRowView(tr, title, view) {
+  const cells = tr.querySelectorAll("td");
+  deckText(cells[2], title, view);
+  cells[3].textContent = view && view.cells ? String(view.cells) : "";
+  const titleCell = cells[1];
+  titleCell.querySelector("ul")?.remove();
+  if (view && view.warnings.length) {
+    titleCell.append(el("ul", { className: "warnings" },
+      ...view.warnings.map((w) => el("li", { textContent: w }))));
+  }
+}
+
+function drawView() {
+  const view = page.view;
+  const rows = $("rows").children;
+  if (view && rows.length === page.disc.tracks.length + 1) {
+    drawRowView(rows[0], page.disc.title, view.disc);
+    page.disc.tracks.forEach((row, i) => drawRowView(rows[i + 1], row.title, view.tracks[i]));
+  }
+  $("meter").value = view ? Math.min(view.cells, 255) : 0;
+  $("cells").textContent = view ? `${view.cells} of ${view.cells_of}` : "";
+  $("time").textContent = !view ? "" : view.error ? view.error
+    : view.sends ? `Sending takes ${view.time} in ${view.presses} key presses.`
+      : "Nothing to send.";
+  $("general-warnings").replaceChildren(
+    ...(view ? view.general : []).map((w) => el("li", { textContent: w })));
+  $("send").disabled = !view || !view.sends || !!running();
+  drawProgress();
+}
+
+function warningCount(view) {
+  if (!view) return 0;
+  return view.general.length + view.disc.warnings.length +
+    view.tracks.reduce((sum, row) => sum + row.warnings.length, 0);
+}
+
+/// The quick view of the deck, which comes at once: what each row will show and the cells, until
+/// the whole preview comes.
+function drawQuick(quick) {
+  const rows = $("rows").children;
+  if (rows.length !== page.disc.tracks.length + 1) return;
+  const row = (tr, title, view) => {
+    const cells = tr.querySelectorAll("td");
+    deckText(cells[2], title, view);
+    cells[3].textContent = view.cells ? String(view.cells) : "";
+  };
+  row(rows[0], page.disc.title, quick.disc);
+  page.disc.tracks.forEach((track, i) => row(rows[i + 1], track.title, quick.tracks[i]));
+  $("meter").value = Math.min(quick.cells, 255);
+  $("cells").textContent = `${quick.cells} of ${quick.cells_of}`;
+  drawProgress();
+  page.shownAt ??= performance.now();  // for bench/web_page_load.py
+}
+
+/// Asks for the quick view and the whole preview of the table as it is now; an answer to an
+/// older question is dropped here, as the server drops the older questions themselves.
+async function askPreview() {
+  const seq = ++page.seq;
+  const body = { page: page.id, seq, disc: JSON.parse(JSON.stringify(page.disc)),
+    settings: page.settings };
+  api("api/quick", { body }).then((quick) => {
+    if (quick.ok && seq === page.seq && page.viewSeq < seq) drawQuick(quick.data);
+  }).catch(() => {});
+  try {
+    const answer = await api("api/preview", { body });
+    if (seq !== page.seq || answer.data.stale) return;
+    if (!answer.ok) {
+      notice(answer.data.error, true);
+      return;
+    }
+    page.view = answer.data;
+    page.viewSeq = seq;
+    drawView();
+    page.shownAt ??= performance.now();
+    page.readyAt ??= performance.now();
+  } catch (e) {
+    if (seq === page.seq) notice("The server does not answer.", true);
+  }
+}
+
+// --- settings --------------------------------------------------------------------------------
+
+function drawSettings(values, transmitters, file) {
+  const select = $("s-Transmitter");
+  select.replaceChildren(...transmitters.map((t) => el("option", { value: t, textContent: t })));
+  for (const key of SETTING_KEYS) {
+    $("s-" + key).value = values[key];
+    page.settings[key] = values[key];
+  }
+  $("settings-path").textContent = (file.exists ? "Read from " : "None yet; saved to ") + file.path;
+}
+
+function settingsChanged(event) {
+  const key = event.target.id.slice(2);
+  page.settings[key] = event.target.value;
+  askPreview();
+}
+
+async function saveSettings() {
+  const answer = await api("api/settings", { body: { settings: page.settings } });
+  notice(answer.ok ? `Settings saved to ${answer.data.path}.` : answer.data.error, !answer.ok);
+}
+
+// --- titles in and out -----------------------------------------------------------------------
+
+function useImported(data, source = null) {
+  page.disc = data.disc;
+  if (!page.disc.tracks.length) page.disc.tracks.push({ track: 1, title: "" });
+  page.source = source;
+  $("save-server").hidden = !source;
+  $("save-server").title = source ? `Saves it as ${data.save_as} in the music folder` : "";
+  page.saveAs = data.save_as || null;
+  notice(data.notices.join("\n"));
+  changed(true);
+}
+
+function importQuery() {
+  return `format=${encodeURIComponent($("format").value)}&fit=${$("fit").checked ? 1 : 0}`;
+}
+
+async function importFile(file) {
+  if (running()) return;
+  const bytes = await file.arrayBuffer();
+  const answer = await api(`api/import?name=${encodeURIComponent(file.name)}&${importQuery()}`,
+    { raw: true, body: bytes });
+  if (answer.ok) useImported(answer.data);
+  else notice(answer.data.error || `The server refused the file (${answer.status}).`, true);
+}
+
+async function importText(text) {
+  const answer = await api("api/import?name=pasted.txt", { raw: true, body: text });
+  if (answer.ok) useImported(answer.data);
+  else notice(answer.data.error, true);
+}
+
+async function download() {
+  const answer = await api("api/titles-file", { body: { disc: page.disc } });
+  if (!answer.ok) return notice(answer.data.error, true);
+  const link = el("a", {
+    href: URL.createObjectURL(new Blob([answer.data], { type: "text/plain" })),
+    download: page.saveAs ? page.saveAs.split("/").pop() : "titles.txt",
+  });
+  document.body.append(link);
+  link.click();
+  link.remove();
+}
+
+async function saveOnServer(overwrite = false) {
+  const answer = await api("api/save-titles",
+    { body: { disc: page.disc, source: page.source, overwrite } });
+  if (answer.status === 409 && answer.data.exists) {
+    if (await confirmed(`Replace ${answer.data.path} in the music folder?`, "Replace")) {
+      await saveOnServer(true);
+    }
+    return;
+  }
+  notice(answer.ok ? `Saved as ${answer.data.path} in the music folder.` : answer.data.error,
+    !answer.ok);
+}
+
+let musicPath = "";
+
+async function openMusic(path) {
+  const answer = await api(`api/music?path=${encodeURIComponent(path)}`);
+  if (!answer.ok) return notice(answer.data.error, true);
+  musicPath = answer.data.path;
+  $("music-path").textContent = (page.server.music.shown || "") + (musicPath ? "/" + musicPath : "");
+  const list = $("music-list");
+  list.replaceChildren();
+  if (answer.data.parent !== null) {
+    list.append(el("li", {}, rowButton("↑ up", "the folder above", () => openMusic(answer.data.parent))));
+  }
+  for (const entry of answer.data.entries) {
+    const path = (musicPath ? musicPath + "/" : "") + entry.name;
+    const item = el("li", {}, el("span", { textContent: (entry.folder ? "📁 " : "") + entry.name }));
+    if (entry.folder) item.append(rowButton("Open", "", () => openMusic(path)));
+    item.append(rowButton("Import", "", () => importMusic(path)));
+    list.append(item);
+  }
+  if (!$("music-dialog").open) $("music-dialog").showModal();
+}
+
+async function importMusic(path) {
+  $("music-dialog").close();
+  const answer = await api("api/import-music",
+    { body: { path, format: $("format").value, fit: $("fit").checked } });
+  if (answer.ok) useImported(answer.data, answer.data.source);
+  else notice(answer.data.error, true);
+}
+
+function confirmed(text, ok = "OK") {
+  const dialog = $("confirm-dialog");
+  $("confirm-text").textContent = text;
+  $("confirm-ok").textContent = ok;
+  dialog.returnValue = "";
+  dialog.showModal();
+  return new Promise((resolve) => {
+    dialog.addEventListener("close", () => resolve(dialog.returnValue === "ok"), { once: true });
+  });
+}
+
+// --- the run ---------------------------------------------------------------------------------
+
+async function send(tracks = null, disc = page.disc) {
+  const body = { disc, settings: page.settings };
+  if (tracks) body.tracks = tracks;
+  const answer = await api("api/send", { body });
+  if (!answer.ok) notice(answer.data.error, true);
+  else notice("");
+}
+
+async function sendAll() {
+  const warnings = warningCount(page.view);
+  if (warnings && !await confirmed(`The preview warns ${warnings === 1 ? "once" : warnings +
+      " times"}: see the table. Send anyway?`, "Send anyway")) return;
+  send();
+}
+
+function titlesNamed(tracks) {
+  return tracks.map((t) => (t === 0 ? "the disc title" : "track " + t)).join(", ");
+}
+
+async function sendAgain(tracks, what) {
+  const text = `A deck opens its name entry on the title a track already has, and what is ` +
+    `typed is added to it. Clear ${titlesNamed(tracks)} on the deck first, then send ${what}.`;
+  if (await confirmed(text, "They are cleared: send")) {
+    send(tracks.join(","), page.run.plan.disc);
+  }
+}
+
+async function stop() {
+  await api("api/stop", { body: {} });
+}
+
+let countdown = null;
+
+function minutes(seconds) {
+  const s = Math.max(0, Math.ceil(seconds));
+  return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`;
+}
+
+function drawProgress() {
+  const run = page.run;
+  const on = running();
+  $("progress").hidden = !on;
+  $("stop").hidden = !on;
+  $("send").hidden = on;
+  document.querySelectorAll("tr.current").forEach((tr) => tr.classList.remove("current"));
+  if (!on || !run.progress || run.progress.title < 0) {
+    if (on) $("progress-text").textContent = "Getting ready…";
+    return;
+  }
+  const p = run.progress;
+  const title = run.plan.titles[p.title];
+  const left = Math.max(0, p.left - (performance.now() - p.at) / 1000);
+  $("progress-text").textContent = `Title ${p.title + 1} of ${p.titles} · ` +
+    `${p.track === 0 ? "the disc title" : "track " + p.track} · ` +
+    (run.plan.simulate && run.plan.speed === 0 ? "" : `${minutes(left)} left`);
+  $("progress-bar").value = p.titles ? p.done / p.titles : 0;
+  const index = p.track === 0 ? 0 : page.disc.tracks.findIndex((r) => r.track === p.track) + 1;
+  const tr = p.track === 0 || index > 0 ? $("rows").children[index] : null;
+  if (tr && title) {
+    tr.classList.add("current");
+    sendingText(tr.querySelectorAll("td")[2], title.text, p.character);
+  }
+}
+
+function drawEnd() {
+  const end = page.run && page.run.end;
+  $("end").hidden = !end;
+  if (!end) return;
+  $("end-title").textContent = end.how === "done" ? "Sent" : end.how === "stopped" ? "Stopped"
+    : "The run ended";
+  $("end-report").textContent = end.report.join("\n");
+  $("check-box").hidden = !end.to_check.length;
+  $("check-list").replaceChildren(...end.to_check.map((t) =>
+    el("li", { textContent: `${t.track === 0 ? "the disc title" : "track " + t.track}: ${t.text}` })));
+  const rest = end.rest.filter((t) => !end.to_check.some((c) => c.track === t));
+  $("send-rest").hidden = end.how === "done" || !end.rest.length || !rest.length;
+  const deck = end.deck;
+  $("deck-box").hidden = !deck;
+  if (deck) {
+    const lines = [];
+    if (deck.disc !== null) lines.push(` MD) ${deck.disc}`);
+    for (const [track, text] of Object.entries(deck.tracks)) {
+      lines.push(`${String(track).padStart(3)}) ${text}`);
+    }
+    $("deck-list").replaceChildren(...lines.map((l) => el("li", { textContent: l })));
+  }
+}
+
+function onRun(plan) {
+  const first = !page.run || page.run.plan.run !== plan.run;
+  page.run = { plan, progress: null, end: null, console: "", messages: [] };
+  if (first) {
+    $("console").textContent = "";
+    $("messages").replaceChildren();
+  }
+  if (plan.running) {
+    // Every page shows the table of the run that is on.
+    page.disc = JSON.parse(JSON.stringify(plan.disc));
+    if (!page.disc.tracks.length) page.disc.tracks.push({ track: 1, title: "" });
+    drawTable();
+  }
+  drawEnd();
+  drawProgress();
+}
+
+function follow() {
+  const events = new EventSource("api/events");
+  events.addEventListener("run", (e) => onRun(JSON.parse(e.data)));
+  events.addEventListener("progress", (e) => {
+    if (!page.run) return;
+    page.run.progress = Object.assign(JSON.parse(e.data), { at: performance.now() });
+    drawProgress();
+  });
+  events.addEventListener("console", (e) => {
+    $("console").textContent += JSON.parse(e.data).text;
+  });
+  events.addEventListener("message", (e) => {
+    $("messages").append(el("li", { textContent: JSON.parse(e.data).text }));
+  });
+  events.addEventListener("end", (e) => {
+    if (!page.run) return;
+    page.run.end = JSON.parse(e.data);
+    page.run.plan.running = false;
+    drawTable();
+    drawEnd();
+    askPreview();
+  });
+  events.addEventListener("error", () => {
+    if (events.readyState === EventSource.CLOSED) setTimeout(follow, 2000);
+  });
+}
+
+// --- start -----------------------------------------------------------------------------------
+
+async function start() {
+  restore();
+  // The table and what the deck will show of it first, with the settings in force (the server
+  // takes its own when the page sends none); the rest of the page as the state comes.
+  drawTable();
+  askPreview();
+  const state = await api("api/state");
+  if (!state.ok) return notice(state.data.error || "The server refused the page.", true);
+  page.server = state.data;
+  $("mode").textContent = state.data.simulate
+    ? `virtual deck${state.data.speed === 1 ? "" : state.data.speed === 0 ? ", fastest"
+      : ", ×" + state.data.speed}` : "";
+  $("music-open").hidden = !state.data.music.exists;
+  $("save-server").hidden = !page.source;
+  drawSettings(state.data.settings, state.data.transmitters, state.data.settings_file);
+  follow();
+  setInterval(() => { if (running()) drawProgress(); }, 500);
+
+  for (const key of SETTING_KEYS) $("s-" + key).addEventListener("change", settingsChanged);
+  $("save-settings").addEventListener("click", saveSettings);
+  $("file").addEventListener("change", (e) => {
+    if (e.target.files[0]) importFile(e.target.files[0]);
+    e.target.value = "";
+  });
+  $("music-open").addEventListener("click", () => openMusic(""));
+  $("music-import-here").addEventListener("click", () => importMusic(musicPath));
+  $("paste-open").addEventListener("click", () => {
+    $("paste-text").value = "";
+    $("paste-dialog").showModal();
+  });
+  $("paste-dialog").addEventListener("close", () => {
+    if ($("paste-dialog").returnValue === "ok") importText($("paste-text").value);
+  });
+  $("download").addEventListener("click", download);
+  $("save-server").addEventListener("click", () => saveOnServer());
+  $("add-row").addEventListener("click", () => addRow(page.disc.tracks.length));
+  $("send").addEventListener("click", sendAll);
+  $("stop").addEventListener("click", stop);
+  $("send-again").addEventListener("click", () =>
+    sendAgain(page.run.end.to_check.map((t) => t.track), "them again"));
+  $("send-rest").addEventListener("click", () => sendAgain(page.run.end.rest, "the rest"));
+  document.addEventListener("keydown", (e) => {
+    if (e.key === "Escape" && running()) stop();
+  });
+  document.addEventListener("dragover", (e) => {
+    e.preventDefault();
+    document.body.classList.add("dragging");
+  });
+  document.addEventListener("dragleave", () => document.body.classList.remove("dragging"));
+  document.addEventListener("drop", (e) => {
+    e.preventDefault();
+    document.body.classList.remove("dragging");
+    if (e.dataTransfer.files[0]) importFile(e.dataTransfer.files[0]);
+  });
+}
+
+start();

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::web {
+
+/// One track of the page's table: its number (1 to 255) and its title, in UTF-8.
+struct TrackRow {
+  int track = 0;
+  std::string title;
+
+  friend bool operator==(const TrackRow&, const TrackRow&) = default;
+};
+
+/// The page's table: the disc title and the tracks in the order of the titles file.
+struct Disc {
+  std::string title;
+  std::vector<TrackRow> tracks;
+
+  friend bool operator==(const Disc&, const Disc&) = default;
+};
+
+/// The table of a titles file, read by the rules the program reads it by: tabs become spaces,
+/// lines are trimmed, empty lines and comments skipped, a "7)" or "7." prefix sets the track and
+/// a line without one goes to the track after the line before, the first such line being the
+/// disc title; a line that would need a track after 255 is left out. `utf8` is the file's text
+/// in UTF-8, a byte-order mark allowed.
+Disc DiscOfTitlesText(std::string_view utf8);
+
+/// The titles file of a table, and which row each of its lines came from.
+struct TitlesFile {
+  /// UTF-8 with the byte-order mark, so the program reads it as UTF-8 whatever CSCodePage says:
+  /// the disc title as it is when there is one, then "N) title" for every track with a title
+  /// (a track without one is left out, so the deck leaves it as it is), each line ended by LF.
+  std::string text;
+  /// For line n (from 1) the row it came from at n - 1: -1 for the disc title, else the index
+  /// of the track in Disc::tracks.
+  std::vector<int> line_rows;
+};
+TitlesFile TitlesFileOf(const Disc& disc);
+
+/// Bytes of a titles file in UTF-8: as they are when they start with the byte-order mark or are
+/// well-formed UTF-8, else read in the code page `code_page` (a CodePageId) byte by byte.
+std::string TitlesTextToUtf8(std::string_view bytes, int code_page);
+
+}  // namespace corvane::web

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+#include "web/web_server.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <httplib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "web/deck_view.h"
+
+namespace corvane::web {
+namespace {
+
+/// The server's threads: one per page that follows the run, and some for the requests.
+constexpr size_t kThreads = 16;
+
+std::string Bracketed(const std::string& host) {
+  return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+void Refuse(httplib::Response& response, int status, const std::string& why) {
+  response.status = status;
+  response.set_content(JsonText({{"error", why}}), "application/json");
+}
+
+bool ChangesSomething(const httplib::Request& request) {
+  return request.method != "GET" && request.method != "HEAD";
+}
+
+}  // namespace
+
+WebServer::WebServer(WebConfig config)
+    : config_(std::move(config)),
+      music_(config_.music_folder),
+      run_(hub_, config_.run),
+      server_(std::make_unique<httplib::Server>()),
+      wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  rules_.listen_host = config_.listen_host;
+  rules_.port = config_.port;
+  rules_.token = config_.token;
+  rules_.names = MachineNames();
+}
+
+WebServer::~WebServer() {
+  hub_.Close();
+  server_->stop();
+  if (listener_.joinable()) listener_.join();
+  previews_.reset();
+  if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+bool WebServer::Start(std::string& error) {
+  for (const char* name : {"index.html", "app.js", "style.css"}) {
+    std::ifstream file(config_.page_folder + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (!file) {
+      error = "cannot read the page's file " + config_.page_folder + "/" + name;
+      return false;
+    }
+    page_[name] = bytes.str();
+  }
+  translit_ = Utf8Translit::Create(error);
+  if (!translit_) return false;
+  if (wake_fd_ < 0) {
+    error = "cannot make the run loop's wake-up descriptor";
+    return false;
+  }
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+  server_->set_payload_max_length(config_.most_upload);
+  server_->set_keep_alive_timeout(2);
+  // An answer's head and body go out as they are written: without this, the body of every
+  // answer waits for the browser's delayed acknowledgement of the head, some 40 ms.
+  server_->set_tcp_nodelay(true);
+  server_->set_address_family(config_.listen_host.find(':') != std::string::npos ? AF_INET6
+                                                                                 : AF_INET);
+  Routes();
+  if (config_.port == 0) {
+    const int port = server_->bind_to_any_port(config_.listen_host);
+    if (port > 0) rules_.port = static_cast<uint16_t>(port);
+  } else if (!server_->bind_to_port(config_.listen_host, config_.port)) {
+    rules_.port = 0;
+  }
+  if (rules_.port == 0) {
+    error = "cannot listen on " + Bracketed(config_.listen_host) + ":" +
+            std::to_string(config_.port) + ": " + std::strerror(errno) +
+            " (--listen chooses another address)";
+    return false;
+  }
+  // The server's threads, and every thread they start, keep the ending signals blocked, so
+  // that the signals reach the program's thread and stop a run as they stop corvane.
+  SignalsBlocked blocked;
+  previews_ = std::make_unique<PreviewWorker>();
+  listener_ = std::thread([this] { server_->listen_after_bind(); });
+  return true;
+}
+
+std::string WebServer::Address() const {
+  std::string address =
+      "http://" + Bracketed(config_.listen_host) + ":" + std::to_string(rules_.port) + "/";
+  if (!rules_.token.empty()) address += "?token=" + rules_.token;
+  return address;
+}
+
+bool WebServer::Admit(const Request& request, Response& response) const {
+  response.set_header("X-Content-Type-Options", "nosniff");
+  response.set_header("Referrer-Policy", "no-referrer");
+  response.set_header("Cache-Control", "no-store");
+  const std::string host = request.get_header_value("Host");
+  if (!HostAllowed(rules_, host)) {
+    Refuse(response, 403, "this server does not answer to the host " + host);
+    return false;
+  }
+  const std::string cookie =
+      CookieValue(request.get_header_value("Cookie"), "corvane-web-" + std::to_string(rules_.port));
+  if (!TokenMatches(rules_, cookie) && !TokenMatches(rules_, request.get_param_value("token"))) {
+    Refuse(response, 403, "open the address corvane-web showed, with its token");
+    return false;
+  }
+  if (ChangesSomething(request) && !OriginAllowed(request.get_header_value("Origin"), host)) {
+    Refuse(response, 403, "only the page of this server may change anything");
+    return false;
+  }
+  return true;
+}
+
+void WebServer::Post(SendRequest request) {
+  {
+    const std::lock_guard lock(posted_mutex_);
+    posted_ = std::move(request);
+  }
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+}
+
+std::optional<SendRequest> WebServer::TakePosted() {
+  const std::lock_guard lock(posted_mutex_);
+  std::optional<SendRequest> request = std::move(posted_);
+  posted_.reset();
+  return request;
+}
+
+void WebServer::Quit() {
+  {
+    const std::lock_guard lock(posted_mutex_);
+    quit_ = true;
+  }
+  run_.Stop();
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+}
+
+int WebServer::RunLoop(TerminationSignal* termination, BreakSignal* break_signal) {
+  for (;;) {
+    {
+      // Blocked while the flags are looked at, let through only inside ppoll: a signal in
+      // between is held and ends the wait as soon as it begins.
+      SignalsBlocked blocked;
+      const bool ending =
+          (termination && termination->pending()) || (break_signal && break_signal->pending());
+      {
+        const std::lock_guard lock(posted_mutex_);
+        if (ending || quit_) return 0;
+      }
+      pollfd wake{wake_fd_, POLLIN, 0};
+      ppoll(&wake, 1, nullptr, &blocked.previous());
+      uint64_t count = 0;
+      [[maybe_unused]] const ssize_t read = ::read(wake_fd_, &count, sizeof count);
+    }
+    std::optional<SendRequest> request = TakePosted();
+    if (!request) continue;
+    const RunEnd end = run_.Send(*request, ReadSettingsBase(config_.settings_environment));
+    if (end.how == RunEnd::How::kBreak || end.how == RunEnd::How::kSignal) return end.exit_code;
+  }
+}
+
+}  // namespace corvane::web

@@ -1,0 +1,248 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The browser test of corvane-web's page: Debian's Chromium, headless, driven by Selenium
+through Debian's chromedriver, against `corvane-web --simulate` on loopback.
+
+Usage: browser_test.py CORVANE_WEB [SCREENSHOT.png]
+
+It imports a CUE sheet through the page's file input, edits a title and sees the deck view and
+the meter change, sees a warning at its row, sends the disc and follows the progress to the end
+report, which names a title a stall made doubtful, sends that title again, and stops a run
+midway. With SCREENSHOT it saves the page after the first run there. It prints one line per step
+and "check-web: N passed, N failed" last; the exit code is 0 only when every step passed.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from selenium import webdriver
+from selenium.common.exceptions import StaleElementReferenceException, TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support import expected_conditions as ready
+from selenium.webdriver.support.ui import WebDriverWait
+
+# Generous: a step waits for the page, never for a time it must keep.
+WAIT = 90
+
+CUE_SHEET = """PERFORMER "Karel Zich"
+TITLE "Písně z cest"
+FILE "album.flac" WAVE
+  TRACK 01 AUDIO
+    TITLE "Úvod"
+    INDEX 01 00:00:00
+  TRACK 02 AUDIO
+    TITLE "Anthem"
+    INDEX 01 03:00:00
+  TRACK 03 AUDIO
+    TITLE "Léto v Brně"
+    INDEX 01 06:00:00
+  TRACK 04 AUDIO
+    TITLE "Noční vlak"
+    INDEX 01 09:00:00
+  TRACK 05 AUDIO
+    TITLE "Dlouhá cesta domů"
+    INDEX 01 12:00:00
+  TRACK 06 AUDIO
+    TITLE "Finále"
+    INDEX 01 15:00:00
+"""
+
+# The stall that makes a code of track 2 doubtful on this disc with the default settings (the
+# deck may have taken another key), as corvane-sim --stall shows it.
+STALL = "29:0.7@12"
+
+
+def chromium_binary():
+    for name in ("chromium", "chromium-browser"):
+        found = shutil.which(name)
+        if found:
+            return found
+    sys.exit("browser_test.py: no chromium on PATH (tools/install-deps.sh web-test)")
+
+
+def start_browser(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium_binary()
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--window-size=1280,900", "--user-data-dir=" + profile):
+        options.add_argument(flag)
+    # Chromium will not start as root with its sandbox; users are not root and keep it.
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    return webdriver.Chrome(service=Service(executable_path=driver_path), options=options)
+
+
+def start_server(program, folder):
+    music = os.path.join(folder, "Music", "Zich")
+    os.makedirs(music)
+    with open(os.path.join(music, "album.cue"), "w", encoding="utf-8") as sheet:
+        sheet.write(CUE_SHEET)
+    env = dict(os.environ, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"))
+    server = subprocess.Popen(
+        [program, "--simulate", "--speed", "8", "--stall", STALL, "--listen", "127.0.0.1:0",
+         "--music", os.path.join(folder, "Music")],
+        cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    line = server.stdout.readline()
+    address = re.search(r"http://\S+", line)
+    if not address:
+        server.kill()
+        sys.exit("browser_test.py: corvane-web did not start: " + line + server.stdout.read())
+    return server, address.group(0), os.path.join(music, "album.cue")
+
+
+class Steps:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def run(self, name, step):
+        try:
+            step()
+            self.passed += 1
+            print("ok    " + name, flush=True)
+        except Exception:  # a failed step is told, and the next ones still run
+            self.failed += 1
+            print("FAIL  " + name, flush=True)
+            traceback.print_exc()
+
+
+class Page:
+    def __init__(self, driver):
+        self.driver = driver
+        # The page draws its rows anew as previews come: an element found may go stale.
+        self.wait = WebDriverWait(driver, WAIT,
+                                  ignored_exceptions=[StaleElementReferenceException])
+
+    def find(self, css):
+        return self.driver.find_element(By.CSS_SELECTOR, css)
+
+    def until(self, condition, what):
+        try:
+            return self.wait.until(lambda d: condition())
+        except TimeoutException:
+            raise AssertionError("the page never showed " + what)
+
+    def text(self, css):
+        return self.find(css).text
+
+    def row(self, index):
+        """The table's row `index`: 0 is the disc title's, 1 the first track's."""
+        return self.driver.find_elements(By.CSS_SELECTOR, "#rows > tr")[index]
+
+    def deck_cell(self, index):
+        return self.row(index).find_elements(By.CSS_SELECTOR, "td")[2]
+
+    def confirm(self):
+        self.until(lambda: self.find("#confirm-dialog").get_attribute("open") is not None,
+                   "the question before sending")
+        self.find("#confirm-ok").click()
+
+    def end_report(self):
+        self.until(lambda: self.find("#end").is_displayed() and self.text("#end-report"),
+                   "the end report")
+        return self.text("#end-report")
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    screenshot = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+    folder = tempfile.mkdtemp(prefix="corvane-web-test-")
+    server, address, sheet = start_server(program, folder)
+    driver = start_browser(os.path.join(folder, "profile"))
+    page = Page(driver)
+    steps = Steps()
+    try:
+        driver.get(address)
+        page.until(lambda: not page.find("#send").get_attribute("disabled"), "the page ready")
+
+        def import_sheet():
+            page.find("#file").send_keys(sheet)
+            page.until(lambda: page.row(0).find_element(By.CSS_SELECTOR, "input")
+                       .get_attribute("value") == "Písně z cest", "the sheet's disc title")
+            assert len(driver.find_elements(By.CSS_SELECTOR, "#rows > tr")) == 7
+            page.until(lambda: page.deck_cell(1).text == "Uvod", "the deck view of track 1")
+            marked = page.deck_cell(1).find_elements(By.CSS_SELECTOR, ".changed")
+            assert [m.text for m in marked] == ["U"], [m.text for m in marked]
+
+        def edit_title():
+            cells_before = page.text("#cells")
+            title = page.row(4).find_element(By.CSS_SELECTOR, "td.title input")
+            title.click()
+            title.send_keys(Keys.END, " a dlouhá noc")
+            page.until(lambda: page.deck_cell(4).text == "Nocni vlak a dlouha noc",
+                       "the edited title on the deck")
+            page.until(lambda: page.text("#cells") != cells_before, "the meter move")
+            assert int(page.find("#meter").get_attribute("value")) > int(cells_before.split()[0])
+
+        def warning_at_row():
+            title = page.row(6).find_element(By.CSS_SELECTOR, "td.title input")
+            title.click()
+            title.send_keys(Keys.END, " ~")
+            page.until(lambda: "as a space" in page.row(6).text, "the warning at track 6")
+            assert "as a space" not in page.row(5).text
+
+        def send_to_the_end():
+            page.find("#send").click()
+            page.confirm()
+            page.until(lambda: re.search(r"Title \d+ of 7", page.text("#progress-text")),
+                       "the progress")
+            page.until(lambda: page.driver.find_elements(By.CSS_SELECTOR, "td .sending"),
+                       "the character being sent")
+            report = page.end_report()
+            assert "corvane: done: 7 titles sent" in report, report
+            page.until(lambda: page.find("#check-box").is_displayed(), "the titles to check")
+            assert "track 2" in page.text("#check-list"), page.text("#check-list")
+            if screenshot:
+                driver.save_screenshot(screenshot)
+
+        def send_doubtful_again():
+            page.find("#send-again").click()
+            assert "Clear track 2 on the deck first" in page.text("#confirm-text")
+            page.confirm()
+            page.until(lambda: "Title 1 of 1" in page.text("#progress-text") or
+                       "1 title sent" in page.text("#end-report"), "the run of track 2 alone")
+            page.until(lambda: "corvane: done: 1 title sent" in page.text("#end-report"),
+                       "the end of the run of track 2")
+            assert "2) Anthem" in page.text("#deck-list"), page.text("#deck-list")
+
+        def stop_midway():
+            page.find("#send").click()
+            page.confirm()
+            page.until(lambda: re.search(r"Title [3-6] of 7", page.text("#progress-text")),
+                       "the run midway")
+            page.find("#stop").click()
+            report = page.end_report()
+            assert "stopped by Esc" in report and "name entry left open" in report, report
+            page.until(lambda: page.find("#send-rest").is_displayed(), "Send the rest")
+
+        steps.run("import a CUE sheet", import_sheet)
+        steps.run("edit a title: the deck view and the meter follow", edit_title)
+        steps.run("a warning at its row", warning_at_row)
+        steps.run("send, the progress and the end report", send_to_the_end)
+        steps.run("send the doubtful titles again", send_doubtful_again)
+        steps.run("stop midway", stop_midway)
+    finally:
+        driver.quit()
+        server.send_signal(signal.SIGTERM)
+        try:
+            server.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            server.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+    print(f"check-web: {steps.passed} passed, {steps.failed} failed")
+    return 0 if steps.failed == 0 and server.returncode == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
