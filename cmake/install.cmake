@@ -95,7 +95,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "jack. Titles may be written in DOS or Windows Czech and Slovak code pages\n"
     "or in UTF-8.\n"
     "corvane-sim runs the same program on a simulated PC with a virtual deck\n"
-    "and tells what the deck will show before a single code is sent; it also\n"
+    "and tells what the deck will show before a single code is sent. It also\n"
     "writes a whole run as a WAV file, to play to the LEDs from any player.\n"
     "corvane-titles writes a titles file from a CUE sheet, a playlist, audio\n"
     "files' tags or a CSV file.\n"
