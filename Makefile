@@ -12,8 +12,9 @@ CMAKE_FLAGS ?=
 # The recursive makes of CMake's build would otherwise tell every folder they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build test bench demo deps deps-test deps-check clean install uninstall package \
-	check check-asan check-tsan check-fuzz check-kernel check-web check-no-tests fuzz-merge
+.PHONY: all build build-tests test bench demo deps deps-test deps-check clean install uninstall \
+	package check build-fuzz build-tsan check-asan check-tsan check-fuzz check-kernel check-web \
+	check-no-tests fuzz-merge
 
 all: build
 
@@ -31,9 +32,11 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The same build folder with the tests turned on (they stay on for later builds there).
-test: deps-test $(BUILD_DIR)/CMakeCache.txt
+build-tests: deps-test $(BUILD_DIR)/CMakeCache.txt
 	cmake -S . -B $(BUILD_DIR) --log-level=NOTICE -DCORVANE_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build-tests
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The programs build with no test framework installed: a configure that finds neither GoogleTest
@@ -70,47 +73,53 @@ demo: deps $(BUILD_DIR)/CMakeCache.txt
 	@cd examples && $(abspath $(BUILD_DIR))/corvane-sim titles.txt
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(NO_TESTS_DIR)
+	rm -rf $(BUILD_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(NO_TESTS_DIR)
 
 # Timing fidelity on this machine: an idle and a loaded run of the timing benchmark.
 bench: deps-test $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target bench
 
-# --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, the host
-# platform's tests under ThreadSanitizer, every fuzz target (each parser's for FUZZ_RUNS
-# executions, the whole run's for FUZZ_SECONDS), each in a build folder of its own built with
-# clang, where any sanitizer report or fuzz finding fails the target; then the kernel test on the
-# release build.
-ASAN_DIR ?= build-asan
+# --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz target
+# (each parser's for FUZZ_RUNS executions, the whole run's for FUZZ_SECONDS), the host platform's
+# tests under ThreadSanitizer, all built with clang, where any sanitizer report or fuzz finding
+# fails the target; then the kernel test on the release build. The fuzz build is ASan+UBSan
+# throughout, so the test suite is built and run there too: FUZZ_DIR holds the tests, the fuzz
+# targets and their findings; ThreadSanitizer needs a folder of its own. The fuzz targets run side
+# by side, FUZZ_JOBS processes at once, a parser's executions split into processes of FUZZ_CHUNK.
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 25
 FUZZ_RUNS ?= 1000000
+FUZZ_JOBS ?= $(JOBS)
+FUZZ_CHUNK ?= 250000
 SANITIZER_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCORVANE_TESTS=ON $(CMAKE_FLAGS)
-CHECKS = check-asan check-tsan check-fuzz
-$(CHECKS): export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:\
+CHECKS = check-asan check-fuzz check-tsan
+$(CHECKS) fuzz-merge: export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:\
 	check_initialization_order=1:strict_init_order=1
-$(CHECKS): export LSAN_OPTIONS = suppressions=$(CURDIR)/tools/lsan-suppressions.txt
-$(CHECKS): export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
-$(CHECKS): export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
+$(CHECKS) fuzz-merge: export LSAN_OPTIONS = suppressions=$(CURDIR)/tools/lsan-suppressions.txt
+$(CHECKS) fuzz-merge: export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
+$(CHECKS) fuzz-merge: export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
 
 check: $(CHECKS) check-kernel check-web
 
-check-asan: deps-check
-	cmake -S . -B $(ASAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=address,undefined
-	cmake --build $(ASAN_DIR) -j $(JOBS)
-	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+# The two sanitizer builds; the checks below build them first.
+build-fuzz: deps-check
+	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
-check-tsan: deps-check
+build-tsan: deps-check
 	cmake -S . -B $(TSAN_DIR) $(SANITIZER_FLAGS) -DCORVANE_SANITIZE=thread
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target corvane_host_tests
-	$(TSAN_DIR)/corvane_host_tests
 
-check-fuzz: deps-check
-	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
-	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_RUNS)
+check-asan: build-fuzz
+	ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(JOBS)
+
+check-fuzz: build-fuzz
+	fuzz/run-all.sh --jobs $(FUZZ_JOBS) --chunk $(FUZZ_CHUNK) $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_RUNS)
+
+check-tsan: build-tsan
+	$(TSAN_DIR)/corvane_host_tests
 
 # The real corvane of BUILD_DIR sending through a kernel infrared transmitter (rc-loopback) in a
 # throw-away virtual machine, checked by the kernel's own SIRC decoder; see tools/kernel-test/run.sh.
@@ -131,7 +140,5 @@ check-web: build
 # What fuzzing grew, minimised with -merge=1 into FUZZ_MERGE_DIR (one folder per target) for a
 # look or for picking new seeds by hand; the committed seeds stay as they are.
 FUZZ_MERGE_DIR ?= $(FUZZ_DIR)/fuzz-merged
-fuzz-merge: deps-check
-	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_FLAGS) -DCORVANE_FUZZ=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target corvane_fuzz
+fuzz-merge: build-fuzz
 	fuzz/run-all.sh --merge $(FUZZ_DIR) $(FUZZ_MERGE_DIR)

@@ -6,9 +6,11 @@
 #   check    the sanitizer and fuzz builds, with clang: make check
 #   package  the package test: tools/test-package.sh
 #   kernel-test  the kernel test's virtual machine: make check-kernel (qemu without its
-#            recommends, which would pull in some 170 packages)
+#            recommends, which would pull in some 170 packages; the kernel itself is not
+#            installed: the test downloads and unpacks it into its build folder)
 #   web-test the browser test of corvane-web's page: make check-web (Debian's Chromium, its
 #            driver and Selenium; no browser is downloaded)
+#   all      every tier above, at once (continuous integration: one apt-get update)
 # Usage: tools/install-deps.sh [TIER]...   (no tier: build). As root it runs apt-get itself;
 # otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
@@ -18,14 +20,16 @@ declare -A tiers=(
   [test]="libgtest-dev libbenchmark-dev flac lame vorbis-tools opus-tools"
   [check]="clang libclang-rt-dev"
   [package]="lintian mandoc man-db groff-base curl"
-  [kernel-test]="qemu-system-x86 busybox-static linux-image-amd64 xz-utils"
+  [kernel-test]="qemu-system-x86 busybox-static xz-utils"
   [web-test]="chromium chromium-driver python3-selenium fonts-dejavu-core"
 )
 
+wanted=("${@:-build}")
+[[ " ${wanted[*]} " == *" all "* ]] && wanted=("${!tiers[@]}")
 packages=()
-for tier in "${@:-build}"; do
+for tier in "${wanted[@]}"; do
   if [[ -z ${tiers[$tier]+set} ]]; then
-    echo "install-deps.sh: unknown tier '$tier' (build, test, check, package, kernel-test, web-test)" >&2
+    echo "install-deps.sh: unknown tier '$tier' (build, test, check, package, kernel-test, web-test, all)" >&2
     exit 2
   fi
   read -r -a names <<<"${tiers[$tier]}"

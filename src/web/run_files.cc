@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "web/run_files.h"
 
+#include "app/sim_run.h"
 #include "driver/settings_file.h"
 
 namespace corvane::web {
@@ -8,6 +9,8 @@ namespace corvane::web {
 void RunFiles::AddTo(Simulation& sim) const {
   sim.AddFile(kTitlesName, titles.text);
   if (settings) sim.AddFile(std::string(kSettingsFileName), *settings);
+  // Where the server looked for the settings, for what the run says of a missing file.
+  PassConfigFolder(sim);
 }
 
 RunFiles FilesFor(const Disc& disc, const SettingsBase& base, const SettingValues& changed) {

@@ -28,7 +28,9 @@ struct RunFiles {
 
   /// The program's arguments: the titles file.
   std::vector<std::string> Args() const { return {kTitlesName}; }
-  /// Puts the files in the simulation's memory; it reads nothing else.
+  /// Puts the files in the simulation's memory; it reads nothing else. The user's config folder
+  /// is named to it as the server's, so that a missing settings file is told as a real run tells
+  /// it.
   void AddTo(Simulation& sim) const;
 };
 

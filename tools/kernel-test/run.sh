@@ -3,8 +3,10 @@
 # The kernel test: does the real corvane, sending through a kernel infrared transmitter, give the
 # kernel's own SIRC decoder exactly the codes of its run?
 #
-# Boots Debian's distribution kernel (the package linux-image-amd64) in a throw-away virtual
-# machine under qemu's software emulation, with a busybox initramfs that holds the corvane
+# Boots Debian's distribution kernel (the image that the package linux-image-amd64 depends on,
+# downloaded with apt-get and unpacked into BUILD_DIR/kernel-test/pkg, never installed: the host's
+# /boot stays as it is) in a throw-away virtual machine under qemu's software emulation, with a
+# busybox initramfs that holds the corvane
 # binary of BUILD_DIR and the shared libraries it links. Inside, rc-loopback (whose transmissions
 # loop back into its own receiver) and ir-sony-decoder are loaded, and corvane titles a short disc
 # through /dev/lirc0 once with keyboard codes and once with the deck's character keys;
@@ -20,7 +22,8 @@
 #
 #   tools/kernel-test/run.sh BUILD_DIR
 #
-# Needs qemu-system-x86, busybox-static and linux-image-amd64 (make check-kernel installs them).
+# Needs qemu-system-x86, busybox-static and xz-utils (make check-kernel installs them) and apt's
+# package lists (as root, a missing package is looked for again after an apt-get update).
 set -euo pipefail
 
 build=$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)
@@ -35,26 +38,77 @@ fail() {
   exit 1
 }
 
-for tool in qemu-system-x86_64 busybox dpkg-query xz timeout; do
+for tool in qemu-system-x86_64 busybox apt-get apt-cache dpkg-deb xz timeout; do
   command -v "$tool" >/dev/null || fail "$tool is missing (make check-kernel installs it)"
 done
 for binary in corvane lirc_scancodes expected_scancodes sound_scancodes; do
   [[ -x $build/$binary ]] || fail "$build/$binary is not built"
 done
 
-# --- The kernel: the versioned image that linux-image-amd64 depends on.
-image=$(dpkg-query -W -f='${Depends}' linux-image-amd64 2>/dev/null | grep -o 'linux-image-[^ ,]*' | head -1) ||
-  true
-[[ -n $image ]] || fail "linux-image-amd64 is not installed"
-version=${image#linux-image-}
-vmlinuz=/boot/vmlinuz-$version
-modules=$(dirname "$(dpkg -L "$image" | grep '/rc-core\.ko' | head -1)")
-[[ -r $vmlinuz && -d $modules ]] || fail "$image does not hold $vmlinuz and the rc modules"
-sound_modules=$(dirname "$(dpkg -L "$image" | grep '/sound/soundcore\.ko' | head -1)")
-[[ -d $sound_modules ]] || fail "$image does not hold the sound modules"
+# --- The kernel: the versioned image that linux-image-amd64 depends on, as apt's lists have it
+# now. Its package is downloaded and unpacked once into pkg/, which keeps only the kernel, the
+# remote-control modules and the loopback sound card's modules of it (the .deb is removed) and is
+# reused by later runs.
 
-rm -rf "$work"
+# Sets image, version, release and pkg from apt's lists; as root, after an apt-get update when
+# asked to (update) or when the lists name no image.
+resolve_kernel() {
+  [[ ${1:-} == update ]] && apt-get update -qq
+  image=$(apt-cache show --no-all-versions linux-image-amd64 2>/dev/null | sed -n 's/^Depends: //p' |
+    grep -o 'linux-image-[^ ,]*' | head -1) || true
+  if [[ -z $image && -z ${1:-} && $(id -u) -eq 0 ]]; then
+    resolve_kernel update
+    return
+  fi
+  [[ -n $image ]] || fail "apt knows no linux-image-amd64 (run apt-get update as root)"
+  version=$(apt-cache show --no-all-versions "$image" | sed -n 's/^Version: //p' | head -1)
+  release=${image#linux-image-}
+  pkg=$work/pkg/${image}_$version
+}
+resolve_kernel
+
+# Downloads and unpacks the image into $pkg. apt downloads as its own user _apt where it can, so
+# the download folder is given to it.
+fetch_kernel() {
+  local download=$work/pkg/download
+  rm -rf "$download" "$pkg"
+  mkdir -p "$download"
+  if [[ $(id -u) -eq 0 ]] && id _apt >/dev/null 2>&1; then chown _apt "$download"; fi
+  (cd "$download" && apt-get download -q=2 "$image=$version") || return 1
+  dpkg-deb -x "$download"/*.deb "$download/root"
+  local found sound
+  found=$(find "$download/root" -name 'rc-core.ko*' | head -1)
+  sound=$(find "$download/root" -name 'soundcore.ko*' | head -1)
+  [[ -n $found && -n $sound && -f $download/root/boot/vmlinuz-$release ]] || {
+    echo "kernel-test: $image holds no boot/vmlinuz-$release, rc and sound modules" >&2
+    return 1
+  }
+  mkdir -p "$pkg"
+  mv "$download/root/boot/vmlinuz-$release" "$pkg/vmlinuz"
+  mv "$(dirname "$found")" "$pkg/rc"
+  mkdir -p "$pkg/sound"  # the loopback card and what it needs, of all the sound drivers
+  local module
+  for module in soundcore snd snd-timer snd-pcm snd-aloop; do
+    find "$(dirname "$sound")" -name "$module.ko*" -exec mv {} "$pkg/sound/" \;
+  done
+  rm -rf "$download"
+}
+
 mkdir -p "$work"
+find "$work" -mindepth 1 -maxdepth 1 ! -name pkg -exec rm -rf {} +
+if [[ ! -f $pkg/vmlinuz || ! -d $pkg/sound ]]; then
+  find "$work/pkg" -mindepth 1 -maxdepth 1 -exec rm -rf {} + 2>/dev/null || true
+  say "fetching $image $version"
+  if ! fetch_kernel; then
+    # Lists older than the archive name a package it no longer has.
+    [[ $(id -u) -eq 0 ]] || fail "cannot download $image $version (apt-get update may help)"
+    resolve_kernel update
+    fetch_kernel || fail "cannot download $image $version"
+  fi
+fi
+vmlinuz=$pkg/vmlinuz
+modules=$pkg/rc
+sound_modules=$pkg/sound
 
 # An uncompressed vmlinux boots through qemu's PVH entry, much faster than the compressed image
 # under emulation; when it cannot be cut out of vmlinuz, the compressed image boots instead.
@@ -204,7 +258,7 @@ chmod +x "$root/init"
 
 # --- Boot. Software emulation (TCG) on purpose: KVM may open and then hang; the hard timeout
 # bounds every hang.
-say "booting $image ($(basename "$kernel")) with $expected_total codes to send"
+say "booting $image $version ($(basename "$kernel")) with $expected_total codes to send"
 start=$EPOCHREALTIME
 timeout --kill-after=5 "$timeout_s" qemu-system-x86_64 -accel tcg -m 512 -smp 1 -nodefaults \
   -no-user-config -display none -serial stdio -no-reboot -kernel "$kernel" \
