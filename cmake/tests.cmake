@@ -8,6 +8,8 @@ get_property(unit_tests GLOBAL PROPERTY CORVANE_TESTS_corvane_tests)
 add_executable(corvane_tests ${unit_tests})
 target_link_libraries(corvane_tests PRIVATE corvane_app corvane_sim_app corvane_driver corvane_deck
                                             corvane_sim corvane_disk corvane_test_support GTest::gtest_main)
+# The example files, which some tests run as users would.
+target_compile_definitions(corvane_tests PRIVATE CORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 gtest_discover_tests(corvane_tests DISCOVERY_TIMEOUT 60)
 
 # The host platform's tests and whole runs of the program on the host in real time.
@@ -18,6 +20,11 @@ target_link_libraries(corvane_host_tests PRIVATE corvane_app corvane_sim_app cor
                                                  corvane_test_support GTest::gtest_main)
 target_compile_definitions(corvane_host_tests PRIVATE
                            CORVANE_WEB_SOURCE_PAGE="${PROJECT_SOURCE_DIR}/src/web/page")
+# The tests' own sound card, which ALSA loads from the build folder.
+add_dependencies(corvane_host_tests asound_module_pcm_corvane_clock)
+target_compile_definitions(corvane_host_tests PRIVATE
+  CORVANE_CLOCK_CARD="$<TARGET_FILE:asound_module_pcm_corvane_clock>"
+  CORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 # Real-time tests share the machine's cores: run them one at a time.
 gtest_discover_tests(corvane_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE)
 

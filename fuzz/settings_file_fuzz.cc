@@ -59,10 +59,10 @@ Parse Word(std::map<std::string, int> words) {
 /// words that take a device with ':' and one, the word in lower case and the device as written;
 /// or anything else with a '/' as written.
 std::optional<std::string> TransmitterValue(const std::string& upper, const std::string& written) {
-  for (const std::string word : {"parport", "lirc", "broadlink"}) {
+  for (const std::string word : {"parport", "lirc", "audio", "broadlink"}) {
     if (upper == corvane::UpCase(word)) return word;
   }
-  for (const std::string word : {"broadlink", "tasmota"}) {
+  for (const std::string word : {"audio", "broadlink", "tasmota"}) {
     const std::string prefix = corvane::UpCase(word) + ":";
     if (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0) {
       return word + ":" + written.substr(prefix.size());

@@ -11,9 +11,11 @@
 #include "app/titles_once.h"
 #include "driver/program.h"
 #include "platform/dos.h"
+#include "platform/host/host_transmitters.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
 #include "platform/transmitters.h"
+#include "remote/transmitter.h"
 
 namespace corvane {
 namespace {
@@ -34,11 +36,26 @@ std::unique_ptr<ParallelPort> OpenPort(const Preview& preview, const CorvaneSetu
   return port;
 }
 
-/// Whether the transmitter of `settings` is opened here, before the platform starts: the
-/// parallel port, the one such row.
-bool OpenedFirst(const Settings& settings) {
-  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
-  return choice && choice->row->opened_first;
+/// A pulse transmitter that is opened here, before the preview and the platform (the sound
+/// card), for the run to take; nullptr after telling why it cannot be had.
+std::shared_ptr<OpenedTransmitter> OpenFirst(const TransmitterRequest& request,
+                                             const CorvaneSetup& setup,
+                                             const HostPlatform::Options& platform) {
+  try {
+    return std::make_shared<OpenedTransmitter>(OpenedTransmitter{
+        request, OpenHostTransmitter(request, *platform.notices, platform.sound_config)});
+  } catch (const RunTimeError& error) {
+    kCorvane.Say(*setup.err, error.message);
+    kCorvane.Say(*setup.err, kNothingSent);
+    return nullptr;
+  }
+}
+
+/// How the preview says the codes go out through a transmitter the run opens itself: by its
+/// name, but for the parallel port, the program's own.
+std::string HowItGoes(const std::optional<TransmitterChoice>& choice) {
+  if (!choice || choice->row->kind == TransmitterKind::kPort) return {};
+  return "through " + TransmitterName(*choice);
 }
 
 /// Whether to send after the preview: an answer other than kSend when the user declined.
@@ -53,8 +70,9 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
 }
 
 int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port,
-         const CorvaneSetup& setup, const HostPlatform::Options& platform) {
-  if (!options.quiet) *setup.err << PreviewText(preview) << std::flush;
+         const CorvaneSetup& setup, const HostPlatform::Options& platform,
+         const std::string& how = {}) {
+  if (!options.quiet) *setup.err << PreviewText(preview, how) << std::flush;
   if (const std::optional<SendAnswer> answer = Declined(options, preview, setup)) {
     return *answer == SendAnswer::kBreak ? Dos::kBreakExitCode : 0;
   }
@@ -125,8 +143,18 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     nowhere.run.transmitter = std::string(TransmitterRowOf(TransmitterId::kParallelPort).word);
     return Send(nowhere, preview, no_port, setup, platform);
   }
+  const Settings& settings = preview.run.settings;
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
   // A transmitter that is not opened first is opened by the run itself, before its first code.
-  if (!OpenedFirst(preview.run.settings)) return Send(options, preview, no_port, setup, platform);
+  if (!choice || !choice->row->opened_first) {
+    return Send(options, preview, no_port, setup, platform, HowItGoes(choice));
+  }
+  if (choice->row->kind == TransmitterKind::kPulses) {
+    platform.opened = OpenFirst(TransmitterRequestOf(*choice, settings), setup, platform);
+    if (!platform.opened) return kNoTransmitterExitCode;
+    const std::string how = platform.opened->transmitter->Description();
+    return Send(options, preview, no_port, setup, platform, how);
+  }
   const std::unique_ptr<ParallelPort> port = OpenPort(preview, setup);
   if (!port) return kNoTransmitterExitCode;
   return Send(options, preview, *port, setup, platform);

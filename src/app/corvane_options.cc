@@ -9,7 +9,8 @@ namespace {
 constexpr ProgramLine kCorvaneLine{
     kCorvane, "<SongTitlesFile>",
     "Types the disc title and the track titles of SongTitlesFile into a MiniDisc deck, through "
-    "the parallel port or an infrared transmitter, after a preview on the simulated deck."};
+    "the parallel port, an infrared transmitter, a sound card or an IR blaster on the network, "
+    "after a preview on the simulated deck."};
 
 OptionTable<CorvaneOptions> Table() {
   return {kCorvaneLine,

@@ -76,10 +76,10 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
        "invalid argument '0,3-1,256' for '--track': '3-1' is not a track from 0 to 255 or a range "
        "of them, such as 0,4,9-12 or 7-"},
       {{"--transmitter=", "t.txt"},
-       "invalid argument '' for '--transmitter': not parport, lirc (/dev/lirc0), "
+       "invalid argument '' for '--transmitter': not parport, lirc (/dev/lirc0), audio[:PCM], "
        "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
       {{"--trans", "usb", "t.txt"},
-       "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), "
+       "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), audio[:PCM], "
        "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
   };
   for (const auto& [args, error] : cases) {

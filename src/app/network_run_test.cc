@@ -96,22 +96,23 @@ TEST(NetworkRunTest, ATasmotaDeviceCannotSendUnmodulatedInThePreviewAsOnTheHost)
 TEST(NetworkRunTest, ThePreviewSaysThroughWhatTheCodesGoOut) {
   struct Case {
     std::string ini;
-    std::string through;  // what follows the time on the preview's first line
+    std::string through;  // what stands between the key presses and the time
   } const cases[] = {
-      {"", "\n"},
-      {"Transmitter=lirc\r\n", " through the infrared transmitter /dev/lirc0\n"},
-      {"Transmitter=broadlink:192.168.1.5\r\n", " through the Broadlink device at 192.168.1.5\n"},
+      {"", " "},
+      {"Transmitter=lirc\r\n", " through the infrared transmitter /dev/lirc0 "},
+      {"Transmitter=broadlink:192.168.1.5\r\n", " through the Broadlink device at 192.168.1.5 "},
       {"Transmitter=broadlink\r\n",
-       " through the Broadlink device that answers at 255.255.255.255\n"},
-      {"Transmitter=tasmota:ir.local\r\n", " through the Tasmota device at ir.local\n"},
+       " through the Broadlink device that answers at 255.255.255.255 "},
+      {"Transmitter=tasmota:ir.local\r\n", " through the Tasmota device at ir.local "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);
     const Preview preview =
         MakePreview({"titles.txt"}, {}, test::TitlesAndSettings("Disc\r\n", c.ini));
     const std::string text = PreviewText(preview);
-    const size_t time_end = text.find(" s", text.find(" takes ")) + 2;
-    EXPECT_EQ(text.substr(time_end, text.find('\n') + 1 - time_end), c.through) << text;
+    const size_t presses_end = text.find(" key presses") + std::string(" key presses").size();
+    const size_t takes = text.find("takes ");
+    EXPECT_EQ(text.substr(presses_end, takes - presses_end), c.through) << text;
   }
 }
 

@@ -26,22 +26,23 @@ Preview MakePreview(const std::vector<std::string>& args, const RunOptions& opti
 
 namespace {
 
-/// " through the Broadlink device at 192.168.1.5": how the codes go out, when not through the
-/// parallel port.
+/// "through the Broadlink device at 192.168.1.5": how the codes go out, when not through the
+/// parallel port, from the settings.
 std::string Through(const Settings& settings) {
   const std::string device = TransmitterDescription(settings);
-  return device.empty() ? "" : " through " + device;
+  return device.empty() ? "" : "through " + device;
 }
 
 }  // namespace
 
-std::string PreviewText(const Preview& preview) {
+std::string PreviewText(const Preview& preview, const std::string& given_how) {
+  const std::string how = given_how.empty() ? Through(preview.run.settings) : given_how;
   const size_t titles = preview.run.sent_titles.size();
   const std::string summary =
       "sending " + std::to_string(titles) + (titles == 1 ? " title" : " titles") + " in " +
       std::to_string(preview.report.presses) +
-      (preview.report.presses == 1 ? " key press" : " key presses") + " takes " +
-      FormatDuration(preview.report.time) + Through(preview.run.settings);
+      (preview.report.presses == 1 ? " key press " : " key presses ") +
+      (how.empty() ? "" : how + " ") + "takes " + FormatDuration(preview.report.time);
   std::string text = kCorvane.Message(summary) + "\n";
   for (const std::string& warning : preview.report.warnings) {
     text += kCorvane.Warning(warning) + "\n";

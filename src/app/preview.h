@@ -32,8 +32,10 @@ struct Preview {
 Preview MakePreview(const std::vector<std::string>& args, const RunOptions& options,
                     const SimSetup& setup = {});
 
-/// The preview for stderr: one line with the titles, key presses and time (and the transmitter
-/// when the codes do not go out through the parallel port), then one line per warning.
-std::string PreviewText(const Preview& preview);
+/// The preview for stderr: one line with the titles, key presses and time, and how they go out
+/// when not through the parallel port (`how`, "through the sound card hw:1 at 96 kHz", from the
+/// transmitter opened before the preview; else from the settings, "through the Broadlink device
+/// at 192.168.1.5"), then one line per warning.
+std::string PreviewText(const Preview& preview, const std::string& how = {});
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include "app/sim_options.h"
 #include "app/sim_report.h"
 #include "app/sim_vcd.h"
+#include "app/sim_wav.h"
 #include "app/titles_once.h"
 #include "cli/fd_stream.h"
 #include "cli/output_file.h"
@@ -46,21 +47,28 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, co
              SimTerminals terminals) {
   std::unique_ptr<OutputFile> vcd;
   std::unique_ptr<OutputFile> json;
-  if (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err)) {
+  std::unique_ptr<OutputFile> wav;
+  if (!OpenOutput(options.vcd, out, vcd, err) || !OpenOutput(options.json, out, json, err) ||
+      !OpenOutput(options.wav, out, wav, err)) {
     return kSimFileError;
   }
-  const bool console_on_err =
-      (vcd && vcd->is_standard_output()) || (json && json->is_standard_output());
+  const bool console_on_err = (vcd && vcd->is_standard_output()) ||
+                              (json && json->is_standard_output()) ||
+                              (wav && wav->is_standard_output());
   std::ostream& console = console_on_err ? err : out;
   std::optional<VcdWatch> waveform;
-  if (vcd) waveform.emplace(vcd->stream());
+  std::optional<WavWatch> sound;
+  PortWatches watches;
+  if (vcd) watches.Add(waveform.emplace(vcd->stream()));
+  if (wav) watches.Add(sound.emplace(wav->stream()));
   const bool terminal = console_on_err ? terminals.err : terminals.out;
   const SimSetup on_console = [&](Simulation& sim) {
     if (setup) setup(sim);
     sim.SetConsoleIsTerminal(terminal);
   };
-  const SimRun run = RunOnVirtualDeck(options.program_args, err, waveform ? &*waveform : nullptr,
-                                      on_console, options.run, &console);
+  const SimRun run =
+      RunOnVirtualDeck(options.program_args, err, watches.empty() ? nullptr : &watches, on_console,
+                       options.run, &console);
   if (run.exit_code == kUsageExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
@@ -68,7 +76,14 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, co
   if (json) json->stream() << ReportJson(report).dump(2) << "\n";
   const bool vcd_written = CommitOutput(vcd.get(), err);
   const bool json_written = CommitOutput(json.get(), err);
-  return vcd_written && json_written ? run.exit_code : kSimFileError;
+  bool wav_written = true;
+  if (sound && sound->error()) {
+    kCorvaneSim.Say(err, *sound->error());
+    wav.reset();  // never committed, so removed
+    wav_written = false;
+  }
+  wav_written = CommitOutput(wav.get(), err) && wav_written;
+  return vcd_written && json_written && wav_written ? run.exit_code : kSimFileError;
 }
 
 int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

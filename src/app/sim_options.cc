@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "platform/transmitters.h"
 
@@ -28,6 +29,8 @@ OptionTable<SimOptions> Table() {
                [](SimOptions& o, const char* value, std::string&) { o.vcd = value; }},
               {Valued("json", "FILE", "write the report as JSON"),
                [](SimOptions& o, const char* value, std::string&) { o.json = value; }},
+              {Valued("wav", "FILE", "write the run as sound for two infrared LEDs on a jack"),
+               [](SimOptions& o, const char* value, std::string&) { o.wav = value; }},
               {Valued("tracks", "LIST", "send only these tracks' titles, as corvane does"),
                [](SimOptions& o, const char* value, std::string& wrong) {
                  o.run.tracks = TrackList::Parse(value, wrong);
@@ -59,8 +62,16 @@ OptionTable<SimOptions> Table() {
 
 std::optional<std::string> CheckOperands(const SimOptions& options) {
   if (options.help || options.version || options.run.print_settings) return std::nullopt;
-  if (options.json == kStandardOutput && options.vcd == kStandardOutput) {
-    return "only one of --vcd and --json can be standard output";
+  std::vector<std::string> standard;
+  if (options.vcd == kStandardOutput) standard.push_back("--vcd");
+  if (options.json == kStandardOutput) standard.push_back("--json");
+  if (options.wav == kStandardOutput) standard.push_back("--wav");
+  if (standard.size() > 1) {
+    std::string names = standard[0];
+    for (size_t i = 1; i < standard.size(); ++i) {
+      names += (i + 1 == standard.size() ? " and " : ", ") + standard[i];
+    }
+    return "only one of " + names + " can be standard output";
   }
   if (options.program_args.empty()) return "missing titles file";
   if (options.program_args.size() > 1) return "extra operand '" + options.program_args[1] + "'";

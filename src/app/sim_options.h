@@ -28,6 +28,7 @@ struct SimStall {
 struct SimOptions {
   std::optional<std::string> vcd;   ///< --vcd FILE: the port's data lines as a waveform
   std::optional<std::string> json;  ///< --json FILE: the report for scripts
+  std::optional<std::string> wav;   ///< --wav FILE: the run as a sound output plays it
   bool help = false;                ///< --help, -h: the options and the program's usage
   bool version = false;             ///< --version, -V: the name, the version and the licence
   /// --tracks LIST, --transmitter DEVICE, --print-settings: what changes in the program's run.

@@ -61,6 +61,8 @@ TEST(SimOptionsTest, UsageErrorsAreToldInGetoptsWords) {
       {{"a.txt", "b.txt"}, "extra operand 'b.txt'"},
       {{"--vcd", "-", "--json", "-", "t.txt"},
        "only one of --vcd and --json can be standard output"},
+      {{"--vcd", "-", "--json", "-", "--wav=-", "t.txt"},
+       "only one of --vcd, --json and --wav can be standard output"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseSimOptions(args).error, error) << testing::PrintToString(args);

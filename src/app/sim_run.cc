@@ -17,9 +17,12 @@ namespace {
 class RunNotes final : public RunObserver {
  public:
   /// `schedule`: whether to keep every title's end in SimRun::sent_titles.
-  RunNotes(SimRun& run, const Simulation& sim, bool schedule)
-      : run_(run), sim_(sim), schedule_(schedule) {}
-  void OnSettings(const Settings& settings) override { run_.settings = settings; }
+  RunNotes(SimRun& run, const Simulation& sim, bool schedule, PortWatch* watch)
+      : run_(run), sim_(sim), schedule_(schedule), watch_(watch) {}
+  void OnSettings(const Settings& settings) override {
+    run_.settings = settings;
+    if (watch_) watch_->OnSettings(settings);
+  }
   void OnTitleEnd(const RunTitle& title) override {
     run_.typed_titles[title.track] = std::string(title.text);
     if (schedule_) run_.sent_titles.push_back({title.track, sim_.now()});
@@ -33,6 +36,7 @@ class RunNotes final : public RunObserver {
   SimRun& run_;
   const Simulation& sim_;
   bool schedule_;
+  PortWatch* watch_;
 };
 
 /// Keeps the deck's presses: every one when `keep_all`, and the merged ones the report warns of.
@@ -107,6 +111,20 @@ void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
 
 }  // namespace
 
+PortDevice& PortWatches::Attach(PortDevice& deck) {
+  PortDevice* next = &deck;
+  for (auto it = watches_.rbegin(); it != watches_.rend(); ++it) next = &(*it)->Attach(*next);
+  return *next;
+}
+
+void PortWatches::OnSettings(const Settings& settings) {
+  for (PortWatch* watch : watches_) watch->OnSettings(settings);
+}
+
+void PortWatches::Finish(MachineTime end) {
+  for (PortWatch* watch : watches_) watch->Finish(end);
+}
+
 void PassConfigFolder(Simulation& sim) {
   for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
     if (const char* value = std::getenv(name)) sim.SetEnv(name, value);
@@ -128,7 +146,7 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   PortDevice& input = watch ? watch->Attach(deck) : deck;
   sim.core().SetFallbackDevice(&input);
   sim.SetInfraredReceiver(&input);
-  RunNotes notes(run, sim, console == nullptr);
+  RunNotes notes(run, sim, console == nullptr, watch);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};
   if (held) observers.Add(*held);

@@ -71,8 +71,25 @@ class PortWatch {
   /// The device the port's writes go to, which passes each on to `deck`; called once, before
   /// the run starts.
   virtual PortDevice& Attach(PortDevice& deck) = 0;
+  /// The settings the program read, before its first code.
+  virtual void OnSettings(const Settings&) {}
   /// The run ended at `end`.
   virtual void Finish(MachineTime end) = 0;
+};
+
+/// Several watches in front of the deck, the first nearest the program: each write passes
+/// through them all in turn.
+class PortWatches final : public PortWatch {
+ public:
+  void Add(PortWatch& watch) { watches_.push_back(&watch); }
+  bool empty() const { return watches_.empty(); }
+
+  PortDevice& Attach(PortDevice& deck) override;
+  void OnSettings(const Settings& settings) override;
+  void Finish(MachineTime end) override;
+
+ private:
+  std::vector<PortWatch*> watches_;
 };
 
 /// Gives a simulation the files it needs beside the disk (tests and benchmarks keep them in

@@ -516,7 +516,7 @@ TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
   EXPECT_EQ(run.exit_code, kUsageExitCode);
   EXPECT_EQ(run.err,
             "corvane: invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
-            "broadlink[:HOST], tasmota:HOST or a LIRC device's path\n");
+            "audio[:PCM], broadlink[:HOST], tasmota:HOST or a LIRC device's path\n");
   EXPECT_TRUE(run.codes.empty());
 }
 

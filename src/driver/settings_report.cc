@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/settings_report.h"
 
+#include <optional>
 #include <string_view>
 
 #include "platform/conversions.h"
@@ -47,6 +48,14 @@ std::string Origin(std::string_view key, const SettingsSource& source) {
   return "default";
 }
 
+/// What the Transmitter setting sends through, where its row names a device: " (the sound card
+/// hw:1)".
+std::string Device(std::string_view key, const Settings& settings) {
+  if (key != "Transmitter") return {};
+  const std::string device = TransmitterDescription(settings);
+  return device.empty() ? "" : " (" + device + ")";
+}
+
 }  // namespace
 
 std::vector<std::string> SettingsInForce(const Settings& settings, const SettingsSource& source) {
@@ -54,11 +63,7 @@ std::vector<std::string> SettingsInForce(const Settings& settings, const Setting
   for (const Shown& shown : Values(settings)) {
     std::string line = std::string(shown.key) + "=" + shown.value;
     line.resize(std::max(line.size() + 1, kValueColumn), ' ');
-    line += Origin(shown.key, source);
-    // The transmitter with its device, so that a user sees where the codes will go.
-    const std::string device = TransmitterDescription(settings);
-    if (shown.key == "Transmitter" && !device.empty()) line += " (" + device + ")";
-    lines.push_back(line);
+    lines.push_back(line + Origin(shown.key, source) + Device(shown.key, settings));
   }
   return lines;
 }

@@ -3,13 +3,14 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace corvane {
 
 /// An infrared transmitter that takes a whole code as pulse and space durations and does the
 /// timing itself, in the kernel or in the device, to the microsecond: the kernel's LIRC devices
-/// (USB transceivers, a GPIO or PWM pin's IR LED, serial IR) on the host, their twin in the
-/// simulation. It needs no tick of the program's timer.
+/// (USB transceivers, a GPIO or PWM pin's IR LED, serial IR) and a sound card's stream on the
+/// host, their twins in the simulation. It needs no tick of the program's timer.
 class PulseTransmitter {
  public:
   virtual ~PulseTransmitter() = default;
@@ -19,8 +20,14 @@ class PulseTransmitter {
   /// pulse: a write cannot end on a space, so the code's trailing space is waited here, and the
   /// receiver sees the same space between two codes as from the parallel port. A signal never
   /// cuts a list or its space short. Throws RunTimeError (kTransmitterFailed) when the device
-  /// refuses the list or sends only part of it.
+  /// refuses the list or sends only part of it. A transmitter whose own clock also plays the
+  /// program's waits (a sound card's stream) returns once the list and its space are queued on
+  /// that clock, whole: the line then plays them exactly so, within what the stream holds.
   virtual void Send(std::span<const uint32_t> durations, uint32_t space_after) = 0;
+
+  /// How the codes go out, where the transmitter's name does not say it all ("through the
+  /// sound card hw:1 at 96 kHz"); empty otherwise.
+  virtual std::string Description() const { return {}; }
 };
 
 }  // namespace corvane

@@ -13,7 +13,7 @@ namespace corvane {
 
 /// The transmitters the program can send through, one each: what the platforms key their openers
 /// by. A platform that switches over it without a default is told by the compiler of a new one.
-enum class TransmitterId { kParallelPort, kLirc, kBroadlink, kTasmota };
+enum class TransmitterId { kParallelPort, kLirc, kSoundCard, kBroadlink, kTasmota };
 
 /// How a transmitter takes the codes.
 enum class TransmitterKind {
@@ -44,9 +44,12 @@ struct TransmitterRow {
   /// Set for the one row whose device a value with a '/' is, by its path: how the help calls
   /// such a value ("a LIRC device's path"). Empty for every other row.
   std::string_view path_help;
-  /// Opened by the program on its own thread before the real-time platform starts, and handed to
-  /// it as its port device: the parallel port, whose raw I/O permission the tick thread that
-  /// writes it must inherit. Every other transmitter is opened by the run, before its first code.
+  /// Opened by corvane on its own thread before it tells the preview and starts the real-time
+  /// platform, so that one that cannot be had stops the run before its question, and the preview
+  /// says how the codes go out: the parallel port, handed to the platform as its port device
+  /// (the tick thread that writes it must inherit its raw I/O permission); the sound card, handed
+  /// to the run, which sends through it (the preview names its rate). Every other transmitter is
+  /// opened by the run, before its first code.
   bool opened_first;
   TransmitterKind kind;
   /// The row in the list of transmitters a help gives ("lirc (/dev/lirc0)").
@@ -80,6 +83,15 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .kind = TransmitterKind::kPulses,
      .help = "lirc (/dev/lirc0)",
      .noun = "the infrared transmitter"},
+    {.id = TransmitterId::kSoundCard,
+     .word = "audio",
+     .argument = TransmitterArgument::kOptional,
+     .default_device = "default",
+     .path_help = "",
+     .opened_first = true,
+     .kind = TransmitterKind::kPulses,
+     .help = "audio[:PCM]",
+     .noun = "the sound card"},
     {.id = TransmitterId::kBroadlink,
      .word = "broadlink",
      .argument = TransmitterArgument::kOptional,
@@ -155,6 +167,8 @@ struct TransmitterRequest {
   /// TasmotaPassword); an empty password asks with none. Never shown in a message.
   std::string user;
   std::string password;
+
+  friend bool operator==(const TransmitterRequest&, const TransmitterRequest&) = default;
 };
 
 }  // namespace corvane

@@ -35,6 +35,11 @@ TEST(TransmittersTest, TheTableNamesItsWordsInAnyCaseAndALircDeviceByItsPath) {
       {"lirc:/dev/lirc1", "lirc", "lirc:/dev/lirc1", "lirc:/dev/lirc1"},
       {"parport:1", "", "", ""},
       {"lirc:", "", "", ""},
+      {"Audio", "audio", "default", "audio"},
+      {"audio:hw:CARD=Device,DEV=0", "audio", "hw:CARD=Device,DEV=0", "audio:hw:CARD=Device,DEV=0"},
+      {"audio:file:'/tmp/run.wav',wav", "audio", "file:'/tmp/run.wav',wav",
+       "audio:file:'/tmp/run.wav',wav"},
+      {"audio:", "", "", ""},
       {"parprt", "", "", ""},
       {"", "", "", ""},
   };
@@ -79,11 +84,13 @@ TEST(TransmittersTest, AWordTakesItsDeviceAfterAColonAsItsRowAllows) {
 
 TEST(TransmittersTest, HelpsAndMessagesNameThemFromTheirRows) {
   EXPECT_EQ(TransmitterChoices(),
-            "parport, lirc (/dev/lirc0), broadlink[:HOST], tasmota:HOST or a LIRC device's path");
+            "parport, lirc (/dev/lirc0), audio[:PCM], broadlink[:HOST], tasmota:HOST or a LIRC "
+            "device's path");
   EXPECT_EQ(TransmitterChoices(kArgumentRows), "card[:PCM] or bridge:HOST");
-  EXPECT_EQ(TransmitterWords(), "parport, lirc, broadlink, tasmota");
+  EXPECT_EQ(TransmitterWords(), "parport, lirc, audio, broadlink, tasmota");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("lirc")), "the infrared transmitter /dev/lirc0");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("parport")), "the parallel port");
+  EXPECT_EQ(TransmitterName(*ParseTransmitter("audio:hw:1")), "the sound card hw:1");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("bridge:deck", kArgumentRows)), "the bridge at deck");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("tasmota:10.0.0.7")),
             "the Tasmota device at 10.0.0.7");

@@ -38,11 +38,15 @@ std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterS
       return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
     case TransmitterKind::kPulses:
       return std::make_unique<PulseSender>(
-          dos, settings.CommandDelay,
-          pc.OpenTransmitter({*choice, settings.IrCarrier, settings.BroadlinkDiscovery,
-                              settings.TasmotaUser, settings.TasmotaPassword}));
+          dos, settings.CommandDelay, pc.OpenTransmitter(TransmitterRequestOf(*choice, settings)));
   }
   return nullptr;  // every kind is handled above
+}
+
+TransmitterRequest TransmitterRequestOf(const TransmitterChoice& choice,
+                                        const TransmitterSettings& settings) {
+  return {choice, settings.IrCarrier, settings.BroadlinkDiscovery, settings.TasmotaUser,
+          settings.TasmotaPassword};
 }
 
 std::string TransmitterDescription(const TransmitterSettings& settings) {

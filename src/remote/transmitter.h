@@ -28,4 +28,9 @@ std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterS
 /// for a setting that names no transmitter.
 std::string TransmitterDescription(const TransmitterSettings& settings);
 
+/// What `choice` is opened with under `settings`: the one request of a run, so that one opened
+/// before the run (the sound card) is the one the run asks for.
+TransmitterRequest TransmitterRequestOf(const TransmitterChoice& choice,
+                                        const TransmitterSettings& settings);
+
 }  // namespace corvane

@@ -329,12 +329,13 @@ void WebRun::OnHost(const Prepared& prepared, RunObserver& observers, Notes& not
   platform.notices = &err;
   NoPort nowhere;
   std::unique_ptr<ParallelPort> port;
-  // A transmitter opened first (the parallel port) is opened here, on the program's thread,
-  // before the platform starts the thread that plays it; any other by the run itself, before
-  // its first code.
+  // The parallel port is opened here, on the program's thread, before the platform starts the
+  // thread that plays it; any other transmitter by the run itself, before its first code (the
+  // sound card too: the page tells no rate).
   const Settings& settings = prepared.preview.run.settings;
   const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
-  const bool opened_first = choice && choice->row->opened_first;
+  const bool opened_first =
+      choice && choice->row->opened_first && choice->row->kind == TransmitterKind::kPort;
   if (opened_first) {
     std::string problem;
     port = ParallelPort::Open(setup_.port_library(), settings.PortLPT, problem);

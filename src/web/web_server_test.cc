@@ -147,7 +147,8 @@ TEST(WebServerTest, UploadsAreBoundedAndTheTransmitterIsOneOfThoseOffered) {
                                 "application/octet-stream")),
             200);
   const json state = json::parse(client->Get("/api/state")->body);
-  EXPECT_EQ(state["transmitters"], json::parse(R"(["parport","lirc","broadlink","/dev/lirc2"])"));
+  EXPECT_EQ(state["transmitters"],
+            json::parse(R"(["parport","lirc","audio","broadlink","/dev/lirc2"])"));
   for (const char* path : {"/api/preview", "/api/send", "/api/settings"}) {
     const json answer =
         web.Post(path, {{"disc", kDisc}, {"settings", {{"Transmitter", "/dev/sda"}}}});

@@ -16,7 +16,11 @@
 # the player cut at their damage (cut_codes plays them on the simulated platform with a stall)
 # are sent as pulse lists, and the decoder must find exactly their whole frames. A
 # run ended by SIGTERM must end with status 143 after whole codes. A missing device and one the user
-# may not open must stop corvane before the first code with its documented status.
+# may not open must stop corvane before the first code with its documented status. Then the
+# sound card: snd-aloop's loopback card plays what corvane --transmitter audio sends into its own
+# capture side, where sound_scancodes hears it as two infrared LEDs would show it to the deck and
+# decodes it with the deck's own receivers, while the run is stalled for 5 ms every 100 ms; the
+# frames and the console must be those of the simulated run.
 #
 #   tools/kernel-test/run.sh BUILD_DIR
 #
@@ -39,13 +43,14 @@ fail() {
 for tool in qemu-system-x86_64 busybox apt-get apt-cache dpkg-deb xz timeout; do
   command -v "$tool" >/dev/null || fail "$tool is missing (make check-kernel installs it)"
 done
-for binary in corvane lirc_scancodes expected_scancodes cut_codes lirc_pulses; do
+for binary in corvane lirc_scancodes expected_scancodes sound_scancodes cut_codes lirc_pulses; do
   [[ -x $build/$binary ]] || fail "$build/$binary is not built"
 done
 
 # --- The kernel: the versioned image that linux-image-amd64 depends on, as apt's lists have it
-# now. Its package is downloaded and unpacked once into pkg/, which keeps only the kernel and the
-# remote-control modules of it (the .deb is removed) and is reused by later runs.
+# now. Its package is downloaded and unpacked once into pkg/, which keeps only the kernel, the
+# remote-control modules and the loopback sound card's modules of it (the .deb is removed) and is
+# reused by later runs.
 
 # Sets image, version, release and pkg from apt's lists; as root, after an apt-get update when
 # asked to (update) or when the lists name no image.
@@ -73,21 +78,27 @@ fetch_kernel() {
   if [[ $(id -u) -eq 0 ]] && id _apt >/dev/null 2>&1; then chown _apt "$download"; fi
   (cd "$download" && apt-get download -q=2 "$image=$version") || return 1
   dpkg-deb -x "$download"/*.deb "$download/root"
-  local found
+  local found sound
   found=$(find "$download/root" -name 'rc-core.ko*' | head -1)
-  [[ -n $found && -f $download/root/boot/vmlinuz-$release ]] || {
-    echo "kernel-test: $image holds no boot/vmlinuz-$release and rc modules" >&2
+  sound=$(find "$download/root" -name 'soundcore.ko*' | head -1)
+  [[ -n $found && -n $sound && -f $download/root/boot/vmlinuz-$release ]] || {
+    echo "kernel-test: $image holds no boot/vmlinuz-$release, rc and sound modules" >&2
     return 1
   }
   mkdir -p "$pkg"
   mv "$download/root/boot/vmlinuz-$release" "$pkg/vmlinuz"
   mv "$(dirname "$found")" "$pkg/rc"
+  mkdir -p "$pkg/sound"  # the loopback card and what it needs, of all the sound drivers
+  local module
+  for module in soundcore snd snd-timer snd-pcm snd-aloop; do
+    find "$(dirname "$sound")" -name "$module.ko*" -exec mv {} "$pkg/sound/" \;
+  done
   rm -rf "$download"
 }
 
 mkdir -p "$work"
 find "$work" -mindepth 1 -maxdepth 1 ! -name pkg -exec rm -rf {} +
-if [[ ! -f $pkg/vmlinuz ]]; then
+if [[ ! -f $pkg/vmlinuz || ! -d $pkg/sound ]]; then
   find "$work/pkg" -mindepth 1 -maxdepth 1 -exec rm -rf {} + 2>/dev/null || true
   say "fetching $image $version"
   if ! fetch_kernel; then
@@ -99,6 +110,7 @@ if [[ ! -f $pkg/vmlinuz ]]; then
 fi
 vmlinuz=$pkg/vmlinuz
 modules=$pkg/rc
+sound_modules=$pkg/sound
 
 # An uncompressed vmlinux boots through qemu's PVH entry, much faster than the compressed image
 # under emulation; when it cannot be cut out of vmlinuz, the compressed image boots instead.
@@ -115,7 +127,7 @@ fi
 root=$work/root
 mkdir -p "$root"/{bin,dev,proc,sys,tmp,etc,modules,corvane}
 cp /bin/busybox "$root/bin/busybox"
-for applet in sh mount insmod cat echo sleep poweroff chgrp chmod su grep ls; do
+for applet in sh mount insmod cat echo sleep usleep poweroff chgrp chmod su grep ls; do
   ln -s busybox "$root/bin/$applet"
 done
 for module in rc-core rc-loopback ir-sony-decoder; do
@@ -125,7 +137,17 @@ for module in rc-core rc-loopback ir-sony-decoder; do
     *) cp "$file" "$root/modules/$module.ko" ;;
   esac
 done
-for binary in corvane lirc_scancodes lirc_pulses; do
+# The sound card's modules, and ALSA's configuration for the library.
+for module in soundcore snd snd-timer snd-pcm snd-aloop; do
+  file=$(find "$sound_modules" -name "$module.ko*" | head -1)
+  case $file in
+    *.xz) xz -dc "$file" >"$root/modules/$module.ko" ;;
+    *) cp "$file" "$root/modules/$module.ko" ;;
+  esac
+done
+mkdir -p "$root/usr/share/alsa"
+cp -r /usr/share/alsa/alsa.conf /usr/share/alsa/cards /usr/share/alsa/pcm "$root/usr/share/alsa/"
+for binary in corvane lirc_scancodes sound_scancodes lirc_pulses; do
   cp "$build/$binary" "$root/corvane/"
   ldd "$build/$binary" | grep -o '/[^ ]*' | while read -r lib; do
     cp -L --parents "$lib" "$root/"
@@ -224,6 +246,29 @@ chmod 660 /dev/lirc0
 su deck -c '/corvane/corvane --quiet --transmitter /dev/lirc0 titles.txt </dev/null >/tmp/denied.console 2>/tmp/denied.err; echo $? >/tmp/denied.status'
 for f in missing.status missing.err; do section "$f" $f; done
 for f in denied.status denied.err; do section "$f" /tmp/$f; done
+
+# The sound card: the loopback card's playback side into its capture side, heard as the deck's
+# LEDs would show it, while the run is stopped for 5 ms every 100 ms.
+for m in soundcore snd snd-timer snd-pcm snd-aloop; do
+  insmod /modules/$m.ko || echo "@@@ insmod $m failed"
+done
+while [ ! -c /dev/snd/pcmC0D1c ]; do sleep 0.1; done
+cd /t/keyb
+/corvane/sound_scancodes hw:Loopback,1 "$(cat count)" 20000 >sound.decoded 2>sound.reader.err &
+reader=$!
+until grep -qs ready sound.reader.err || ! kill -0 $reader 2>/dev/null; do sleep 0.05; done
+/corvane/corvane --transmitter audio:hw:Loopback,0 titles.txt </dev/null >sound.console 2>sound.err &
+run=$!
+(while kill -STOP $run 2>/dev/null; do usleep 5000; kill -CONT $run; usleep 95000; done) &
+stalls=$!
+wait $run
+echo $? >sound.status
+kill $stalls 2>/dev/null
+wait $reader
+echo $? >sound.reader.status
+for f in sound.status sound.reader.status sound.reader.err sound.err sound.console sound.decoded; do
+  section "$f" $f
+done
 echo "@@@ done"
 poweroff -f
 INIT
@@ -307,6 +352,24 @@ expect_error() {
 }
 expect_error missing "cannot open the infrared transmitter /dev/lirc9: no such file or directory"
 expect_error denied "cannot open the infrared transmitter /dev/lirc0: permission denied; join the group video"
+
+# The sound card, stalled: the frames and the console of the keyboard-code case's simulated run.
+section sound.decoded >"$work/sound.decoded"
+section sound.console >"$work/sound.console"
+if [[ $(section sound.status) != 0 || $(section sound.reader.status) != 0 ]]; then
+  echo "kernel-test: sound: corvane exited $(section sound.status), the reader $(section sound.reader.status):" >&2
+  section sound.err >&2
+  section sound.reader.err >&2
+  failed=1
+elif ! diff -u "$work/keyb.expected" "$work/sound.decoded" >"$work/sound.diff" ||
+  ! diff -u "$work/keyb.expected-console" "$work/sound.console" >>"$work/sound.diff"; then
+  echo "kernel-test: sound: the decoded frames or the console differ from the simulated run's (- simulated, + real):" >&2
+  cat "$work/sound.diff" >&2
+  failed=1
+else
+  say "sound: $(section sound.err | head -1)"
+  say "sound: stalled 5 ms every 100 ms, the loopback's capture decoded to all $(wc -l <"$work/keyb.expected") frames, in order ($(section sound.reader.err | tail -1 | sed 's/^sound_scancodes: //')); the console is the simulated run's"
+fi
 
 say "the virtual machine ran for ${elapsed} s"
 [[ $failed -eq 0 ]] || fail "see above and $work"

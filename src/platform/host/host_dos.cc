@@ -58,6 +58,17 @@ uint8_t HostDos::DoReadKey() {
 }
 
 void HostDos::DoDelay(uint16_t ms) {
+  if (line_) {
+    const LineClock::Sleep sleep = [this](int64_t end_ns) {
+      return SleepUnlessInterrupted(end_ns);
+    };
+    // The line's time: the rest of a wait that a Ctrl-Z cut short follows the continue.
+    for (int64_t left = int64_t{ms} * 1'000'000; (left = line_->Wait(left, sleep)) > 0;) {
+      if (!job_.stop_asked() || break_.pending() || termination_.pending()) return;
+      PauseIfAsked();
+    }
+    return;
+  }
   int64_t end_ns = MonotonicClock::ReadNanoseconds() + int64_t{ms} * 1'000'000;
   for (;;) {
     termination_.SleepUntil(end_ns, [this] { return WaitInterrupted(); });
@@ -73,6 +84,11 @@ bool HostDos::WaitInterrupted() const {
   return break_.pending() || termination_.pending() || job_.stop_asked();
 }
 
+bool HostDos::SleepUnlessInterrupted(int64_t end_ns) const {
+  termination_.SleepUntil(end_ns, [this] { return WaitInterrupted(); });
+  return !WaitInterrupted();
+}
+
 void HostDos::PauseIfAsked() {
   // After any stop (a SIGSTOP from elsewhere too) the shell has put its own settings back.
   const bool continued = job_.TakeContinued();
@@ -81,7 +97,8 @@ void HostDos::PauseIfAsked() {
     return;
   }
   keyboard_.ReleaseTerminal();
-  job_.StopProcess();  // returns at once in an orphaned process group, which nothing can stop
+  if (line_) line_->Rest();  // the codes it holds go out whole before the stop
+  job_.StopProcess();        // returns at once in an orphaned process group, which nothing can stop
   keyboard_.RetakeTerminal();
   job_.TakeContinued();
 }

@@ -11,6 +11,7 @@
 #include "platform/host/break_signal.h"
 #include "platform/host/job_control.h"
 #include "platform/host/keyboard.h"
+#include "platform/host/line_clock.h"
 #include "platform/host/termination_signal.h"
 
 namespace corvane {
@@ -30,6 +31,11 @@ class HostDos final : public Dos {
   /// Files are opened through `files` when it is given (it must outlive this), else on the disk.
   HostDos(std::vector<std::string> args, int input_fd, int output_fd, FileStore* files = nullptr);
 
+  /// From now on the millisecond waits are `clock`'s, and a Ctrl-Z lets it play out what it
+  /// holds before the process stops; nullptr: the machine's clock again. `clock` must stay
+  /// until it is taken back.
+  void SetLineClock(LineClock* clock) { line_ = clock; }
+
  private:
   void DoWrite(std::string_view text) override;
   /// On a terminal, a title character beyond ASCII shows as what the deck gets.
@@ -46,6 +52,8 @@ class HostDos final : public Dos {
   void PauseIfAsked() override;
   /// True when a wait must end: a Ctrl-C, a termination or a Ctrl-Z came.
   bool WaitInterrupted() const;
+  /// Sleeps until `end_ns`, or less when a wait must end; true when it must not.
+  bool SleepUnlessInterrupted(int64_t end_ns) const;
 
   int output_fd_;
   bool output_is_terminal_;  ///< control bytes are then shown as stand-ins (VisibleOnTerminal)
@@ -55,6 +63,7 @@ class HostDos final : public Dos {
   TerminationSignal termination_;
   JobControl job_;
   Keyboard keyboard_;
+  LineClock* line_ = nullptr;
 };
 
 }  // namespace corvane

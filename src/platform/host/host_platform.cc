@@ -5,6 +5,7 @@
 #include "platform/host/host_pc.h"
 #include "platform/host/host_transmitters.h"
 #include "platform/host/keyboard_terminal.h"
+#include "platform/host/line_clock.h"
 #include "platform/host/termination_signal.h"
 
 namespace corvane {
@@ -21,6 +22,25 @@ std::unique_ptr<HostPc> StartPc(const HostPlatform::Options& options) {
   return std::make_unique<HostPc>(options.timer_ticks, *options.notices, options.on_play);
 }
 
+/// A transmitter with a clock of its own: while it is open, the program's waits are its.
+class ClockedTransmitter final : public PulseTransmitter {
+ public:
+  ClockedTransmitter(std::unique_ptr<PulseTransmitter> inner, LineClock& clock, HostDos& dos)
+      : inner_(std::move(inner)), dos_(dos) {
+    dos_.SetLineClock(&clock);
+  }
+  ~ClockedTransmitter() override { dos_.SetLineClock(nullptr); }
+
+  void Send(std::span<const uint32_t> durations, uint32_t space_after) override {
+    inner_->Send(durations, space_after);
+  }
+  std::string Description() const override { return inner_->Description(); }
+
+ private:
+  std::unique_ptr<PulseTransmitter> inner_;
+  HostDos& dos_;
+};
+
 std::unique_ptr<KeyboardTerminal> UsersTerminal(const HostPlatform::Options& options) {
   if (options.input_fd != HostPlatform::kUsersTerminal) return nullptr;
   return std::make_unique<KeyboardTerminal>(*options.notices);
@@ -35,8 +55,20 @@ HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
                                      terminal_ ? terminal_->fd() : options.input_fd,
                                      options.output_fd, options.files)) {
   pc_->SetFallbackDevice(options.port_device);
-  pc_->SetTransmitterOpener([notices = options.notices](const TransmitterRequest& request) {
-    return OpenHostTransmitter(request, *notices);
+  pc_->SetTransmitterOpener([notices = options.notices, config = options.sound_config,
+                             opened = options.opened,
+                             dos = dos_.get()](const TransmitterRequest& request) {
+    std::unique_ptr<PulseTransmitter> transmitter;
+    if (opened && opened->transmitter && opened->request == request) {
+      transmitter = std::move(opened->transmitter);
+    } else {
+      transmitter = OpenHostTransmitter(request, *notices, config);
+    }
+    if (auto* clock = dynamic_cast<LineClock*>(transmitter.get())) {
+      return std::unique_ptr<PulseTransmitter>(
+          std::make_unique<ClockedTransmitter>(std::move(transmitter), *clock, *dos));
+    }
+    return transmitter;
   });
 }
 

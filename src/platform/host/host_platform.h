@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/file_store.h"
+#include "platform/host/host_transmitters.h"
 #include "platform/host/play_timing.h"
 #include "platform/pc.h"
 #include "platform/pc/pc_core.h"
@@ -21,7 +22,8 @@ class KeyboardTerminal;
 
 /// The PC on Linux in real time, the twin of Simulation: the console and keyboard on
 /// descriptors, waits and timer ticks on CLOCK_MONOTONIC, the parallel port that the caller
-/// opened (ParallelPort) on the I/O bus, and the kernel's infrared transmitters by their device.
+/// opened (ParallelPort) on the I/O bus, and the pulse transmitters of the table by their device;
+/// while a transmitter with a clock of its own is open (a sound card), the waits are its.
 /// Whatever it takes (terminal settings, the signals, the tick thread) is put back when it ends,
 /// also when a ProgramStop or RunTimeError unwinds past it.
 class HostPlatform {
@@ -46,6 +48,12 @@ class HostPlatform {
     bool timer_ticks = true;
     /// Takes every finished play with its tick lateness, for a benchmark.
     PlayTiming::Listener on_play;
+    /// ALSA configuration text that sound cards are looked up in instead of the system's
+    /// (tests); empty: the system's.
+    std::string sound_config;
+    /// A transmitter opened before the platform was made, which the run takes when it opens the
+    /// same one instead of opening the device again.
+    std::shared_ptr<OpenedTransmitter> opened;
   };
 
   explicit HostPlatform(std::vector<std::string> args);

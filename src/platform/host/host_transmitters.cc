@@ -3,17 +3,23 @@
 
 #include "platform/host/broadlink_transmitter.h"
 #include "platform/host/lirc_transmitter.h"
+#include "platform/host/sound_transmitter.h"
 #include "platform/host/tasmota_transmitter.h"
 
 namespace corvane {
 
 std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& request,
-                                                      std::ostream& notices) {
+                                                      std::ostream& notices,
+                                                      const std::string& sound_config) {
   switch (request.choice.row->id) {
     case TransmitterId::kParallelPort:
       return nullptr;
     case TransmitterId::kLirc:
       return LircTransmitter::Open(request.choice.device, request.carrier_hz, notices);
+    case TransmitterId::kSoundCard:
+      return std::make_unique<SoundTransmitter>(
+          SoundCard::Open(request.choice.device, request.carrier_hz, notices, sound_config),
+          request.carrier_hz, notices);
     case TransmitterId::kBroadlink:
       return BroadlinkTransmitter::Open(request, notices);
     case TransmitterId::kTasmota:

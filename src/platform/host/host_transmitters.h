@@ -3,17 +3,28 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "platform/pulse_transmitter.h"
 #include "platform/transmitters.h"
 
 namespace corvane {
 
+/// A pulse transmitter opened ahead of the run (the table's opened_first), kept until the run's
+/// opening of the same request takes it.
+struct OpenedTransmitter {
+  TransmitterRequest request;
+  std::unique_ptr<PulseTransmitter> transmitter;
+};
+
 /// The host's openers of the pulse transmitters, one for each row of that kind: the transmitter
-/// of `request`, ready to send, with its notices (a carrier it cannot set) on `notices`; nullptr
-/// for a row that is not opened here (the parallel port is on the I/O bus, given to the platform).
-/// Throws RunTimeError (kNoTransmitter) as the opener does when the device cannot be had.
+/// of `request`, ready to send, with its notices (a carrier it cannot set, a slow sound card) on
+/// `notices`; nullptr for a row that is not opened here (the parallel port is on the I/O bus,
+/// given to the platform). A sound card is looked up in ALSA's configuration, or in
+/// `sound_config` when that is given (ALSA configuration text, for tests). Throws RunTimeError
+/// (kNoTransmitter) as the opener does when the device cannot be had.
 std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& request,
-                                                      std::ostream& notices);
+                                                      std::ostream& notices,
+                                                      const std::string& sound_config = {});
 
 }  // namespace corvane

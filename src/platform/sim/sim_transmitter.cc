@@ -4,6 +4,7 @@
 #include "platform/ir_blaster_codes.h"
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
+#include "platform/sound_wave.h"
 
 namespace corvane {
 
@@ -80,6 +81,13 @@ std::unique_ptr<PulseTransmitter> Simulation::OpenTransmitter(const TransmitterR
     case TransmitterId::kParallelPort:
       return nullptr;
     case TransmitterId::kLirc:
+      return OpenPulseTwin(request);
+    case TransmitterId::kSoundCard:
+      // The sound card's stream times every edge to the frame: the twin times them exactly.
+      if (request.carrier_hz == 0) {
+        throw RunTimeError{Fault::kNoTransmitter,
+                           "cannot use " + TransmitterName(request.choice) + ": " + kNoSteadyLevel};
+      }
       return OpenPulseTwin(request);
     case TransmitterId::kBroadlink:
       return OpenPulseTwin(request, OnBroadlinkUnits);

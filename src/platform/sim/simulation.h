@@ -116,10 +116,11 @@ class Simulation {
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
   void AttachDevice(uint16_t port, PortDevice* device);
-  /// The simulated pulse transmitters, the twins of the table's (a LIRC device): any device name
-  /// opens one. Each pulse list takes its exact time on the clock and goes to `receiver` as
-  /// levels, 0xFF from the start of each pulse and 0x00 from its end, written to kInfraredPort,
-  /// as the port's levels go to its devices.
+  /// The simulated pulse transmitters, the twins of the table's (a LIRC device, a sound card,
+  /// which takes no carrier of 0 as a card does not): any device name opens one. Each pulse list
+  /// takes its exact time on the clock and goes to `receiver` as levels, 0xFF from the start of
+  /// each pulse and 0x00 from its end, written to kInfraredPort, as the port's levels go to its
+  /// devices.
   static constexpr uint16_t kInfraredPort = 0xFFFF;
   void SetInfraredReceiver(PortDevice* receiver);
   const std::vector<Transmission>& transmissions() const { return transmissions_; }
