@@ -14,7 +14,7 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: all build build-tests test bench demo deps deps-test deps-check clean install uninstall \
 	package check build-fuzz build-tsan check-asan check-tsan check-fuzz check-kernel check-web \
-	check-no-tests fuzz-merge
+	check-stalls check-no-tests fuzz-merge
 
 all: build
 
@@ -82,10 +82,11 @@ bench: deps-test $(BUILD_DIR)/CMakeCache.txt
 # --- make check: the tests under AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz target
 # (each parser's for FUZZ_RUNS executions, the whole run's for FUZZ_SECONDS), the host platform's
 # tests under ThreadSanitizer, all built with clang, where any sanitizer report or fuzz finding
-# fails the target; then the kernel test on the release build. The fuzz build is ASan+UBSan
-# throughout, so the test suite is built and run there too: FUZZ_DIR holds the tests, the fuzz
-# targets and their findings; ThreadSanitizer needs a folder of its own. The fuzz targets run side
-# by side, FUZZ_JOBS processes at once, a parser's executions split into processes of FUZZ_CHUNK.
+# fails the target; then the kernel test, the browser test and the stall check on the release
+# build. The fuzz build is ASan+UBSan throughout, so the test suite is built and run there too:
+# FUZZ_DIR holds the tests, the fuzz targets and their findings; ThreadSanitizer needs a folder of
+# its own. The fuzz targets run side by side, FUZZ_JOBS processes at once, a parser's executions
+# split into processes of FUZZ_CHUNK.
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 25
@@ -101,7 +102,7 @@ $(CHECKS) fuzz-merge: export LSAN_OPTIONS = suppressions=$(CURDIR)/tools/lsan-su
 $(CHECKS) fuzz-merge: export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 $(CHECKS) fuzz-merge: export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
 
-check: $(CHECKS) check-kernel check-web
+check: $(CHECKS) check-kernel check-web check-stalls
 
 # The two sanitizer builds; the checks below build them first.
 build-fuzz: deps-check
@@ -136,6 +137,12 @@ check-web: build
 	@tools/install-deps.sh web-test
 	@mkdir -p $(dir $(WEB_SCREENSHOT))
 	$(PYTHON) tools/web-test/browser_test.py $(BUILD_DIR)/corvane-web $(WEB_SCREENSHOT)
+
+# The real corvane of BUILD_DIR titling a disc through a stand-in libieee1284 that holds every
+# K-th level change back, with every core busy; the recorded line decoded by the virtual deck and
+# compared with the preview's (tools/stall-check/stall_check.cc).
+check-stalls: build
+	$(BUILD_DIR)/stall_check
 
 # What fuzzing grew, minimised with -merge=1 into FUZZ_MERGE_DIR (one folder per target) for a
 # look or for picking new seeds by hand; the committed seeds stay as they are.

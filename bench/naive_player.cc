@@ -22,18 +22,20 @@ void SleepUntilNs(int64_t ns) {
 }  // namespace
 
 std::vector<int64_t> PlayNaively(const std::vector<std::string>& codes, int delay_ms,
-                                 RecordingPort& port) {
+                                 RecordingPort& port, std::vector<SendWindow>& windows) {
   std::vector<int64_t> lateness;
   lateness.reserve(codes.size() * 400);
   for (const std::string& code : codes) {
     const SampleSequence samples = BuildSampleSequence(code);
-    const int64_t start = MonotonicNs() + delay_ms * 1'000'000LL;
+    const int64_t called = MonotonicNs();
+    const int64_t start = called + delay_ms * 1'000'000LL;
     for (int k = 0; k < samples.count; ++k) {
       const int64_t deadline = start + k * kPeriodNs;
       SleepUntilNs(deadline);
       lateness.push_back(MonotonicNs() - deadline);
       port.Record(kPort, samples.data()[k]);
     }
+    windows.push_back({called, MonotonicNs()});
   }
   return lateness;
 }

@@ -81,6 +81,7 @@ struct Run {
   /// deck missed that was not named is damage the user is never told of.
   std::vector<bool> named;
   std::vector<StampedWrite> writes;
+  std::vector<SendWindow> windows;
   double cpu = 0;       ///< share of one core while the codes played
   double idle_cpu = 0;  ///< share of one core at the standard rate afterwards
   int late_codes = 0;
@@ -125,7 +126,7 @@ void JudgeRecorded(const std::vector<StampedWrite>& writes, const std::vector<st
   for (const std::string& code : codes) {
     const size_t count = std::min(changes.size() - at, 3 * (2 + 2 * code.size()));
     const CodeJudgement judgement =
-        JudgeCode(code, std::span<const MachineTime>(changes.data() + at, count));
+        JudgeCode(code, WholePlay(code, std::span<const MachineTime>(changes.data() + at, count)));
     at += count;
     Count(judgement.verdict, run);
   }
@@ -157,8 +158,11 @@ Run PlayOnHost(const std::vector<std::string>& codes, const CpuLoad& load) {
     const std::unique_ptr<CodeOutput> transmitter =
         MakeTransmitter(host.dos(), host.pc(), settings);
     int64_t cpu = OwnCpuNs(load), wall = MonotonicNs();
+    run.windows.reserve(codes.size());
     for (const std::string& code : codes) {
+      const int64_t called = MonotonicNs();
       transmitter->SendCode(code);
+      run.windows.push_back({called, MonotonicNs()});
       Count(transmitter->damage(), run);
     }
     run.cpu = Share(OwnCpuNs(load) - cpu, MonotonicNs() - wall);
@@ -178,7 +182,7 @@ Run PlayNaive(const std::vector<std::string>& codes, const CpuLoad& load) {
   Run run;
   RecordingPort port(kPort, codes.size() * 400);
   const int64_t cpu = OwnCpuNs(load), wall = MonotonicNs();
-  run.lateness = PlayNaively(codes, kDelayMs, port);
+  run.lateness = PlayNaively(codes, kDelayMs, port, run.windows);
   run.cpu = Share(OwnCpuNs(load) - cpu, MonotonicNs() - wall);
   run.writes = port.writes();
   JudgeRecorded(run.writes, codes, run);
@@ -187,7 +191,10 @@ Run PlayNaive(const std::vector<std::string>& codes, const CpuLoad& load) {
 
 struct Figures {
   std::string presses;
-  int unnamed = 0;  ///< codes the deck missed that the player did not name
+  int doubled = 0;  ///< codes the deck took twice or more
+  int wrong = 0;    ///< codes during which the deck took another key
+  int unnamed =
+      0;  ///< codes the deck missed, took twice or took wrongly that the player did not name
   double damaged = 0;
   double p50 = 0, p99 = 0, p999 = 0, max = 0;  // µs
 };
@@ -198,13 +205,23 @@ double PercentileUs(const std::vector<int64_t>& sorted, double q) {
   return static_cast<double>(sorted[k]) / 1000.0;
 }
 
-Figures Summarise(Run& run, const std::vector<std::string>& codes) {
-  const WaveformScore score = ScoreWaveform(run.writes, codes);
+/// With `tell`, each code the deck got wrong that the player did not name goes to stderr.
+Figures Summarise(Run& run, const std::vector<std::string>& codes, bool tell) {
+  const WaveformScore score = ScoreWaveform(run.writes, codes, run.windows);
   std::sort(run.lateness.begin(), run.lateness.end());
   Figures f;
   f.presses = std::to_string(score.presses_recognised) + "/" + std::to_string(codes.size());
-  for (size_t k : score.missed) {
-    if (k >= run.named.size() || !run.named[k]) ++f.unnamed;
+  f.doubled = static_cast<int>(score.doubled.size());
+  f.wrong = static_cast<int>(score.wrong.size());
+  std::vector<bool> spoiled(codes.size(), false);
+  for (const std::vector<size_t>* list : {&score.missed, &score.doubled, &score.wrong}) {
+    for (size_t k : *list) spoiled[k] = true;
+  }
+  for (size_t k = 0; k < codes.size(); ++k) {
+    if (spoiled[k] && (k >= run.named.size() || !run.named[k])) {
+      ++f.unnamed;
+      if (tell) std::fprintf(stderr, "unnamed: code %zu (%s)\n", k, codes[k].c_str());
+    }
   }
   f.damaged = 100.0 * score.frames_damaged / std::max(1, score.frames_sent);
   f.p50 = PercentileUs(run.lateness, 0.5);
@@ -216,10 +233,10 @@ Figures Summarise(Run& run, const std::vector<std::string>& codes) {
 
 void PrintDetail(const char* name, const Figures& f, const Run& run) {
   std::printf(
-      "%-9s presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d unnamed=%d ticks=%zu "
-      "p50=%.1fus p99=%.1fus p999=%.1fus max=%.0fus cpu=%.1f%%\n",
-      name, f.presses.c_str(), f.damaged, run.lost, run.resent, run.doubtful, f.unnamed,
-      run.lateness.size(), f.p50, f.p99, f.p999, f.max, run.cpu);
+      "%-9s presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d doubled=%d wrong=%d "
+      "unnamed=%d ticks=%zu p50=%.1fus p99=%.1fus p999=%.1fus max=%.0fus cpu=%.1f%%\n",
+      name, f.presses.c_str(), f.damaged, run.lost, run.resent, run.doubtful, f.doubled, f.wrong,
+      f.unnamed, run.lateness.size(), f.p50, f.p99, f.p999, f.max, run.cpu);
 }
 
 int Main(int argc, char** argv) {
@@ -228,20 +245,20 @@ int Main(int argc, char** argv) {
   CpuLoad load(options.load);
   Run host = PlayOnHost(codes, load);
   Run naive = PlayNaive(codes, load);
-  const Figures h = Summarise(host, codes);
-  const Figures b = Summarise(naive, codes);
+  const Figures h = Summarise(host, codes, true);
+  const Figures b = Summarise(naive, codes, false);
   PrintDetail("host:", h, host);
   PrintDetail("baseline:", b, naive);
   std::printf(
-      "timing: presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d unnamed=%d p50=%.1fus "
-      "p99=%.1fus "
+      "timing: presses=%s damaged=%.2f%% lost=%d resent=%d doubtful=%d doubled=%d unnamed=%d "
+      "p50=%.1fus p99=%.1fus "
       "p999=%.1fus max=%.0fus cpu=%.1f%% idle_cpu=%.1f%% late_codes=%d real_time=%s load=%s "
       "baseline_presses=%s baseline_lost=%d baseline_doubtful=%d baseline_p99=%.1fus "
       "baseline_p999=%.0fus baseline_max=%.0fus baseline_damaged=%.2f%%\n",
-      h.presses.c_str(), h.damaged, host.lost, host.resent, host.doubtful, h.unnamed, h.p50, h.p99,
-      h.p999, h.max, host.cpu, host.idle_cpu, host.late_codes, host.real_time ? "yes" : "no",
-      options.load ? "yes" : "no", b.presses.c_str(), naive.lost, naive.doubtful, b.p99, b.p999,
-      b.max, b.damaged);
+      h.presses.c_str(), h.damaged, host.lost, host.resent, host.doubtful, h.doubled, h.unnamed,
+      h.p50, h.p99, h.p999, h.max, host.cpu, host.idle_cpu, host.late_codes,
+      host.real_time ? "yes" : "no", options.load ? "yes" : "no", b.presses.c_str(), naive.lost,
+      naive.doubtful, b.p99, b.p999, b.max, b.damaged);
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "waveform_score.h"
 
+#include <algorithm>
+
 #include "deck/virtual_deck.h"
 
 namespace corvane::bench {
@@ -8,8 +10,6 @@ namespace corvane::bench {
 namespace {
 
 constexpr uint16_t kPort = 0x378;
-/// A press that the deck missed or mangled is skipped over, up to this many codes.
-constexpr size_t kResyncWindow = 4;
 
 unsigned BitsValue(const std::string& bits, size_t count) {
   unsigned value = 0;
@@ -26,7 +26,8 @@ deck::DeckKey ExpectedKey(const std::string& bits) {
 }  // namespace
 
 WaveformScore ScoreWaveform(const std::vector<StampedWrite>& writes,
-                            const std::vector<std::string>& codes) {
+                            const std::vector<std::string>& codes,
+                            const std::vector<SendWindow>& windows) {
   deck::VirtualDeck deck;
   const int64_t origin = writes.empty() ? 0 : writes.front().ns;
   for (const StampedWrite& w : writes) deck.Write(kPort, w.value, FromNanoseconds(w.ns - origin));
@@ -36,18 +37,28 @@ WaveformScore ScoreWaveform(const std::vector<StampedWrite>& writes,
   WaveformScore score;
   score.frames_sent = static_cast<int>(codes.size()) * 3;
   score.frames_damaged = deck.damaged_frames();
-  size_t next = 0;
+  std::vector<int> right(codes.size(), 0);
+  std::vector<bool> other(codes.size(), false);
   for (const deck::KeyPress& press : deck.presses()) {
-    for (size_t k = next; k < codes.size() && k < next + kResyncWindow; ++k) {
-      if (ExpectedKey(codes[k]) == press.key) {
-        ++score.presses_recognised;
-        for (size_t skipped = next; skipped < k; ++skipped) score.missed.push_back(skipped);
-        next = k + 1;
-        break;
-      }
+    const int64_t at = ToNanoseconds(press.start) + origin;
+    const auto after =
+        std::upper_bound(windows.begin(), windows.end(), at,
+                         [](int64_t t, const SendWindow& w) { return t < w.start_ns; });
+    if (after == windows.begin()) continue;
+    const auto k = static_cast<size_t>(after - windows.begin() - 1);
+    if (k >= codes.size() || at >= windows[k].end_ns) continue;
+    if (press.key == ExpectedKey(codes[k])) {
+      ++right[k];
+    } else {
+      other[k] = true;
     }
   }
-  for (size_t skipped = next; skipped < codes.size(); ++skipped) score.missed.push_back(skipped);
+  for (size_t k = 0; k < codes.size(); ++k) {
+    if (right[k] == 1) ++score.presses_recognised;
+    if (right[k] == 0) score.missed.push_back(k);
+    if (right[k] > 1) score.doubled.push_back(k);
+    if (other[k]) score.wrong.push_back(k);
+  }
   return score;
 }
 

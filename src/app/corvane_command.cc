@@ -79,8 +79,15 @@ int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port
   RunObservers observers;
   std::vector<int> planned;
   for (const SimRun::SentTitle& title : preview.run.sent_titles) planned.push_back(title.track);
+  // The command that sends again goes through the same transmitter.
+  std::vector<std::string> transmitter;
+  if (options.no_transmitter) {
+    transmitter = {"--no-transmitter"};
+  } else if (options.run.transmitter) {
+    transmitter = {"--transmitter", *options.run.transmitter};
+  }
   EndReport report(*setup.err, planned, options.program_args[0], options.run.tracks,
-                   setup.err_is_console);
+                   setup.err_is_console, transmitter);
   Progress progress(*setup.err, preview);
   if (!options.quiet) {
     observers.Add(report);

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "platform/program_voice.h"
 
 namespace corvane {
@@ -29,12 +31,14 @@ std::string ShellWord(const std::string& word) {
 }
 
 EndReport::EndReport(std::ostream& err, std::vector<int> planned, std::string file,
-                     std::optional<TrackList> tracks, bool err_is_console)
+                     std::optional<TrackList> tracks, bool err_is_console,
+                     std::vector<std::string> options)
     : err_(err),
       planned_(std::move(planned)),
       file_(std::move(file)),
       tracks_(std::move(tracks)),
-      err_is_console_(err_is_console) {}
+      err_is_console_(err_is_console),
+      options_(std::move(options)) {}
 
 void EndReport::OnTitleStart(const RunTitle& title) {
   current_track_ = title.track;
@@ -44,6 +48,10 @@ void EndReport::OnTitleStart(const RunTitle& title) {
 
 void EndReport::OnCharacter(const RunTitle&, size_t index) {
   character_ = index;
+}
+
+void EndReport::OnCode(const SentCode&) {
+  sent_ = true;
 }
 
 void EndReport::OnTitleEnd(const RunTitle&) {
@@ -58,7 +66,12 @@ void EndReport::OnRunEnd(const RunEnd& end) {
   kCorvane.Say(err_, HowItEnded(end));
   std::string check;
   for (int track : doubtful_) check += (check.empty() ? "" : ", ") + std::to_string(track);
-  if (!check.empty()) kCorvane.Say(err_, "titles that may be wrong on the deck: " + check);
+  if (!check.empty()) {
+    kCorvane.Say(err_, "titles that may be wrong on the deck: " + check);
+    kCorvane.Say(err_,
+                 "the deck adds what it types to a title it already has: clear these on the deck "
+                 "before they are sent again");
+  }
   const std::string again = SendAgain();
   if (!again.empty()) {
     kCorvane.Say(err_, std::string("to send ") +
@@ -69,7 +82,8 @@ void EndReport::OnRunEnd(const RunEnd& end) {
 
 std::string EndReport::HowItEnded(const RunEnd& end) const {
   const std::string sent =
-      Plural(titles_done_, "title") + " of " + std::to_string(planned_.size()) + " sent";
+      sent_ ? Plural(titles_done_, "title") + " of " + std::to_string(planned_.size()) + " sent"
+            : "nothing was sent";
   const std::string during = current_track_ ? " during " + TitleName(*current_track_) : "";
   switch (end.how) {
     case RunEnd::How::kDone:
@@ -92,9 +106,19 @@ std::string EndReport::HowItEnded(const RunEnd& end) const {
 }
 
 std::string EndReport::SendAgain() const {
-  std::set<int> again(doubtful_);
+  if (!sent_) return "";
+  // A title the deck may have written on a track this run does not send is only cleared.
+  std::set<int> again;
+  for (int track : doubtful_) {
+    if (std::find(planned_.begin(), planned_.end(), track) != planned_.end()) again.insert(track);
+  }
   for (size_t i = titles_done_; i < planned_.size(); ++i) again.insert(planned_[i]);
   if (again.empty()) return "";
+  std::string command = "corvane";
+  for (const std::string& option : options_) {
+    command += ' ';
+    command += ShellWord(option);
+  }
   std::set<int> universe;
   if (tracks_) {
     // The file's other tracks are unknown here: join only neighbouring numbers, and leave no
@@ -103,7 +127,7 @@ std::string EndReport::SendAgain() const {
   } else {
     universe.insert(planned_.begin(), planned_.end());
   }
-  return "corvane --tracks " + TrackList::Covering(again, universe, !tracks_).Text() + " " +
+  return command + " --tracks " + TrackList::Covering(again, universe, !tracks_).Text() + " " +
          ShellWord(file_);
 }
 

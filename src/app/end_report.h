@@ -12,18 +12,21 @@
 
 namespace corvane {
 
-/// The one or two lines on stderr at the end of a run that sends: how it ended (done, stopped by
-/// Esc at a title's character with the deck's name entry left open, by Ctrl-C, a signal or an
-/// error), the titles that may be wrong on the deck, and the command that sends again what was
-/// not sent and what may be wrong.
+/// The lines on stderr at the end of a run that sends: how it ended (done, stopped by Esc at a
+/// title's character with the deck's name entry left open, by Ctrl-C, a signal or an error, or
+/// before its first code, when nothing was sent), the titles that may be wrong on the deck and
+/// that they must be cleared there first, and the command that sends again what was not sent and
+/// what may be wrong, through the same transmitter.
 class EndReport final : public RunObserver {
  public:
   /// `planned` are the tracks of the titles the run sends, in the order it sends them (the
   /// preview's); `file` is the name of the titles file, `tracks` the run's --tracks, if any.
   /// With `err_is_console`, stderr shares its terminal with the console, so a report after a
-  /// console line left unfinished starts on a line of its own.
+  /// console line left unfinished starts on a line of its own. `options` are the run's options
+  /// that the command repeats before --tracks (those that chose the transmitter).
   EndReport(std::ostream& err, std::vector<int> planned, std::string file,
-            std::optional<TrackList> tracks, bool err_is_console = false);
+            std::optional<TrackList> tracks, bool err_is_console = false,
+            std::vector<std::string> options = {});
 
   /// A title whose codes may have reached the deck other than sent: named at the end, and sent
   /// again by the command.
@@ -31,6 +34,7 @@ class EndReport final : public RunObserver {
 
   void OnTitleStart(const RunTitle& title) override;
   void OnCharacter(const RunTitle& title, size_t index) override;
+  void OnCode(const SentCode& code) override;
   void OnTitleEnd(const RunTitle& title) override;
   void OnRunEnd(const RunEnd& end) override;
 
@@ -45,7 +49,9 @@ class EndReport final : public RunObserver {
   std::string file_;
   std::optional<TrackList> tracks_;
   bool err_is_console_;
+  std::vector<std::string> options_;
   std::set<int> doubtful_;
+  bool sent_ = false;  ///< a code went out
   size_t titles_done_ = 0;
   /// The title in progress, and its character last echoed (0-based).
   std::optional<int> current_track_;

@@ -24,24 +24,33 @@ struct Ending {
   std::string report;
 };
 
-std::string Report(const Ending& e, const std::vector<int>& doubtful = {}) {
+/// The report of the ending `e`, each title begun with a code (its stop key) and each character
+/// typed with one; `options` as corvane passes them.
+std::string Report(const Ending& e, const std::vector<int>& doubtful = {},
+                   const std::vector<std::string>& options = {}) {
   std::ostringstream err;
   std::optional<TrackList> tracks;
   std::string error;
   if (e.tracks) tracks = TrackList::Parse(*e.tracks, error);
-  EndReport report(err, e.planned, "My Titles.txt", tracks);
+  EndReport report(err, e.planned, "My Titles.txt", tracks, false, options);
   for (int track : doubtful) report.MayBeWrong(track);
   const std::string text = "Anthem";
+  const auto type = [&](const RunTitle& title, size_t characters) {
+    report.OnTitleStart(title);
+    report.OnCode({"000101011110", &title, std::nullopt});
+    for (size_t c = 0; c < characters; ++c) {
+      report.OnCharacter(title, c);
+      report.OnCode({"10000010101110000110", &title, c});
+    }
+  };
   for (size_t i = 0; i < e.done; ++i) {
     const RunTitle title{static_cast<uint8_t>(e.planned[i]), text, 1, 1};
-    report.OnTitleStart(title);
-    for (size_t c = 0; c < text.size(); ++c) report.OnCharacter(title, c);
+    type(title, text.size());
     report.OnTitleEnd(title);
   }
   if (e.done < e.planned.size() && e.characters > 0) {
     const RunTitle title{static_cast<uint8_t>(e.planned[e.done]), text, 1, 1};
-    report.OnTitleStart(title);
-    for (size_t c = 0; c < e.characters; ++c) report.OnCharacter(title, c);
+    type(title, e.characters);
   }
   report.OnRunEnd(e.end);
   return err.str();
@@ -122,17 +131,51 @@ TEST(EndReportTest, EveryEndSaysHowAndWhatToSendAgain) {
   }
 }
 
+TEST(EndReportTest, BeforeTheFirstCodeItSaysThatNothingWasSent) {
+  for (const How how : {How::kRunTimeError, How::kBreak}) {
+    std::ostringstream err;
+    EndReport report(err, {0, 1, 2}, "out.txt", std::nullopt);
+    report.OnRunEnd(End(how, how == How::kBreak ? 255 : 8));
+    EXPECT_EQ(err.str(), how == How::kBreak ? "corvane: stopped by Ctrl-C; nothing was sent\n"
+                                            : "corvane: stopped by the error above; nothing was "
+                                              "sent\n");
+  }
+}
+
+TEST(EndReportTest, TheCommandSendsThroughTheSameTransmitter) {
+  const Ending stopped = {"Ctrl-C", {0, 1, 2, 3}, 2, 0, End(How::kBreak, 255), {}, ""};
+  EXPECT_EQ(Report(stopped, {}, {"--transmitter", "/dev/lirc 1"}),
+            "corvane: stopped by Ctrl-C; 2 titles of 4 sent\n"
+            "corvane: to send the rest again: corvane --transmitter '/dev/lirc 1' --tracks 2- "
+            "'My Titles.txt'\n");
+  EXPECT_EQ(Report(stopped, {}, {"--no-transmitter"}),
+            "corvane: stopped by Ctrl-C; 2 titles of 4 sent\n"
+            "corvane: to send the rest again: corvane --no-transmitter --tracks 2- 'My "
+            "Titles.txt'\n");
+}
+
+const std::string kClearFirst =
+    "corvane: the deck adds what it types to a title it already has: clear these on the deck "
+    "before they are sent again\n";
+
 TEST(EndReportTest, TitlesThatMayBeWrongAreNamedAndSentAgain) {
   const Ending done = {"done", {0, 1, 2, 3}, 4, 0, End(How::kDone, 0), {}, ""};
   EXPECT_EQ(Report(done, {2, 0}),
             "corvane: done: 4 titles sent\n"
-            "corvane: titles that may be wrong on the deck: 0, 2\n"
-            "corvane: to send them again: corvane --tracks 0,2 'My Titles.txt'\n");
+            "corvane: titles that may be wrong on the deck: 0, 2\n" +
+                kClearFirst +
+                "corvane: to send them again: corvane --tracks 0,2 'My Titles.txt'\n");
   const Ending stopped = {"Esc", {0, 1, 2, 3}, 3, 0, End(How::kEsc, 0), {}, ""};
   EXPECT_EQ(Report(stopped, {1}),
             "corvane: stopped by Esc; 3 titles of 4 sent\n"
-            "corvane: titles that may be wrong on the deck: 1\n"
-            "corvane: to send the rest again: corvane --tracks 1,3 'My Titles.txt'\n");
+            "corvane: titles that may be wrong on the deck: 1\n" +
+                kClearFirst +
+                "corvane: to send the rest again: corvane --tracks 1,3 'My Titles.txt'\n");
+  // A title the deck may have written on a track the run does not send is cleared, not sent.
+  EXPECT_EQ(Report(done, {17}),
+            "corvane: done: 4 titles sent\n"
+            "corvane: titles that may be wrong on the deck: 17\n" +
+                kClearFirst);
 }
 
 TEST(EndReportTest, TitlesTheLineDamagedAreNamedAndSentAgain) {
@@ -140,8 +183,9 @@ TEST(EndReportTest, TitlesTheLineDamagedAreNamedAndSentAgain) {
   done.end.titles_to_check = {{3, "Anthem"}};
   EXPECT_EQ(Report(done, {1}),
             "corvane: done: 4 titles sent\n"
-            "corvane: titles that may be wrong on the deck: 1, 3\n"
-            "corvane: to send them again: corvane --tracks 1,3 'My Titles.txt'\n");
+            "corvane: titles that may be wrong on the deck: 1, 3\n" +
+                kClearFirst +
+                "corvane: to send them again: corvane --tracks 1,3 'My Titles.txt'\n");
 }
 
 TEST(EndReportTest, OnTheConsolesTerminalAReportAfterAnUnfinishedLineStartsOnANewLine) {
@@ -149,6 +193,7 @@ TEST(EndReportTest, OnTheConsolesTerminalAReportAfterAnUnfinishedLineStartsOnANe
   EndReport report(err, {0, 1}, "t.txt", std::nullopt, true);
   const RunTitle title{1, "One", 2, 2};
   report.OnTitleStart(title);
+  report.OnCode({"000101011110", &title, std::nullopt});
   report.OnCharacter(title, 0);
   report.OnRunEnd(End(How::kBreak, 255));
   EXPECT_EQ(err.str(),

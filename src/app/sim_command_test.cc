@@ -200,18 +200,21 @@ TEST(SimCommandTest, FileThatCannotBeWrittenStopsBeforeTheRunAndLeavesNothing) {
 }
 
 TEST(SimCommandTest, AStallNamesTheTitleItDamaged) {
-  // Code 3, the disc title's 'D', is lost once by a stall in each of its frames (96 ticks each),
-  // and sent again as play 4; so code 12, the 'A' of track 1, is play 13, and its 101st tick ends
-  // its second frame's start mark.
-  const CommandResult got = Command({"--stall", "13:3@101", "--stall", "3:2", "--stall", "3:2@101",
-                                     "--stall", "3:2@197", "titles.txt"});
+  // Code 3, the disc title's 'D', is lost once by a stall in each of its frames' start marks
+  // (each skipped frame goes on at its rest, 49 ticks on), and sent again as play 4; so code 12,
+  // the 'A' of track 1, is play 13. Its first frame's last mark (tick 53 of frames of 96 ticks)
+  // comes 0.2 ms long, which only a receiver taking half a unit reads, and its second frame's
+  // start mark is spoiled, so its last frame goes out alone: to that receiver a second press.
+  const CommandResult got =
+      Command({"--stall", "13:0.2@53", "--stall", "13:3@101", "--stall", "3:2", "--stall", "3:2@54",
+               "--stall", "3:2@103", "titles.txt"});
   EXPECT_EQ(got.exit_code, 0);
   EXPECT_EQ(got.err,
             "corvane: the disc title \"Disc\", character 'D' (code 3): damaged by a 2.0 ms stall, "
             "sent again\n"
             "corvane: track 1 \"A\", character 'A' (code 12): damaged by a 3.0 ms stall; the deck "
             "may have typed 'A' twice\n");
-  EXPECT_NE(got.out.find(" MD) Disc\n  1) AA\n"), std::string::npos);
+  EXPECT_NE(got.out.find(" MD) Disc\n  1) A\n"), std::string::npos);
 }
 
 // Memory that no read may reach: the error comes where the read meets it, after the sending line

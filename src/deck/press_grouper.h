@@ -25,11 +25,14 @@ class PressSink {
   virtual void OnPress(const KeyPress& press) = 0;
 };
 
-/// Groups frames into presses as the deck does: a frame of the same key whose start follows the
-/// previous frame's last mark by the repeat gap of 44 units (within a quarter) continues the
-/// press, so two equal codes sent without a pause between them are one press. A press is passed
-/// on when the next one begins or at Finish; one of fewer than three frames is warned about (a
-/// real deck may miss it). Rejected frames become warnings.
+/// Groups frames into presses as the deck does. Its model: one frame read makes a press; a frame
+/// of the same key that starts at most 1.25 repeat gaps (55 units, 33 ms) after the last mark
+/// of the frame before it ended continues the press (so two equal codes sent without a pause
+/// between them are one press), a later one begins a new press, and so does a frame of another
+/// key. A frame the receiver could not read never reaches the grouper: it neither continues a
+/// press nor ends one, so a broken frame between two read ones of the same key leaves two
+/// presses. A press is passed on when the next one begins or at Finish. Rejected frames become
+/// warnings.
 class PressGrouper final : public FrameSink {
  public:
   PressGrouper(PressSink& sink, DeckLog& log) : sink_(sink), log_(log) {}

@@ -57,18 +57,36 @@ TEST(PressGrouperTest, EqualCodesWithOnlyTheRepeatGapBetweenThemMergeIntoOnePres
   EXPECT_EQ(f.frame_counts(), std::vector{6});
 }
 
-TEST(PressGrouperTest, RepeatGapIsTakenWithinAQuarter) {
-  struct Case {
-    int gap_hundredths;
-    std::vector<int> counts;
+TEST(PressGrouperTest, TheDeckModelMakesPressesOfTheFramesRead) {
+  struct Sent {
+    DeckKey key;
+    int gap_hundredths;  ///< of a unit, after the last mark of the frame before
   };
+  struct Case {
+    const char* name;
+    std::vector<Sent> frames;
+    std::vector<int> presses;  ///< the frames of each press
+  };
+  const DeckKey other = DeckKey::Command(41);
+  // A broken frame is one the receiver never passes on: its frame and gap add to the gap.
+  const int broken = 4400 + 3000 + 4400;
   const Case cases[] = {
-      {3300, {6}}, {5500, {6}}, {3200, {3, 3}}, {5600, {3, 3}}, {10800, {3, 3}},
+      {"one frame read makes a press", {{kStop, 0}}, {1}},
+      {"a frame within 1.25 repeat gaps continues it", {{kStop, 0}, {kStop, 5500}}, {2}},
+      {"a later one is a new press", {{kStop, 0}, {kStop, 5600}}, {1, 1}},
+      {"a sooner one continues it too", {{kStop, 0}, {kStop, 3200}, {kStop, 100}}, {3}},
+      {"another key is a new press", {{kStop, 0}, {other, 4400}, {kStop, 4400}}, {1, 1, 1}},
+      {"a broken frame between two read ones leaves two presses",
+       {{kStop, 0}, {kStop, broken}},
+       {1, 1}},
+      {"a broken last frame leaves one", {{kStop, 0}, {kStop, 4400}}, {2}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Frames f;
-    f.Press(kStop, 0).Press(kStop, c.gap_hundredths);
-    EXPECT_EQ(f.frame_counts(), c.counts) << c.gap_hundredths;
+    for (const Sent& s : c.frames) f.Send(s.key, s.gap_hundredths);
+    EXPECT_EQ(f.frame_counts(), c.presses);
+    EXPECT_TRUE(f.warnings.warnings().empty());
   }
 }
 
@@ -76,16 +94,6 @@ TEST(PressGrouperTest, AnotherKeyStartsANewPress) {
   Frames f;
   f.Press(kStop, 0).Press(DeckKey::Command(41), 4400);
   EXPECT_EQ(f.frame_counts(), (std::vector{3, 3}));
-}
-
-TEST(PressGrouperTest, PressOfFewerThanThreeFramesIsWarnedButPassedOn) {
-  Frames f;
-  f.Send(kStop).Send(kStop).Send(DeckKey::Keyboard('A'), 10000);
-  EXPECT_EQ(f.frame_counts(), (std::vector{2, 1}));
-  EXPECT_EQ(f.warnings.texts(), (std::vector<std::string>{
-                                    "0.000 ms: press of command 40 with only 2 frame(s)",
-                                    "122.415 ms: press of keyboard 'A' with only 1 frame(s)",
-                                }));
 }
 
 TEST(PressGrouperTest, RejectedFramesBecomeWarnings) {

@@ -17,6 +17,9 @@ inline constexpr int kBitSpaceUnits = 1;
 inline constexpr int kFrameEndUnits = 6;
 /// Space from the end of a frame's last mark to the start of its next repetition.
 inline constexpr int kRepeatGapUnits = 44;
+/// A frame of the same key continues a press when it starts at most this many quarters of the
+/// repeat gap (1.25 repeat gaps, 55 units) after the previous frame's last mark.
+inline constexpr int kPressGapQuarters = 5;
 
 /// A deck's receiver takes every duration within a quarter of its nominal length.
 constexpr bool WithinTolerance(MachineTime length, int units) {

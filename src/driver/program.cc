@@ -52,32 +52,64 @@ void WriteLine(Dos& dos, std::string_view text) {
 }  // namespace
 
 /// The transmitter as the program sends through it: after each code the observer is told, with
-/// the title and the character the code belongs to, which the title entry names as it goes.
+/// the title and the character the code belongs to, which the title entry names as it goes, and
+/// what the program does about any damage. After a code that leaves the deck's state unsure
+/// before anything of the title is typed (Remedy::kFromStop), the title's codes are held back
+/// until it goes again from its stop key.
 class Program::Output final : public CodeOutput, public CharacterListener {
  public:
   Output(CodeOutput& transmitter, RunObserver& observer)
       : transmitter_(transmitter), observer_(observer) {}
 
   void SendCode(std::string_view code) override {
+    if (held_) return;
     transmitter_.SendCode(code);
-    observer_.OnCode({code, title_, character_, transmitter_.damage()});
+    const CodeDamage* damage = transmitter_.damage();
+    remedy_ = RemedyFor(role_, damage);
+    if (remedy_ == Remedy::kFromStop || remedy_ == Remedy::kAgain) {
+      if (repairs_ == 0) {
+        remedy_ = Remedy::kCheck;
+      } else {
+        --repairs_;
+      }
+    }
+    held_ = remedy_ == Remedy::kFromStop;
+    observer_.OnCode({code, title_, character_, damage, role_, remedy_});
   }
   void OnCharacter(size_t index) override {
     character_ = index;
+    role_ = KeyRole::kCharacter;
     observer_.OnCharacter(*title_, index);
   }
 
-  /// The codes from here on belong to `title` (none while it is nullptr), to no character.
-  void Belong(const RunTitle* title) {
+  /// The codes from here on belong to `title` (none while it is nullptr), each first press of
+  /// its keys to kRepairsPerTitle remedies at most.
+  void Begin(const RunTitle* title) {
     title_ = title;
-    character_.reset();
+    repairs_ = kRepairsPerTitle;
+    Play(KeyRole::kStop);
   }
+  /// The codes from here on do what `role` says, for no character; a title's stop key lets its
+  /// codes go out again.
+  void Play(KeyRole role) {
+    role_ = role;
+    character_.reset();
+    if (role == KeyRole::kStop) held_ = false;
+  }
+  /// What is to be done about the last code sent.
+  Remedy remedy() const { return remedy_; }
+  /// The title's codes are held back until its stop key.
+  bool held() const { return held_; }
 
  private:
   CodeOutput& transmitter_;
   RunObserver& observer_;
   const RunTitle* title_ = nullptr;
   std::optional<size_t> character_;
+  KeyRole role_ = KeyRole::kStop;
+  Remedy remedy_ = Remedy::kNone;
+  int repairs_ = kRepairsPerTitle;
+  bool held_ = false;
 };
 
 Program::Program(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
@@ -108,6 +140,7 @@ RunEnd::How Program::Run() {
   } else {
     while (const std::optional<ReadTitle> title = NextTitle(*titles)) Take(*title);
   }
+  output_->Begin(nullptr);
   StopDeck();
   WriteSeparator(dos_);
   return RunEnd::How::kDone;
@@ -278,23 +311,35 @@ void Program::SendTitle(const ReadTitle& read) {
   const RunTitle run_title{title.Track, title.Title,   read.line,
                            read.number, read.line_cut, read.plain_cut};
   observer_.OnTitleStart(run_title);
-  output_->Belong(&run_title);
+  output_->Begin(&run_title);
   WritePrefix(title.Track);
+  while (!OpenEntry(title.Track)) {
+  }
+  TypeTitle(title.Title);
+  output_->Play(KeyRole::kCloseEntry);
+  do {
+    output_->SendCode(NameModeCode);
+    dos_.Delay(settings_.ReSetNameModeDelay);
+  } while (output_->remedy() == Remedy::kAgain);
+  dos_.WriteLn();
+  output_->Begin(nullptr);
+  observer_.OnTitleEnd(run_title);
+}
+
+bool Program::OpenEntry(uint8_t track) {
+  output_->Play(KeyRole::kStop);
   StopDeck();
-  if (title.Track > 0) {
-    SelectTrack(*output_, title.Track);
-    dos_.Delay(settings_.SelectTrackDelay);
+  if (track > 0) {
+    output_->Play(KeyRole::kSelection);
+    SelectTrack(*output_, track);
+    if (!output_->held()) dos_.Delay(settings_.SelectTrackDelay);
     output_->SendCode(AfterTrackCode);
   }
+  output_->Play(KeyRole::kOpenEntry);
   output_->SendCode(NameModeCode);
+  if (output_->held()) return false;
   dos_.Delay(settings_.SetNameModeDelay);
-  TypeTitle(title.Title);
-  output_->Belong(&run_title);  // the closing name-entry code belongs to no character
-  output_->SendCode(NameModeCode);
-  dos_.Delay(settings_.ReSetNameModeDelay);
-  dos_.WriteLn();
-  output_->Belong(nullptr);
-  observer_.OnTitleEnd(run_title);
+  return true;
 }
 
 void Program::TypeTitle(std::string_view text) {
@@ -315,8 +360,10 @@ void Program::WritePrefix(uint8_t track) {
 }
 
 void Program::StopDeck() {
-  output_->SendCode(StopCode);
-  dos_.Delay(settings_.StopDelay);
+  do {
+    output_->SendCode(StopCode);
+    dos_.Delay(settings_.StopDelay);
+  } while (output_->remedy() == Remedy::kAgain);
 }
 
 }  // namespace corvane

@@ -88,9 +88,18 @@ class Program {
   std::optional<ReadTitle> ReadTitleLine(TextFile& titles);
   /// Gives an unnumbered title the track after the previous one; false when there is none.
   bool Number(TitleLine& title);
+  /// The title's keys: its stop key, its track selection and the name-entry key that opens its
+  /// entry (again from the stop while a damaged code of them leaves the deck's state unsure and
+  /// tries are left), its characters, and the name-entry key that stores it (once more while the
+  /// deck may have missed it).
   void SendTitle(const ReadTitle& read);
+  /// The stop key, the selection of `track` (none for the disc title) and the name-entry key that
+  /// opens the entry, each with its wait; false when one of them was damaged so that they must
+  /// go again, from the stop.
+  bool OpenEntry(uint8_t track);
   void TypeTitle(std::string_view text);
   void WritePrefix(uint8_t track);
+  /// The stop key and its wait, once more while the deck may not have stopped.
   void StopDeck();
 
   Dos& dos_;

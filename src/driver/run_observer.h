@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/damage_remedy.h"
 #include "driver/settings.h"
 #include "remote/code_output.h"
 
@@ -45,13 +46,18 @@ struct SentCode {
   /// What the line did to the code, when the transmitter judged its first play anything but
   /// read whole (it was lost and sent again, or it is doubtful); nullptr otherwise.
   const CodeDamage* damage = nullptr;
+  /// What the code does in its title.
+  KeyRole role = KeyRole::kCharacter;
+  /// What the program does about the damage: it goes once more, the title's keys go again from
+  /// its stop key, or the title may be wrong on the deck (kNone when there is nothing to do).
+  Remedy remedy = Remedy::kNone;
 };
 
 /// A title that may be wrong on the deck: a code of it went out doubtful, or was lost however
-/// often it was sent.
+/// often it was sent, and nothing mended it; or the deck may have written another title there.
 struct TitleToCheck {
   uint8_t track = 0;  ///< 0 is the disc title
-  std::string text;   ///< as typed
+  std::string text;   ///< as typed: the title's own, or the one the deck may have written there
 
   friend bool operator==(const TitleToCheck&, const TitleToCheck&) = default;
 };

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/machine_time.h"
 #include "platform/pulse_transmitter.h"
@@ -20,16 +19,6 @@ struct InterruptVector {
   void* context = nullptr;
 
   friend bool operator==(const InterruptVector&, const InterruptVector&) = default;
-};
-
-/// A change of the level on the parallel port's data lines: the byte now on them, and the
-/// moment the write that put it there had returned (the moment the line changed, as near as the
-/// platform can tell; on the host a stall inside the write counts too).
-struct LineChange {
-  MachineTime time;
-  uint8_t value;
-
-  friend bool operator==(const LineChange&, const LineChange&) = default;
 };
 
 /// The PC hardware that the timed player drives: port output on the I/O bus (interval timer at
@@ -79,10 +68,11 @@ class Pc {
   }
   /// The brief I/O recovery pause between two writes to the timer's ports.
   virtual void IoDelay() = 0;
-  /// The changes of the data lines (the writes to ports other than the timer's and the
-  /// interrupt controller's that changed the byte on them) since the last call, oldest first: what
-  /// the line did, measured, for the player to judge each play by. Called by the foreground only.
-  virtual std::vector<LineChange> TakeLineChanges() = 0;
+  /// When the data lines last changed (a write to a port other than the timer's and the
+  /// interrupt controller's that changed the byte on them), as near as the platform can tell:
+  /// the moment that write had returned, so a stall inside it counts too. What the line did,
+  /// measured, for the player to judge each edge by as it goes out; 0 before any change.
+  virtual MachineTime LastLineChange() = 0;
   /// The transmitter of `request`, a row of kind TransmitterKind::kPulses and its device (a
   /// LIRC device such as /dev/lirc0), opened by the platform's opener for the row and ready to
   /// send, its carrier set to the request's (0: unmodulated) where the device can set one.

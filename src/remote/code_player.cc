@@ -43,28 +43,23 @@ class CodePlayer::TimerTakeover {
 
 CodePlayer::CodePlayer(Pc& pc, const uint16_t& port) : pc_(pc), port_address_(port) {}
 
-void CodePlayer::PlaySamples(const uint8_t* samples, uint16_t count) {
+void CodePlayer::PlaySamples(const uint8_t* samples, uint16_t count, CodeGuard* guard) {
   if (count == 0) return;
   remaining_.store(0, std::memory_order_release);
   port_ = port_address_;
   changes_.clear();
-  pc_.TakeLineChanges();  // what came before the play is not the play's
-  {
-    TimerTakeover takeover(*this);
-    position_ = samples;
-    remaining_.store(count, std::memory_order_release);  // this store starts the output
-    WaitForEnd();
-  }
-  KeepLevelChanges(pc_.TakeLineChanges());
-}
-
-void CodePlayer::KeepLevelChanges(const std::vector<LineChange>& changes) {
-  bool mark = false;
-  for (const LineChange& change : changes) {
-    if ((change.value != SpaceSample) == mark) continue;
-    mark = !mark;
-    changes_.push_back(change.time);
-  }
+  // Every sample may change the line, and each cut adds the change that puts it at rest.
+  changes_.reserve(static_cast<size_t>(count) + kFrameRepetitions + 1);
+  samples_ = samples;
+  count_ = count;
+  guard_ = guard;
+  mark_ = false;
+  writes_ = 0;
+  if (guard_) guard_->Begin();
+  TimerTakeover takeover(*this);
+  position_ = samples;
+  remaining_.store(count, std::memory_order_release);  // this store starts the output
+  WaitForEnd();
 }
 
 void CodePlayer::WaitForEnd() {
@@ -96,9 +91,34 @@ void CodePlayer::Tick() {
     pc_.PokeScreen(0, sample);
     pc_.PokeScreen(1, kIndicatorAttribute);
     // Counted down last, so the foreground sees 0 only once the last sample is out.
-    remaining_.store(static_cast<uint16_t>(remaining - 1), std::memory_order_release);
+    remaining_.store(Follow(sample, static_cast<uint16_t>(remaining - 1)),
+                     std::memory_order_release);
   }
   pc_.Out(Pc::kInterruptControllerPort, Pc::kEndOfInterrupt);
+}
+
+uint16_t CodePlayer::Follow(uint8_t sample, uint16_t remaining) {
+  const auto index = static_cast<uint16_t>(position_ - samples_ - 1);
+  const uint16_t write = writes_++;
+  if ((sample != SpaceSample) == mark_) return remaining;
+  mark_ = !mark_;
+  const MachineTime changed = pc_.LastLineChange();
+  Note({changed, index, write});
+  if (!guard_) return remaining;
+  const uint16_t next = guard_->Changed(index, changed);
+  if (next == index + 1) return remaining;
+  if (mark_) {  // the line rests from here
+    pc_.Out(port_, SpaceSample);
+    pc_.PokeScreen(0, SpaceSample);
+    mark_ = false;
+    Note({pc_.LastLineChange(), index, write});
+  }
+  position_ = samples_ + next;
+  return static_cast<uint16_t>(count_ - next);
+}
+
+void CodePlayer::Note(const PlayedChange& change) {
+  if (changes_.size() < changes_.capacity()) changes_.push_back(change);
 }
 
 }  // namespace corvane

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "remote/code_guard.h"
+#include "remote/line_judge.h"
 
 namespace corvane {
 
@@ -39,23 +41,31 @@ class CodePlayer {
   /// the standard rate and vector 8 back as it was found. A count of 0 touches nothing. When the
   /// ticks stop, throws RunTimeError (kTimerStopped) after putting back the timer and vector 8
   /// and setting the lines to 0x00; they are put back likewise on any other way out.
-  void PlaySamples(const uint8_t* samples, uint16_t count);
+  ///
+  /// With a `guard` (of the code whose sequence `samples` is), the handler tells it of every
+  /// level change as it goes out, and where the guard says so it puts the line at rest at once
+  /// and goes on with the sample the guard names, skipping those between: a play cut at its
+  /// damage. The guard must outlive the play.
+  void PlaySamples(const uint8_t* samples, uint16_t count, CodeGuard* guard = nullptr);
 
   /// The vector-8 handler while a play runs; `context` is the player. Writes the next sample
   /// (0x00 once none remains) and acknowledges the tick.
   static void PlayerTick(void* context);
 
-  /// The times at which the last play changed the line between mark and space, as the platform
-  /// measured them, oldest first: the first begins the first start mark.
-  const std::vector<MachineTime>& line_changes() const { return changes_; }
+  /// The changes the last play made to the line between mark and space, with the times the
+  /// platform measured, oldest first: the first begins the first start mark.
+  const std::vector<PlayedChange>& line_changes() const { return changes_; }
 
  private:
   class TimerTakeover;
 
   void Tick();
+  /// Notes the sample just written when it changed the line, and asks the guard about it; the
+  /// remaining count from here (`remaining`, or less after a cut).
+  uint16_t Follow(uint8_t sample, uint16_t remaining);
+  void Note(const PlayedChange& change);
   void WriteTimerDivisor(uint16_t divisor);
   void WaitForEnd();
-  void KeepLevelChanges(const std::vector<LineChange>& changes);
 
   Pc& pc_;
   const uint16_t& port_address_;
@@ -65,7 +75,15 @@ class CodePlayer {
   /// Stored by the foreground only while 0 (release, after position_), by the handler only while
   /// not 0 (release, after its use of position_); read with acquire order.
   std::atomic<uint16_t> remaining_{0};
-  std::vector<MachineTime> changes_;
+  // The play in progress, for the handler: its samples, its guard, the line's level, the writes
+  // so far. Read by the foreground only once the play is over.
+  const uint8_t* samples_ = nullptr;
+  uint16_t count_ = 0;
+  CodeGuard* guard_ = nullptr;
+  bool mark_ = false;
+  uint16_t writes_ = 0;
+  /// Room for every change of the play is taken before it starts: the handler allocates nothing.
+  std::vector<PlayedChange> changes_;
 };
 
 }  // namespace corvane

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "remote/code_player.h"
+#include "remote/key_codes.h"
+#include "remote/press_model.h"
 
 namespace corvane {
 namespace {
@@ -15,13 +17,12 @@ namespace {
 constexpr MachineTime kUnit = CodePlayer::SampleDivisor * kUnitsPerCycle;
 /// A space longer than this ends a frame: longer than any piece inside one, far short of a gap.
 constexpr int kFrameEndUnits = 6;
-/// From the end of a frame's last mark to the start of its repetition.
-constexpr int kRepeatGapUnits = kSpaceUnits + kGapUnits;
-/// A later frame of the same code continues the press when it starts within this many quarter
-/// repeat gaps of the previous frame's end (1.25 repeat gaps).
-constexpr int kPressGapQuarters = 5;
 /// The bit counts a SIRC receiver takes.
 constexpr size_t kFrameBits[] = {12, 15, 20};
+/// A deck key's frame: 7 command bits, then the deck's address.
+constexpr size_t kCommandBits = 7;
+constexpr std::string_view kDeckAddressBits = "11110";
+constexpr size_t kKeyboardCharBits = 8;
 
 constexpr ReceiverTolerance kReceivers[] = {
     {"half-unit", kUnit / 2, 0},
@@ -33,10 +34,13 @@ bool ReceivableLength(size_t bits) {
   return std::find(std::begin(kFrameBits), std::end(kFrameBits), bits) != std::end(kFrameBits);
 }
 
-bool Accepts(const ReceiverTolerance& r, MachineTime length, int units) {
+MachineTime Margin(const ReceiverTolerance& r, int units) {
   const MachineTime nominal = units * kUnit;
-  const MachineTime margin = r.absolute > 0 ? r.absolute : nominal * r.percent / 100;
-  return std::llabs(length - nominal) <= margin;
+  return r.absolute > 0 ? r.absolute : nominal * r.percent / 100;
+}
+
+bool Accepts(const ReceiverTolerance& r, MachineTime length, int units) {
+  return std::llabs(length - units * kUnit) <= Margin(r, units);
 }
 
 /// A frame one receiver read: the code, the sent frame its start mark belongs to, and when it
@@ -112,8 +116,7 @@ class FrameReader {
         state_ = State::kBitMark;
         return;
       }
-      if (length > kFrameEndUnits * kUnit && std::find(std::begin(kFrameBits), std::end(kFrameBits),
-                                                       bits_.size()) != std::end(kFrameBits)) {
+      if (length > kFrameEndUnits * kUnit && ReceivableLength(bits_.size())) {
         reads_.push_back({bits_, frame_, start_, end_});
       }
       state_ = State::kIdle;
@@ -130,47 +133,38 @@ class FrameReader {
   std::vector<Read> reads_;
 };
 
-/// The nominal length of every piece of the play, in units, the final rest left out: per frame
-/// the start mark and its space, each bit's mark and space, the last space running into the gap.
-std::vector<int> PlannedPieces(std::string_view bits) {
-  std::vector<int> pieces;
-  for (int f = 0; f < kFrameRepetitions; ++f) {
-    pieces.push_back(kStartMarkUnits);
-    pieces.push_back(kSpaceUnits);
-    for (const char bit : bits) {
-      pieces.push_back(bit == '0' ? kZeroMarkUnits : kOneMarkUnits);
-      pieces.push_back(kSpaceUnits);
-    }
-    pieces.back() += kGapUnits;
-  }
-  pieces.pop_back();
-  return pieces;
-}
-
 /// The sent frame each level change belongs to.
-std::vector<int> FrameOfChange(std::string_view bits, size_t changes) {
-  const size_t per_frame = 2 + 2 * bits.size();
-  std::vector<int> frame(changes);
-  for (size_t i = 0; i < changes; ++i) {
-    frame[i] = static_cast<int>(std::min<size_t>(i / per_frame, kFrameRepetitions - 1));
+std::vector<int> FrameOfChange(std::string_view bits, std::span<const PlayedChange> changes) {
+  const int samples = FrameSamples(bits);
+  std::vector<int> frame;
+  for (const PlayedChange& change : changes) {
+    frame.push_back(std::min(change.sample / samples, kFrameRepetitions - 1));
   }
   return frame;
 }
 
 /// The reads one receiver makes of the whole play; the line rests after the last change.
-std::vector<Read> ReadPlay(const ReceiverTolerance& r, std::span<const MachineTime> changes,
+/// Reads of a frame that no deck takes, unless it is the code sent, are left out.
+std::vector<Read> ReadPlay(const ReceiverTolerance& r, std::string_view bits,
+                           std::span<const PlayedChange> changes,
                            std::span<const int> frame_of_change) {
   FrameReader reader(r, frame_of_change);
   for (size_t i = 0; i < changes.size(); ++i) {
-    const MachineTime length = i + 1 < changes.size() ? changes[i + 1] - changes[i]
+    const MachineTime length = i + 1 < changes.size() ? changes[i + 1].time - changes[i].time
                                                       : std::numeric_limits<MachineTime>::max() / 2;
-    reader.Piece(i, changes[i], length);
+    reader.Piece(i, changes[i].time, length);
   }
-  return reader.reads();
+  std::vector<Read> reads;
+  for (const Read& read : reader.reads()) {
+    if (read.bits == bits || DeckTakes(read.bits)) reads.push_back(read);
+  }
+  return reads;
 }
 
-/// The presses a receiver takes from its reads: (code, count) in order.
+/// The presses a receiver takes from its reads, in order. A press needs kFramesForPress read
+/// frames: one, so a read that continues no press begins one.
 std::vector<std::string> Presses(const std::vector<Read>& reads) {
+  static_assert(kFramesForPress == 1);
   std::vector<std::string> presses;
   const Read* previous = nullptr;
   for (const Read& read : reads) {
@@ -183,8 +177,11 @@ std::vector<std::string> Presses(const std::vector<Read>& reads) {
   return presses;
 }
 
-FrameVerdict JudgeFrame(int frame, std::string_view bits,
+FrameVerdict JudgeFrame(int frame, std::string_view bits, std::span<const int> frame_of_change,
                         const std::vector<std::vector<Read>>& reads) {
+  if (std::find(frame_of_change.begin(), frame_of_change.end(), frame) == frame_of_change.end()) {
+    return FrameVerdict::kNotSent;
+  }
   bool all_clean = true;
   bool none_read = true;
   for (const std::vector<Read>& by_receiver : reads) {
@@ -201,11 +198,11 @@ FrameVerdict JudgeFrame(int frame, std::string_view bits,
   return none_read ? FrameVerdict::kUnreadable : FrameVerdict::kDoubtful;
 }
 
-MachineTime WorstStretch(std::string_view bits, std::span<const MachineTime> changes) {
-  const std::vector<int> planned = PlannedPieces(bits);
+MachineTime WorstStretch(std::span<const PlayedChange> changes) {
   MachineTime worst = 0;
-  for (size_t i = 0; i + 1 < changes.size() && i < planned.size(); ++i) {
-    worst = std::max(worst, changes[i + 1] - changes[i] - planned[i] * kUnit);
+  for (size_t i = 0; i + 1 < changes.size(); ++i) {
+    const MachineTime meant = (changes[i + 1].write - changes[i].write) * kUnit;
+    worst = std::max(worst, changes[i + 1].time - changes[i].time - meant);
   }
   return worst;
 }
@@ -229,26 +226,69 @@ bool IsJudged(std::string_view bits) {
   return ReceivableLength(bits.size());
 }
 
+bool DeckTakes(std::string_view bits) {
+  if (bits.size() == kCommandBits + kDeckAddressBits.size()) {
+    return bits.substr(kCommandBits) == kDeckAddressBits;
+  }
+  return bits.size() == kKeyboardCharBits + KeybCodeSuffix.size() &&
+         bits.substr(kKeyboardCharBits) == KeybCodeSuffix;
+}
+
+MachineTime StrictestMargin(int units) {
+  MachineTime margin = std::numeric_limits<MachineTime>::max();
+  for (const ReceiverTolerance& r : kReceivers) margin = std::min(margin, Margin(r, units));
+  return margin;
+}
+
+int FrameSamples(std::string_view bits) {
+  int samples = kStartMarkUnits + kSpaceUnits + kGapUnits;
+  for (const char bit : bits)
+    samples += (bit == '0' ? kZeroMarkUnits : kOneMarkUnits) + kSpaceUnits;
+  return samples;
+}
+
+std::vector<PlayedChange> WholePlay(std::string_view bits, std::span<const MachineTime> times) {
+  std::vector<PlayedChange> changes;
+  int sample = 0;
+  const auto change = [&](int units) {
+    if (changes.size() < times.size()) {
+      changes.push_back(
+          {times[changes.size()], static_cast<uint16_t>(sample), static_cast<uint16_t>(sample)});
+    }
+    sample += units;
+  };
+  for (int f = 0; f < kFrameRepetitions; ++f) {
+    change(kStartMarkUnits);
+    change(kSpaceUnits);
+    for (size_t b = 0; b < bits.size(); ++b) {
+      change(bits[b] == '0' ? kZeroMarkUnits : kOneMarkUnits);
+      change(kSpaceUnits + (b + 1 == bits.size() ? kGapUnits : 0));
+    }
+  }
+  return changes;
+}
+
 std::span<const ReceiverTolerance> JudgingReceivers() {
   return kReceivers;
 }
 
-CodeJudgement JudgeCode(std::string_view code, std::span<const MachineTime> changes) {
+CodeJudgement JudgeCode(std::string_view code, std::span<const PlayedChange> changes) {
   std::string bits;
   for (const char c : code.substr(0, std::min(code.size(), kMaxCodeLength))) {
     bits += c == '0' ? '0' : '1';
   }
-  const std::vector<int> frame_of_change = FrameOfChange(bits, changes.size());
+  const std::vector<int> frame_of_change = FrameOfChange(bits, changes);
   std::vector<std::vector<Read>> reads;
   for (const ReceiverTolerance& r : kReceivers)
-    reads.push_back(ReadPlay(r, changes, frame_of_change));
+    reads.push_back(ReadPlay(r, bits, changes, frame_of_change));
 
   CodeJudgement judgement;
-  judgement.worst_stretch = WorstStretch(bits, changes);
+  judgement.worst_stretch = WorstStretch(changes);
   bool any_read = false;
   for (int f = 0; f < kFrameRepetitions; ++f) {
-    judgement.frames[f] = JudgeFrame(f, bits, reads);
-    any_read = any_read || judgement.frames[f] != FrameVerdict::kUnreadable;
+    judgement.frames[f] = JudgeFrame(f, bits, frame_of_change, reads);
+    any_read = any_read || judgement.frames[f] == FrameVerdict::kClean ||
+               judgement.frames[f] == FrameVerdict::kDoubtful;
   }
   if (!any_read) {
     judgement.verdict = CodeJudgement::Verdict::kLost;

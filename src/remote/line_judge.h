@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,20 @@ enum class FrameVerdict {
   kClean,       ///< every receiver reads the code sent, and nothing else
   kDoubtful,    ///< some receiver may read nothing, or another code
   kUnreadable,  ///< no receiver reads any code from it
+  kNotSent,     ///< the player ended the code before this frame
+};
+
+/// One level change of a play: when the platform measured it, the sample of the code's sequence
+/// that made it (counting from 0), and the write of the play it came with (the player's writes,
+/// one per tick handled, counting from 0). A stall merges ticks, so the writes between two
+/// changes, not their samples, say how long the piece between them was meant to last; a player
+/// that ends a frame early writes a space with the same write and sample as the mark it ends.
+struct PlayedChange {
+  MachineTime time = 0;
+  uint16_t sample = 0;
+  uint16_t write = 0;
+
+  friend bool operator==(const PlayedChange&, const PlayedChange&) = default;
 };
 
 /// What the line did to one play of a code, judged from the measured level changes.
@@ -58,12 +73,27 @@ struct CodeJudgement {
 /// so no other is judged.
 bool IsJudged(std::string_view bits);
 
+/// Whether a deck takes a frame of `bits` for one of its keys: a 12-bit frame of its address, or
+/// a 20-bit frame that ends in the keyboard tail. Any other frame is another device's.
+bool DeckTakes(std::string_view bits);
+
+/// The smallest tolerance that any of JudgingReceivers gives a piece of `units` units: a piece
+/// that lasts its length within it is read alike by all of them.
+MachineTime StrictestMargin(int units);
+
+/// Samples in one frame of `bits`, its rest after the last mark included.
+int FrameSamples(std::string_view bits);
+
+/// The changes of a play of `bits` that went out whole and one sample per tick, from their times
+/// alone, in order: for a line recorded elsewhere. Times beyond the play's changes are left out.
+std::vector<PlayedChange> WholePlay(std::string_view bits, std::span<const MachineTime> times);
+
 /// Judges one play of `bits` (the code's characters, '0' a zero bit, any other a one bit, as the
-/// frame builder sends them) from `changes`, the times at which the line's level changed, in
-/// order, starting from a space: the first change begins the first start mark. Each frame is
-/// read by every receiver of JudgingReceivers as a receiver reads a line (continuously, a start
-/// mark anywhere restarting it); frames of the same code whose gap is more than 1.25 repeat gaps
-/// are taken as a new press, as a deck does. Pure.
-CodeJudgement JudgeCode(std::string_view bits, std::span<const MachineTime> changes);
+/// frame builder sends them) from `changes`, the line's level changes, in order, starting from
+/// a space: the first change begins the first start mark. Each frame is read by every receiver
+/// of JudgingReceivers as a receiver reads a line (continuously, a start mark anywhere
+/// restarting it, the line at rest after the last change); frames that no deck takes are left
+/// out, and the reads become presses by the deck model of press_model.h. Pure.
+CodeJudgement JudgeCode(std::string_view bits, std::span<const PlayedChange> changes);
 
 }  // namespace corvane

@@ -26,19 +26,19 @@ struct Stall {
   MachineTime length;
 };
 
-/// The level changes of `bits` played one sample per tick, as a tick thread plays them through
-/// the stalls.
-std::vector<MachineTime> Play(std::string_view bits, const std::vector<Stall>& stalls) {
+/// The level changes of `bits` played whole, one sample per tick, as a tick thread plays them
+/// through the stalls.
+std::vector<PlayedChange> Play(std::string_view bits, const std::vector<Stall>& stalls) {
   const SampleSequence sequence = BuildSampleSequence(bits);
-  std::vector<MachineTime> changes;
+  std::vector<PlayedChange> changes;
   MachineTime t = 0;
   uint8_t level = SpaceSample;
-  for (int i = 0; i < sequence.count; ++i) {
+  for (uint16_t i = 0; i < sequence.count; ++i) {
     t = (t / kSamplePeriod + 1) * kSamplePeriod;
     for (const Stall& stall : stalls) {
       if (stall.sample == i) t += stall.length;
     }
-    if (sequence.data()[i] != level) changes.push_back(t);
+    if (sequence.data()[i] != level) changes.push_back({t, i, i});
     level = sequence.data()[i];
   }
   return changes;

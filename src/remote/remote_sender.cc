@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "remote/remote_sender.h"
 
+#include <optional>
+
 #include "remote/frame_builder.h"
 
 namespace corvane {
@@ -11,12 +13,14 @@ RemoteSender::RemoteSender(Dos& dos, const uint16_t& command_delay, CodePlayer& 
 void RemoteSender::SendCode(std::string_view code) {
   // Built before the wait: the player takes one sample per tick and must find them all ready.
   const SampleSequence sequence = BuildSampleSequence(code);
+  std::optional<CodeGuard> guard;
+  if (IsJudged(code)) guard.emplace(code);
   dos_.Delay(command_delay_);
   damage_.plays.clear();
   damaged_ = false;
   for (int play = 0;; ++play) {
-    player_.PlaySamples(sequence.data(), sequence.count);
-    if (!IsJudged(code)) return;
+    player_.PlaySamples(sequence.data(), sequence.count, guard ? &*guard : nullptr);
+    if (!guard) return;
     CodeJudgement judgement = JudgeCode(code, player_.line_changes());
     const CodeJudgement::Verdict verdict = judgement.verdict;
     if (verdict == CodeJudgement::Verdict::kRead && play == 0) return;

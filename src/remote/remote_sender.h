@@ -12,9 +12,11 @@ namespace corvane {
 
 /// Sends codes through the timed player: each code's whole sample sequence is built first, then
 /// the command delay is waited (every code alike, a repeated one too), then the code is played.
-/// Every play is then judged from the line's measured changes: a code the deck cannot have read
-/// at all is played again after a pause that no deck takes for a held key, up to kMaxResends
-/// times; a doubtful one is not (the deck may have taken it), and is told through damage().
+/// A code that a receiver can read is played under a CodeGuard, which cuts it at its damage so
+/// that a stall never doubles a key; every play is then judged from the line's measured changes:
+/// a code the deck cannot have read at all is played again after a pause that no deck takes for
+/// a held key, up to kMaxResends times; a doubtful one is not (the deck may have taken it), and
+/// is told through damage().
 class RemoteSender final : public CodeOutput {
  public:
   /// A lost code is sent again at most this many times.

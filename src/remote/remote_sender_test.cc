@@ -115,10 +115,12 @@ struct DeckBench : Bench {
     settings.CommandDelay = 0;
     sim.AttachDevice(settings.PortLPT, &deck);
   }
-  /// Stalls `play` (1 for the first) in each of the listed frames' start marks: StopCode's frames
-  /// are 78 samples, and the stall holds the sample that ends the start mark (the fifth).
-  void StallHeaders(int play, std::initializer_list<int> frames, MachineTime length = Ms(3)) {
-    for (const int f : frames) sim.ScriptStallInPlay(play, 78 * f + 5, length);
+  /// Stalls `play` (1 for the first) at the end of every frame's start mark, so that no frame
+  /// can be read: the stall holds the sample that ends it (the fifth of StopCode's 78 of a
+  /// frame), and the player then skips to the frame's rest of 44 samples, so each frame begins
+  /// 49 ticks after the one before.
+  void StallEveryHeader(int play) {
+    for (int f = 0; f < kFrameRepetitions; ++f) sim.ScriptStallInPlay(play, 49 * f + 5, Ms(3));
   }
   /// The deck keys pressed, with each press's frame count.
   std::vector<std::pair<std::string, int>> Presses() {
@@ -141,9 +143,18 @@ TEST(RemoteSenderTest, ACodeSentWholeIsNotJudgedDamaged) {
   EXPECT_EQ(b.Presses(), kOneStop);
 }
 
+TEST(RemoteSenderTest, ACodeCutAfterItsPressIsNeitherDamagedNorSentAgain) {
+  DeckBench b;
+  b.sim.ScriptStallInPlay(1, 78 + 5, Ms(3));  // the middle frame's start mark
+  b.sender.SendCode(StopCode);
+  EXPECT_EQ(b.sender.damage(), nullptr);
+  EXPECT_EQ(b.PlayStarts().size(), 1u);
+  EXPECT_EQ(b.Presses(), (Presses{{"command 40", 1}}));
+}
+
 TEST(RemoteSenderTest, ALostCodeIsSentAgainAfterAPauseAndTheDeckGetsOnePress) {
   DeckBench b;
-  b.StallHeaders(1, {0, 1, 2});
+  b.StallEveryHeader(1);
   b.sender.SendCode(StopCode);
   ASSERT_NE(b.sender.damage(), nullptr);
   const CodeDamage& damage = *b.sender.damage();
@@ -158,7 +169,7 @@ TEST(RemoteSenderTest, ALostCodeIsSentAgainAfterAPauseAndTheDeckGetsOnePress) {
 
 TEST(RemoteSenderTest, ACodeLostEveryTimeIsSentAtMostKMaxResendsTimesMore) {
   DeckBench b;
-  for (int play = 1; play <= RemoteSender::kMaxResends + 1; ++play) b.StallHeaders(play, {0, 1, 2});
+  for (int play = 1; play <= RemoteSender::kMaxResends + 1; ++play) b.StallEveryHeader(play);
   b.sender.SendCode(StopCode);
   ASSERT_NE(b.sender.damage(), nullptr);
   EXPECT_EQ(b.sender.damage()->resent(), RemoteSender::kMaxResends);
@@ -170,13 +181,17 @@ TEST(RemoteSenderTest, ACodeLostEveryTimeIsSentAtMostKMaxResendsTimesMore) {
 
 TEST(RemoteSenderTest, ADoubtfulCodeIsNotSentAgain) {
   DeckBench b;
-  b.StallHeaders(1, {1});  // the middle frame lost: the deck takes two presses
+  // The first frame's last mark (a zero) 0.2 ms long, which only the half-unit receiver still
+  // reads; then the middle frame's start mark spoiled, so the last frame goes out alone: to that
+  // receiver a second press.
+  b.sim.ScriptStallInPlay(1, 35, Ms(1) / 5);
+  b.sim.ScriptStallInPlay(1, 78 + 5, Ms(3));
   b.sender.SendCode(StopCode);
   ASSERT_NE(b.sender.damage(), nullptr);
   EXPECT_EQ(b.sender.damage()->resent(), 0);
   EXPECT_EQ(b.sender.damage()->last().verdict, Verdict::kDoubtful);
   EXPECT_TRUE(b.sender.damage()->last().may_repeat);
-  EXPECT_EQ(b.Presses(), (Presses{{"command 40", 1}, {"command 40", 1}}));
+  EXPECT_EQ(b.Presses(), (Presses{{"command 40", 1}}));
 }
 
 TEST(RemoteSenderTest, CodesNoReceiverTakesAreNotJudged) {

@@ -19,29 +19,9 @@
 #include "platform/disk/disk_files.h"
 #include "platform/sim/simulation.h"
 #include "remote/frame_builder.h"
+#include "sirc_scancode.h"
 
 namespace {
-
-/// Bits `first` to `first + count - 1` of `code`, least significant first, as a number.
-unsigned Field(std::string_view code, size_t first, size_t count) {
-  unsigned value = 0;
-  for (size_t i = 0; i < count && first + i < code.size(); ++i) {
-    if (code[first + i] != '0') value |= 1u << i;
-  }
-  return value;
-}
-
-/// A SIRC frame as the kernel's decoder reports it: 7 command bits, 5 address bits and, in a
-/// 20-bit frame, 8 extended bits.
-std::string Scancode(std::string_view code) {
-  const unsigned command = Field(code, 0, 7);
-  const unsigned address = Field(code, 7, 5);
-  const unsigned extended = code.size() == 20 ? Field(code, 12, 8) : 0;
-  char text[32];
-  std::snprintf(text, sizeof text, "sony%zu:%06x", code.size(),
-                address << 16 | extended << 8 | command);
-  return text;
-}
 
 class Codes final : public corvane::RunObserver {
  public:
@@ -63,7 +43,7 @@ int main(int argc, char** argv) {
   const int status = corvane::RunCorvane(sim.dos(), sim.pc(), std::cerr, codes);
   for (const std::string& code : codes.sent) {
     for (int i = 0; i < corvane::kFrameRepetitions; ++i)
-      std::printf("%s\n", Scancode(code).c_str());
+      std::printf("%s\n", corvane::kernel_test::Scancode(code).c_str());
   }
   std::printf("%zu\n", codes.sent.size());
   if (argc == 3) std::ofstream(argv[2], std::ios::binary) << sim.console();

@@ -12,7 +12,9 @@
 # through /dev/lirc0 once with keyboard codes and once with the deck's character keys;
 # lirc_scancodes reads what the decoder made of it. On the host, expected_scancodes runs the
 # same program on the same files on the simulated platform and lists every frame it sends. The
-# two lists must be equal: in order, none missing, none extra; and so must the two consoles. A
+# two lists must be equal: in order, none missing, none extra; and so must the two consoles. Codes
+# the player cut at their damage (cut_codes plays them on the simulated platform with a stall)
+# are sent as pulse lists, and the decoder must find exactly their whole frames. A
 # run ended by SIGTERM must end with status 143 after whole codes. A missing device and one the user
 # may not open must stop corvane before the first code with its documented status. Then the
 # sound card: snd-aloop's loopback card plays what corvane --transmitter audio sends into its own
@@ -41,7 +43,7 @@ fail() {
 for tool in qemu-system-x86_64 busybox apt-get apt-cache dpkg-deb xz timeout; do
   command -v "$tool" >/dev/null || fail "$tool is missing (make check-kernel installs it)"
 done
-for binary in corvane lirc_scancodes expected_scancodes sound_scancodes; do
+for binary in corvane lirc_scancodes expected_scancodes sound_scancodes cut_codes lirc_pulses; do
   [[ -x $build/$binary ]] || fail "$build/$binary is not built"
 done
 
@@ -145,7 +147,7 @@ for module in soundcore snd snd-timer snd-pcm snd-aloop; do
 done
 mkdir -p "$root/usr/share/alsa"
 cp -r /usr/share/alsa/alsa.conf /usr/share/alsa/cards /usr/share/alsa/pcm "$root/usr/share/alsa/"
-for binary in corvane lirc_scancodes sound_scancodes; do
+for binary in corvane lirc_scancodes sound_scancodes lirc_pulses; do
   cp "$build/$binary" "$root/corvane/"
   ldd "$build/$binary" | grep -o '/[^ ]*' | while read -r lib; do
     cp -L --parents "$lib" "$root/"
@@ -176,6 +178,13 @@ for case in "${cases[@]}"; do
   expected_total=$((expected_total + $(cat "$dir/count")))
 done
 
+# Codes the player cut at their damage, as a stalled parallel port leaves them on the line: the
+# decoder must find exactly the frames that went out whole, one for a code cut after its press.
+mkdir -p "$root/cut"
+"$build/cut_codes" "$root/cut/pulses" >"$work/cut.expected-run" || fail "cut_codes failed"
+tail -1 "$work/cut.expected-run" >"$root/cut/count"
+head -n -1 "$work/cut.expected-run" >"$work/cut.expected"
+
 cat >"$root/init" <<'INIT'
 #!/bin/sh
 mount -t proc proc /proc
@@ -202,6 +211,16 @@ for t in /t/*; do
   name=${t##*/}
   for f in status reader.status reader.err err console decoded; do section "$name.$f" $f; done
 done
+
+cd /cut
+/corvane/lirc_scancodes /dev/lirc0 "$(cat count)" 20000 >decoded 2>reader.err &
+reader=$!
+until grep -qs ready reader.err || ! kill -0 $reader 2>/dev/null; do sleep 0.05; done
+/corvane/lirc_pulses /dev/lirc0 pulses >err 2>&1
+echo $? >status
+wait $reader
+echo $? >reader.status
+for f in status reader.status err decoded; do section "cut.$f" $f; done
 
 # SIGTERM while the first code is sent (its first frame is decoded while corvane still waits in
 # the write): the run ends after that code, which goes out whole.
@@ -295,6 +314,17 @@ for case in "${cases[@]}"; do
     failed=1
   fi
 done
+
+section cut.decoded >"$work/cut.decoded"
+if [[ $(section cut.status) == 0 && $(section cut.reader.status) == 0 ]] &&
+  diff -u "$work/cut.expected" "$work/cut.decoded" >"$work/cut.diff"; then
+  say "cut: the kernel decoded exactly the $(wc -l <"$work/cut.expected") whole frames of the $(cat "$root/cut/count") cut codes"
+else
+  echo "kernel-test: cut: sender $(section cut.status), reader $(section cut.reader.status); (- whole frames, + decoded):" >&2
+  section cut.err >&2
+  [[ -f $work/cut.diff ]] && cat "$work/cut.diff" >&2
+  failed=1
+fi
 
 # The terminated run: status 143 and whole codes, the first ones of the run.
 section term.decoded >"$work/term.decoded"

@@ -56,9 +56,11 @@ FILE "album.flac" WAVE
     INDEX 01 15:00:00
 """
 
-# The stall that makes a code of track 2 doubtful on this disc with the default settings (the
-# deck may have taken another key), as corvane-sim --stall shows it.
-STALL = "29:0.7@12"
+# The stalls that make a code of track 2 doubtful on this disc with the default settings, as
+# corvane-sim --stall shows them: the 'A' of "Anthem" (play 29) with its first frame's last mark
+# 0.2 ms long, which only a receiver taking half a unit reads, and its second frame's start mark
+# spoiled, so that its last frame goes out alone: to that receiver a second press.
+STALLS = ["29:0.2@53", "29:3@101"]
 
 
 def chromium_binary():
@@ -90,8 +92,9 @@ def start_server(program, folder):
         sheet.write(CUE_SHEET)
     env = dict(os.environ, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"))
     server = subprocess.Popen(
-        [program, "--simulate", "--speed", "8", "--stall", STALL, "--listen", "127.0.0.1:0",
-         "--music", os.path.join(folder, "Music")],
+        [program, "--simulate", "--speed", "8"] +
+        [arg for stall in STALLS for arg in ("--stall", stall)] +
+        ["--listen", "127.0.0.1:0", "--music", os.path.join(folder, "Music")],
         cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     line = server.stdout.readline()
     address = re.search(r"http://\S+", line)

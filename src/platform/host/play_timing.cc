@@ -18,6 +18,12 @@ constexpr int kOneMarkSamples = 2;
 /// A space longer than this ends a frame.
 constexpr int kFrameEndSamples = 6;
 
+/// A frame that a receiver takes whole: 12, 15 or 20 bits. A frame of other length that ends in
+/// its rest was cut short by the player.
+bool Whole(const std::string& bits) {
+  return bits.size() == 12 || bits.size() == 15 || bits.size() == 20;
+}
+
 }  // namespace
 
 PlayTiming::PlayTiming(Listener listener) : listener_(std::move(listener)) {}
@@ -63,7 +69,8 @@ void PlayTiming::CloseRun() {
     if (level_ && run_ == kStartMarkSamples) frame_ = Frame::kBits;
   } else if (frame_ == Frame::kBits) {
     if (!level_ && run_ > kFrameEndSamples) {
-      frame_ = Frame::kDone;
+      frame_ = Whole(record_.bits) ? Frame::kDone : Frame::kSeekStart;
+      if (frame_ == Frame::kSeekStart) record_.bits.clear();
     } else if (level_ && (run_ == kZeroMarkSamples || run_ == kOneMarkSamples)) {
       record_.bits += run_ == kOneMarkSamples ? '1' : '0';
     } else if (level_) {

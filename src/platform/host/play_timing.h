@@ -13,8 +13,10 @@ namespace corvane {
 
 /// How the ticks of one play (one stretch of the timer at a short period) came.
 struct PlayRecord {
-  int ordinal = 0;   ///< 1 for the first play of the run
-  std::string bits;  ///< the code's bits, read back from the samples written; empty if none
+  int ordinal = 0;  ///< 1 for the first play of the run
+  /// The code's bits, read back from the samples written: those of the first frame of 12, 15 or
+  /// 20 bits (one the player cut short does not count); empty if none.
+  std::string bits;
   /// Every tick of the play, from its deadline to the moment its handler began.
   std::vector<int64_t> tick_late_ns;
   /// The latest level change of the play, measured against the code's own schedule: a tick that

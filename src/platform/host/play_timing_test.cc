@@ -103,6 +103,23 @@ TEST(PlayTimingTest, MergedTicksBeforeTheCodeBeginsDoNotCount) {
   EXPECT_EQ(player.records.at(0).worst_edge_late_ns, 0);
 }
 
+TEST(PlayTimingTest, AFrameCutShortIsPassedOverForTheNextWholeOne) {
+  // The player cut the first frame after its start mark and its first bit, and went on with the
+  // rest after it; the next frame went out whole.
+  const SampleSequence whole = BuildSampleSequence("000101011110");
+  std::vector<uint8_t> samples = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF};
+  samples.insert(samples.end(), 44, uint8_t{0x00});
+  samples.insert(samples.end(), whole.data(), whole.data() + whole.count / 3);
+  Player player;
+  player.timing.Begin(kPeriod);
+  for (size_t k = 0; k < samples.size(); ++k) {
+    const MachineTime deadline = static_cast<MachineTime>(k) * kPeriod;
+    player.timing.Tick(deadline, deadline, samples[k]);
+  }
+  player.timing.End();
+  EXPECT_EQ(player.records.at(0).bits, "000101011110");
+}
+
 TEST(PlayTimingTest, APlayWithoutAFrameHasNoBits) {
   Player player;
   player.timing.Begin(kPeriod);

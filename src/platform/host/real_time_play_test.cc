@@ -74,12 +74,12 @@ TEST(RealTimePlayTest, ALevelChangeIsTimedWhenThePortWriteReturned) {
   CodePlayer player(host.pc(), kPort);
   const SampleSequence sequence = BuildSampleSequence(StopCode);
   player.PlaySamples(sequence.data(), sequence.count);
-  const std::vector<MachineTime>& changes = player.line_changes();
+  const std::vector<PlayedChange>& changes = player.line_changes();
   ASSERT_GE(changes.size(), 2u);
   // The start mark lasts four units and the two milliseconds its end took to be written; its
   // start may have come late, by less than two units.
   const MachineTime unit = CodePlayer::SampleDivisor * kUnitsPerCycle;
-  EXPECT_GE(changes[1] - changes[0], 2 * unit + 2 * kUnitsPerMillisecond);
+  EXPECT_GE(changes[1].time - changes[0].time, 2 * unit + 2 * kUnitsPerMillisecond);
 }
 
 long VoluntarySwitchesOfThisThread() {

@@ -7,20 +7,9 @@
 
 namespace corvane {
 
-namespace {
-
-/// Room for the line changes of the longest code, taken ahead in the foreground, so that a tick
-/// handler's write allocates nothing.
-constexpr size_t kLineChangesReserved = 2048;
-/// Changes kept when nobody takes them; later ones are dropped.
-constexpr size_t kLineChangesKept = 1 << 16;
-
-}  // namespace
-
 PcCore::PcCore(std::function<MachineTime()> now, std::unique_ptr<CoreLock> lock)
     : now_(std::move(now)), mutex_(std::move(lock)) {
   vectors_[kTimerVector] = bios_timer_vector();
-  line_changes_.reserve(kLineChangesReserved);
 }
 
 InterruptVector PcCore::bios_timer_vector() {
@@ -75,15 +64,12 @@ void PcCore::RecordLine(uint8_t value) {
   std::lock_guard lock(mutex_);
   if (value == line_level_) return;
   line_level_ = value;
-  if (line_changes_.size() < kLineChangesKept) line_changes_.push_back({done, value});
+  line_changed_ = done;
 }
 
-std::vector<LineChange> PcCore::TakeLineChanges() {
-  std::vector<LineChange> taken;
-  taken.reserve(kLineChangesReserved);
+MachineTime PcCore::LastLineChange() {
   std::lock_guard lock(mutex_);
-  taken.swap(line_changes_);
-  return taken;
+  return line_changed_;
 }
 
 InterruptVector PcCore::GetVector(uint8_t number) {

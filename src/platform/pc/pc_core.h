@@ -48,7 +48,7 @@ class PcCore : public Pc {
   void DisableInterrupts() override;
   void EnableInterrupts() override;
   void PokeScreen(uint16_t offset, uint8_t value) override;
-  std::vector<LineChange> TakeLineChanges() override;
+  MachineTime LastLineChange() override;
   // Halt and IoDelay belong to the platform.
   /// Opens through the platform's opener; without one, or when it has none of the row, there is
   /// no transmitter to have.
@@ -144,7 +144,7 @@ class PcCore : public Pc {
   uint64_t handled_ = 0;
   uint64_t bios_ticks_ = 0;
   uint8_t line_level_ = 0;
-  std::vector<LineChange> line_changes_;
+  MachineTime line_changed_ = 0;
 };
 
 }  // namespace corvane

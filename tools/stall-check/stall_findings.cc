@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: MIT
+#include "stall_findings.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "deck/virtual_deck.h"
+#include "platform/machine_time.h"
+
+namespace corvane::stall_check {
+namespace {
+
+constexpr uint16_t kPort = 0x378;
+/// Runs of samples, as the frame builder writes them.
+constexpr int kStartMarkSamples = 4;
+constexpr int kFrameEndSamples = 6;
+constexpr int64_t kRoundingNs = 1000;
+
+/// One play of the recorded line: its writes, and the key its samples say it sent.
+struct Play {
+  int64_t begin_ns;
+  int64_t end_ns;
+  std::optional<deck::DeckKey> key;
+  int right = 0;
+  bool other = false;
+};
+
+unsigned ValueOf(const std::string& bits, size_t count) {
+  unsigned value = 0;
+  for (size_t k = 0; k < count; ++k) value |= (bits[k] == '1' ? 1u : 0u) << k;
+  return value;
+}
+
+/// Reads the samples of a play as runs of equal levels, and the frame that went out whole among
+/// them: the first of 20 bits, else the first of 12.
+class FrameFinder {
+ public:
+  void Sample(bool mark) {
+    if (mark == level_) {
+      ++run_;
+      return;
+    }
+    Close();
+    level_ = mark;
+    run_ = 1;
+  }
+  std::optional<deck::DeckKey> Key() {
+    Close();
+    return key_;
+  }
+
+ private:
+  void Close() {
+    if (keyboard_ || run_ == 0) return;
+    if (level_) {
+      if (run_ == kStartMarkSamples) {
+        in_frame_ = true;
+        bits_.clear();
+      } else if (in_frame_ && (run_ == 1 || run_ == 2)) {
+        bits_ += run_ == 2 ? '1' : '0';
+      } else {
+        in_frame_ = false;
+      }
+    } else if (in_frame_ && run_ > kFrameEndSamples) {
+      // A keyboard code's frame cut after its twelfth bit reads as 12 bits: a whole frame of 20
+      // bits, where there is one, is the code's.
+      if (bits_.size() == 12 && !key_) {
+        key_ = deck::DeckKey::Command(static_cast<uint8_t>(ValueOf(bits_, 7)));
+      }
+      if (bits_.size() == 20) {
+        key_ = deck::DeckKey::Keyboard(static_cast<uint8_t>(ValueOf(bits_, 8)));
+        keyboard_ = true;
+      }
+      in_frame_ = false;
+    } else if (in_frame_ && run_ != 1) {
+      in_frame_ = false;
+    }
+  }
+
+  bool level_ = false;
+  int run_ = 0;
+  bool in_frame_ = false;
+  std::string bits_;
+  std::optional<deck::DeckKey> key_;
+  bool keyboard_ = false;
+};
+
+std::vector<Play> SplitPlays(const std::vector<PortWrite>& writes, int64_t gap_ns) {
+  std::vector<Play> plays;
+  FrameFinder finder;
+  for (size_t i = 0; i < writes.size(); ++i) {
+    if (i == 0 || writes[i].ns - writes[i - 1].ns > gap_ns) {
+      if (!plays.empty()) plays.back().key = finder.Key();
+      plays.push_back({writes[i].ns, writes[i].ns, std::nullopt});
+      finder = FrameFinder();
+    }
+    plays.back().end_ns = writes[i].ns;
+    finder.Sample(writes[i].value != 0);
+  }
+  if (!plays.empty()) plays.back().key = finder.Key();
+  return plays;
+}
+
+}  // namespace
+
+std::optional<PortRecord> ReadPortRecord(const std::string& path) {
+  std::ifstream in(path);
+  PortRecord record;
+  std::string word;
+  if (!(in >> word >> record.claimed_ns) || word != "claimed") return std::nullopt;
+  if (!(in >> word >> record.released_ns) || word != "released") return std::nullopt;
+  if (!(in >> word >> record.dropped) || word != "dropped") return std::nullopt;
+  int64_t ns;
+  std::string value;
+  while (in >> ns >> value) {
+    record.writes.push_back({ns, static_cast<uint8_t>(std::stoul(value, nullptr, 16))});
+  }
+  return record;
+}
+
+DeckFindings ReadDeck(const PortRecord& record, int64_t play_gap_ns, std::ostream* tell) {
+  DeckFindings findings;
+  if (record.writes.empty()) return findings;
+  deck::VirtualDeck deck;
+  const int64_t origin = record.writes.front().ns;
+  for (const PortWrite& w : record.writes) {
+    deck.Write(kPort, w.value, FromNanoseconds(w.ns - origin));
+  }
+  deck.Finish(FromNanoseconds(record.writes.back().ns - origin) + kUnitsPerSecond);
+  if (deck.disc_title()) findings.titles[0] = *deck.disc_title();
+  for (const auto& [track, title] : deck.track_titles()) findings.titles[track] = title;
+
+  std::vector<Play> plays = SplitPlays(record.writes, play_gap_ns);
+  findings.plays = static_cast<int>(plays.size());
+  size_t next = 0;
+  for (const deck::KeyPress& press : deck.presses()) {
+    // The deck's time is the writes' rounded down to its units: a nanosecond or so early.
+    const int64_t at = ToNanoseconds(press.start) + origin + kRoundingNs;
+    while (next + 1 < plays.size() && plays[next + 1].begin_ns <= at) ++next;
+    Play& play = plays[next];
+    if (tell && !(play.key && press.key == *play.key)) {
+      *tell << "stall-check: play " << next << " (" << (play.key ? deck::KeyName(*play.key) : "?")
+            << "): the deck took " << deck::KeyName(press.key) << ", " << press.frames
+            << " frame(s), " << (at - origin) / 1000 << " us into the recording\n";
+    }
+    if (play.key && press.key == *play.key) {
+      ++play.right;
+    } else {
+      play.other = true;
+    }
+  }
+  for (const Play& play : plays) {
+    if (play.right > 1) ++findings.doubled;
+    if (play.other) ++findings.other_keys;
+  }
+  return findings;
+}
+
+Told ReadTold(const std::string& err) {
+  Told told;
+  std::istringstream lines(err);
+  const std::string list = "corvane: titles that may be wrong on the deck: ";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(list, 0) == 0) {
+      std::istringstream tracks(line.substr(list.size()));
+      int track;
+      char separator = ',';
+      while (separator == ',' && tracks >> track) {
+        told.listed.insert(track);
+        if (!(tracks >> separator)) break;
+      }
+    }
+    if (line.find(", sent again") != std::string::npos) ++told.resent;
+    if (line.find("; the deck may have") != std::string::npos) ++told.doubtful;
+    if (line.find("so it goes once more") != std::string::npos ||
+        line.find("go again from the stop key") != std::string::npos) {
+      ++told.mended;
+    }
+  }
+  return told;
+}
+
+std::set<int> WrongTitles(const DeckTitles& deck, const DeckTitles& preview) {
+  std::set<int> wrong;
+  for (const auto& [track, title] : preview) {
+    const auto it = deck.find(track);
+    if (it == deck.end() || it->second != title) wrong.insert(track);
+  }
+  for (const auto& [track, title] : deck) {
+    if (!preview.contains(track)) wrong.insert(track);
+  }
+  return wrong;
+}
+
+}  // namespace corvane::stall_check
