@@ -107,7 +107,9 @@ TEST(HostKeyboardTest, LoneEscAgainstArrowKeyOnATerminal) {
 
 // Cursor keys typed faster than the program looks: reads split sequences anywhere, one ends in
 // the Esc of the next sequence, and the program looks again only after a code has played. Every
-// key is still the cursor key it was, never an Esc.
+// key is still the cursor key it was, never an Esc. A regression: on a busy machine the reader
+// came late to the rest of a sequence that a full read had cut, and the decoder, timing it from
+// that late read, took the sequence's start for an unknown key.
 TEST(HostKeyboardTest, KeyFloodIsNeverTakenForEsc) {
   Pty pty;
   HostPlatform host({}, Io(pty.slave, -1));
@@ -116,12 +118,14 @@ TEST(HostKeyboardTest, KeyFloodIsNeverTakenForEsc) {
   std::string flood;
   for (int i = 0; i < kArrows; ++i) flood += "\x1b[A";
   std::thread typist([&] { pty.Type(flood); });
-  for (int i = 0; i < kArrows; ++i) {
+  int wrong = -1;  // the first arrow read as something else
+  for (int i = 0; i < kArrows && wrong < 0; ++i) {
     if (i % 40 == 0) dos.Delay(30);  // a code plays between two key checks
-    ASSERT_EQ(dos.ReadKey(), 0) << "arrow " << i;
-    ASSERT_EQ(dos.ReadKey(), 0x48) << "arrow " << i;
+    const uint8_t first = dos.ReadKey();
+    if (first != 0 || dos.ReadKey() != 0x48) wrong = i;
   }
   typist.join();
+  EXPECT_EQ(wrong, -1) << "arrow " << wrong << " was read as another key";
   EXPECT_FALSE(dos.KeyPressed());
 }
 

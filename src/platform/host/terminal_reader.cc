@@ -15,6 +15,9 @@ namespace corvane {
 namespace {
 
 constexpr size_t kReadSize = 256;
+/// Longer than any escape sequence the decoder takes for a key ("\x1b[15;5~" and the like): a
+/// full read that ends less than this after an Esc may have cut its sequence in two.
+constexpr size_t kLongestSequence = 8;
 
 bool Readable(int fd) {
   pollfd in{fd, POLLIN, 0};
@@ -83,7 +86,7 @@ void TerminalReader::Run() {
   }
   {
     std::lock_guard lock(mutex_);
-    if (held_esc_) decoder_.Feed(KeyDecoder::kEsc, *held_esc_);
+    FeedHeld();
     ended_ = true;
   }
   Signal();
@@ -94,28 +97,35 @@ bool TerminalReader::ReadOnce() {
   const ssize_t n = read(fd_, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return true;
   if (n <= 0) return false;  // the end, or a hang-up: no key comes any more
-  const KeyDecoder::Instant now = Now();
-  // Bytes that were waiting behind a held Esc arrived with it.
-  const KeyDecoder::Instant at = held_esc_.value_or(now);
-  size_t count = static_cast<size_t>(n);
-  std::optional<KeyDecoder::Instant> hold;
-  if (count == sizeof buffer && buffer[count - 1] == KeyDecoder::kEsc) {
-    hold = at;
-    --count;
+  // Bytes that were waiting behind held ones arrived with them, however late this thread came to
+  // read them: a busy machine never splits a key.
+  const KeyDecoder::Instant at = held_.empty() ? Now() : held_at_;
+  std::vector<uint8_t> bytes = std::move(held_);
+  held_.clear();
+  bytes.insert(bytes.end(), buffer, buffer + n);
+  if (static_cast<size_t>(n) == sizeof buffer) {
+    // More was waiting: a sequence that begins near the end may go on in the next read.
+    for (size_t i = bytes.size(); i-- > 0 && bytes.size() - i < kLongestSequence;) {
+      if (bytes[i] != KeyDecoder::kEsc) continue;
+      held_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end());
+      held_at_ = at;
+      bytes.resize(i);
+      break;
+    }
   }
   {
     std::lock_guard lock(mutex_);
-    if (held_esc_) decoder_.Feed(KeyDecoder::kEsc, *held_esc_);
-    held_esc_ = hold;
-    for (size_t i = 0; i < count; ++i) decoder_.Feed(buffer[i], at);
-    // Nothing more was waiting: the held Esc is what it is, timed from its arrival.
-    if (held_esc_ && !Readable(fd_)) {
-      decoder_.Feed(KeyDecoder::kEsc, *held_esc_);
-      held_esc_.reset();
-    }
+    for (uint8_t byte : bytes) decoder_.Feed(byte, at);
+    // Nothing more was waiting: what was held is what it is, timed from its arrival.
+    if (!held_.empty() && !Readable(fd_)) FeedHeld();
   }
   Signal();
   return true;
+}
+
+void TerminalReader::FeedHeld() {
+  for (uint8_t byte : held_) decoder_.Feed(byte, held_at_);
+  held_.clear();
 }
 
 void TerminalReader::Signal() {

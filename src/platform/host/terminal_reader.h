@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/host/key_decoder.h"
 
@@ -52,8 +53,13 @@ class TerminalReader {
   std::mutex mutex_;
   KeyDecoder decoder_;
   bool ended_ = false;
-  // Used by the thread alone: an Esc held back from a full read, with its arrival.
-  std::optional<KeyDecoder::Instant> held_esc_;
+  /// Feeds what ReadOnce held back, at its arrival. With the mutex held.
+  void FeedHeld();
+
+  // Used by the thread alone: the start of an escape sequence held back from a full read (more
+  // bytes were waiting, so the read may have cut it), with the time it arrived.
+  std::vector<uint8_t> held_;
+  KeyDecoder::Instant held_at_{};
   std::thread thread_;
 };
 
