@@ -18,7 +18,7 @@ constexpr ProgramLine kSimLine{
 constexpr double kLongestStallMs = 10000;
 
 /// An option of corvane-sim whose value is refused when it is empty or looks like an option.
-OptionSpec Valued(const char* name, const char* value, std::string help) {
+OptionEntry Valued(const char* name, const char* value, std::string help) {
   return {name, 0, value, std::move(help), true};
 }
 

@@ -71,7 +71,7 @@ std::string Wrapped(std::string_view text, size_t column, size_t indent) {
 
 }  // namespace
 
-CommandLine::CommandLine(const ProgramLine& program, std::vector<OptionSpec> options)
+CommandLine::CommandLine(const ProgramLine& program, std::vector<OptionEntry> options)
     : program_(program), options_(std::move(options)), own_options_(options_.size()) {
   options_.push_back({"help", 'h', nullptr, "show this help and exit"});
   options_.push_back({"version", 'V', nullptr, "show the version and the licence, and exit"});
@@ -107,10 +107,10 @@ CommandLineRead CommandLine::Read(const std::vector<std::string>& args, const Ta
 std::vector<option> CommandLine::LongOptions() const {
   std::vector<option> long_options;
   for (size_t i = 0; i < options_.size(); ++i) {
-    const OptionSpec& spec = options_[i];
-    const int answer = spec.short_name ? spec.short_name : kLongOnly + static_cast<int>(i);
+    const OptionEntry& entry = options_[i];
+    const int answer = entry.short_name ? entry.short_name : kLongOnly + static_cast<int>(i);
     long_options.push_back(
-        {spec.name, spec.value ? required_argument : no_argument, nullptr, answer});
+        {entry.name, entry.value ? required_argument : no_argument, nullptr, answer});
   }
   long_options.push_back({nullptr, 0, nullptr, 0});
   return long_options;
@@ -119,8 +119,8 @@ std::vector<option> CommandLine::LongOptions() const {
 std::string CommandLine::ShortOptions() const {
   // "+": the first operand ends the options; ":": a missing value is told apart.
   std::string short_options = program_.options_anywhere ? ":" : "+:";
-  for (const OptionSpec& spec : options_) {
-    if (spec.short_name) short_options += spec.short_name + std::string(spec.value ? ":" : "");
+  for (const OptionEntry& entry : options_) {
+    if (entry.short_name) short_options += entry.short_name + std::string(entry.value ? ":" : "");
   }
   return short_options;
 }
@@ -128,13 +128,13 @@ std::string CommandLine::ShortOptions() const {
 std::optional<std::string> CommandLine::Answer(int answer, bool long_form, char* const* argv,
                                                const Take& take, CommandLineRead& read) const {
   size_t row = 0;
-  const OptionSpec* spec = answer == '?' || answer == ':' ? nullptr : Row(answer, &row);
-  if (!spec) return Mistake(answer, argv[optind - 1]);
+  const OptionEntry* entry = answer == '?' || answer == ':' ? nullptr : Row(answer, &row);
+  if (!entry) return Mistake(answer, argv[optind - 1]);
   // A value given as the next argument follows the option as typed.
   const bool separate = optarg != nullptr && optarg == argv[optind - 1];
   const std::string typed =
       long_form ? Typed(argv[optind - (separate ? 2 : 1)]) : ShortForm(answer);
-  if (spec->value && spec->strict_value && Forgotten(optarg, argv[optind - 1])) {
+  if (entry->value && entry->strict_value && Forgotten(optarg, argv[optind - 1])) {
     if (long_form) return "option '" + typed + "' requires an argument";
     return ShortMistake("option requires an argument", answer);
   }
@@ -153,12 +153,12 @@ std::optional<std::string> CommandLine::Answer(int answer, bool long_form, char*
   return std::nullopt;
 }
 
-const OptionSpec* CommandLine::Row(int answer, size_t* index) const {
+const OptionEntry* CommandLine::Row(int answer, size_t* index) const {
   for (size_t i = 0; i < options_.size(); ++i) {
-    const OptionSpec& spec = options_[i];
-    if (answer == (spec.short_name ? spec.short_name : kLongOnly + static_cast<int>(i))) {
+    const OptionEntry& entry = options_[i];
+    if (answer == (entry.short_name ? entry.short_name : kLongOnly + static_cast<int>(i))) {
       if (index) *index = i;
-      return &spec;
+      return &entry;
     }
   }
   return nullptr;
@@ -177,9 +177,9 @@ std::string CommandLine::Mistake(int answer, const char* arg) const {
   }
   std::string matches;
   int count = 0;
-  for (const OptionSpec& spec : options_) {
-    if (!std::string_view(spec.name).starts_with(std::string_view(typed).substr(2))) continue;
-    matches += std::string(" '--") + spec.name + "'";
+  for (const OptionEntry& entry : options_) {
+    if (!std::string_view(entry.name).starts_with(std::string_view(typed).substr(2))) continue;
+    matches += std::string(" '--") + entry.name + "'";
     ++count;
   }
   if (count > 1) return "option '" + typed + "' is ambiguous; possibilities:" + matches;
@@ -200,11 +200,11 @@ void CommandLine::TellUsageError(std::ostream& err, std::string_view message) co
 
 std::string CommandLine::Help() const {
   std::string text = UsageLine() + "\n" + Wrapped(program_.about, 0, 0) + "\nOptions:\n";
-  for (const OptionSpec& option : options_) text += HelpRow(option);
+  for (const OptionEntry& option : options_) text += HelpRow(option);
   return text;
 }
 
-std::string CommandLine::HelpRow(const OptionSpec& option) const {
+std::string CommandLine::HelpRow(const OptionEntry& option) const {
   std::string names = option.short_name ? "  " + ShortForm(option.short_name) + ", " : "      ";
   names += std::string("--") + option.name;
   if (option.value) names += std::string(" ") + option.value;

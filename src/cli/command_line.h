@@ -17,7 +17,7 @@ struct option;
 namespace corvane {
 
 /// One option of a program's command line, as the front reads it and the help shows it.
-struct OptionSpec {
+struct OptionEntry {
   const char* name;             ///< the long name, without "--"
   char short_name = 0;          ///< the one-letter name; 0 for none
   const char* value = nullptr;  ///< the value's name in the help ("FILE"); nullptr: it takes none
@@ -66,7 +66,7 @@ class CommandLine {
   /// takes none); sets `wrong` to what is wrong with the value, when something is.
   using Take = std::function<void(size_t row, const char* value, std::string& wrong)>;
 
-  CommandLine(const ProgramLine& program, std::vector<OptionSpec> options);
+  CommandLine(const ProgramLine& program, std::vector<OptionEntry> options);
 
   /// Reads `args` (without the program's name), telling `take` of every option of the
   /// program's own in the order given; stops at the first mistake.
@@ -93,14 +93,14 @@ class CommandLine {
   std::optional<std::string> Answer(int answer, bool long_form, char* const* argv, const Take& take,
                                     CommandLineRead& read) const;
   /// The option of getopt_long's answer, or nullptr.
-  const OptionSpec* Row(int answer, size_t* index = nullptr) const;
+  const OptionEntry* Row(int answer, size_t* index = nullptr) const;
   /// getopt_long's '?' or ':' in words, from optopt and the argument it stopped at.
   std::string Mistake(int answer, const char* arg) const;
-  std::string HelpRow(const OptionSpec& option) const;
+  std::string HelpRow(const OptionEntry& option) const;
 
   ProgramLine program_;
   /// The program's options, then --help and --version.
-  std::vector<OptionSpec> options_;
+  std::vector<OptionEntry> options_;
   size_t own_options_;
 };
 
@@ -108,7 +108,7 @@ class CommandLine {
 /// its command line.
 template <typename Options>
 struct OptionRow {
-  OptionSpec spec;
+  OptionEntry entry;
   /// Takes the option, with its value (nullptr when it takes none), into `options`; sets
   /// `wrong` to what is wrong with the value, when something is.
   void (*take)(Options& options, const char* value, std::string& wrong);
@@ -120,7 +120,7 @@ template <typename Options>
 class OptionTable {
  public:
   OptionTable(const ProgramLine& program, std::vector<OptionRow<Options>> rows)
-      : rows_(std::move(rows)), line_(program, SpecsOf(rows_)) {}
+      : rows_(std::move(rows)), line_(program, EntriesOf(rows_)) {}
 
   /// Reads `args` (without the program's name), each option into `options` in the order given.
   CommandLineRead Read(const std::vector<std::string>& args, Options& options) const {
@@ -132,10 +132,10 @@ class OptionTable {
   const CommandLine& line() const { return line_; }
 
  private:
-  static std::vector<OptionSpec> SpecsOf(const std::vector<OptionRow<Options>>& rows) {
-    std::vector<OptionSpec> specs;
-    for (const OptionRow<Options>& row : rows) specs.push_back(row.spec);
-    return specs;
+  static std::vector<OptionEntry> EntriesOf(const std::vector<OptionRow<Options>>& rows) {
+    std::vector<OptionEntry> entries;
+    for (const OptionRow<Options>& row : rows) entries.push_back(row.entry);
+    return entries;
   }
 
   std::vector<OptionRow<Options>> rows_;

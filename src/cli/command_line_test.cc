@@ -151,7 +151,7 @@ TEST(CommandLineTest, HelpShowsEveryOptionWithinEightyColumns) {
       "Does what a program does, told at such length that the paragraph must be broken into "
       "lines that fit the terminal.";
   std::vector<OptionRow<Taken>> rows = Rows();
-  rows[0].spec.help =
+  rows[0].entry.help =
       "what a track title is made of (default %t): %t title, %a artist, %n track number, %A "
       "album artist, %% a percent sign";
   rows.push_back({{"a-rather-long-name", 0, "VALUE", "below its names"}, nullptr});

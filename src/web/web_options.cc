@@ -18,7 +18,7 @@ constexpr ProgramLine kWebLine{
     "beside it, and the run with its progress. Open the address it shows."};
 
 /// An option whose value is refused when it is empty or looks like an option.
-OptionSpec Valued(const char* name, const char* value, std::string help) {
+OptionEntry Valued(const char* name, const char* value, std::string help) {
   return {name, 0, value, std::move(help), true};
 }
 
