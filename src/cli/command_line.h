@@ -28,6 +28,11 @@ struct OptionEntry {
   bool strict_value = false;
 };
 
+/// An option with a value that is refused when it is empty or looks like an option.
+inline OptionEntry StrictlyValued(const char* name, const char* value, std::string help) {
+  return {name, 0, value, std::move(help), true};
+}
+
 /// A program as its command line's help and messages show it.
 struct ProgramLine {
   ProgramVoice voice;

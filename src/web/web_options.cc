@@ -17,18 +17,14 @@ constexpr ProgramLine kWebLine{
     "Titles MiniDiscs from a browser: a page with the titles as a table, what the deck will show "
     "beside it, and the run with its progress. Open the address it shows."};
 
-/// An option whose value is refused when it is empty or looks like an option.
-OptionEntry Valued(const char* name, const char* value, std::string help) {
-  return {name, 0, value, std::move(help), true};
-}
-
 OptionTable<WebOptions> Table() {
   return {
       kWebLine,
       {
-          {Valued("listen", "ADDR:PORT",
-                  "listen there (default 127.0.0.1:8440); an address other than loopback takes "
-                  "only requests that carry the token of the address shown"),
+          {StrictlyValued(
+               "listen", "ADDR:PORT",
+               "listen there (default 127.0.0.1:8440); an address other than loopback takes "
+               "only requests that carry the token of the address shown"),
            [](WebOptions& o, const char* value, std::string& wrong) {
              const std::optional<ListenAddress> address = ParseListenAddress(value);
              if (address) {
@@ -37,19 +33,19 @@ OptionTable<WebOptions> Table() {
                wrong = "not ADDR:PORT (127.0.0.1:8440, [::1]:8440, 0.0.0.0:8440)";
              }
            }},
-          {Valued("music", "DIR",
-                  "the folder the page may import from (default the user's music folder)"),
+          {StrictlyValued("music", "DIR",
+                          "the folder the page may import from (default the user's music folder)"),
            [](WebOptions& o, const char* value, std::string&) { o.music = value; }},
-          {Valued("transmitter", "DEVICE",
-                  "one more transmitter the page may offer, beside " + TransmitterWords() +
-                      " and the Transmitter setting; repeatable"),
+          {StrictlyValued("transmitter", "DEVICE",
+                          "one more transmitter the page may offer, beside " + TransmitterWords() +
+                              " and the Transmitter setting; repeatable"),
            [](WebOptions& o, const char* value, std::string& wrong) {
              if (ParseTransmitterOption(value, wrong)) o.transmitters.emplace_back(value);
            }},
           {{"simulate", 0, nullptr, "send to the virtual deck, not to a transmitter"},
            [](WebOptions& o, const char*, std::string&) { o.simulate = true; }},
-          {Valued("speed", "FACTOR",
-                  "with --simulate: FACTOR times a real deck's pace, 0 as fast as it goes"),
+          {StrictlyValued("speed", "FACTOR",
+                          "with --simulate: FACTOR times a real deck's pace, 0 as fast as it goes"),
            [](WebOptions& o, const char* value, std::string& wrong) {
              const std::string_view text(value);
              double speed = -1;
@@ -62,9 +58,10 @@ OptionTable<WebOptions> Table() {
                o.speed = speed;
              }
            }},
-          {Valued("stall", "CODE:MS[@TICK]",
-                  "with --simulate: stall the machine MS ms in the CODE-th play, as corvane-sim "
-                  "--stall does; repeatable"),
+          {StrictlyValued(
+               "stall", "CODE:MS[@TICK]",
+               "with --simulate: stall the machine MS ms in the CODE-th play, as corvane-sim "
+               "--stall does; repeatable"),
            [](WebOptions& o, const char* value, std::string& wrong) {
              const std::optional<SimStall> stall = ParseStall(value);
              if (stall) {
