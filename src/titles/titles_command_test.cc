@@ -58,6 +58,7 @@ TEST(TitlesCommandTest, UsageErrorsTellWhatIsWrongAndExitTwo) {
       {{"--first-track=0", "a.cue"},
        "invalid argument '0' for '--first-track': not a track number from 1 to 255"},
       {{"-n", "256", "a.cue"}, "invalid argument '256' for '-n': not a track number from 1 to 255"},
+      {{"--disc=0", "a"}, "invalid argument '0' for '--disc': not a disc number from 1 to 255"},
       {{"--first", "3x", "a.cue"},
        "invalid argument '3x' for '--first': not a track number from 1 to 255"},
       {{"--form", "%t %q", "a.cue"},
@@ -105,6 +106,8 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
                                  "directory"},
       {{"--columns", "title", folder.Path("a.cue")},
        folder.Path("a.cue") + ": --columns names the columns of a CSV file, and this is none"},
+      {{"--disc", "2", folder.Path("a.cue")},
+       folder.Path("a.cue") + ": --disc takes one disc of a set of audio files, and this is none"},
       {{"x.flac", folder.Path("a.cue")},
        folder.Path("a.cue") + ": only audio files can be given together; a sheet, playlist, CSV "
                               "file or folder comes alone"},

@@ -7,6 +7,7 @@
 
 #include "titles/album.h"
 #include "titles/audio_source.h"
+#include "titles/file_name.h"
 #include "titles/read_source.h"
 #include "titles/source_file.h"
 #include "titles/source_kinds.h"
@@ -57,8 +58,8 @@ Imported FromTitlesFile(std::string_view bytes, int code_page) {
   return imported;
 }
 
-/// The audio files of a folder that lie inside the music folder, hidden ones left out, in
-/// file-name order, as corvane-titles takes a folder.
+/// The audio files of a folder that lie inside the music folder, hidden ones left out, in the
+/// natural order of their names, as corvane-titles takes a folder.
 std::vector<std::string> AudioFiles(const MusicFolder& music, const fs::path& folder) {
   std::vector<std::string> files;
   for (const MusicFolder::Entry& entry : music.List(folder)) {
@@ -66,6 +67,7 @@ std::vector<std::string> AudioFiles(const MusicFolder& music, const fs::path& fo
       files.push_back((folder / entry.name).string());
     }
   }
+  std::sort(files.begin(), files.end(), titles::NaturalLess);
   return files;
 }
 
