@@ -99,8 +99,9 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
   const FailureCase cases[] = {
       {{folder.Path("notes.txt")},
        folder.Path("notes.txt") + ": unsupported kind of file; corvane-titles reads CUE sheets, "
-                                  "M3U and M3U8 playlists, CSV files, folders and FLAC, MP3, Ogg "
-                                  "Vorbis, Opus, M4A and WAV files"},
+                                  "M3U and M3U8 playlists, XSPF playlists, PLS playlists, CSV "
+                                  "files, folders and FLAC, MP3, Ogg Vorbis, Opus, M4A and WAV "
+                                  "files"},
       {{folder.Path("gone.csv")},
        folder.Path("gone.csv") + ": cannot read: No such file or "
                                  "directory"},
