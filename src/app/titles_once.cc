@@ -84,7 +84,8 @@ void TitlesOnce::ReadOnce(ByteSource& source) {
     bytes.append(read);
   }
   if (bytes.size() > kMostKept) {
-    problem_ = name_ + ": more than the 1 MiB of titles that corvane keeps of a pipe or a device " +
+    problem_ = (name_ == kStandardInput ? std::string("standard input") : name_) +
+               ": more than the 1 MiB of titles that corvane keeps of a pipe or a device " +
                "(a disc's titles take at most 64 KiB; a regular file is read however long)";
     return;
   }

@@ -68,6 +68,21 @@ class EndlessPipe {
   long long written_ = 0;
 };
 
+// A regression: the message named "-", not standard input.
+TEST(TitlesOnceTest, StandardInputBeyondTheBoundIsNamedSo) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = open("/dev/zero", O_RDONLY);
+    if (fd < 0 || dup2(fd, STDIN_FILENO) != STDIN_FILENO) _exit(1);
+    const TitlesOnce files({"-"});
+    _exit(files.problem().rfind("standard input: more than the 1 MiB of titles", 0) == 0 ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(TitlesOnceTest, PipeEndedByTheDosEndOfFileIsReadNoFurtherThanTheRunsLook) {
   EndlessPipe titles("Disc\r\n1) One\r\n\x1a");
   TitlesOnce files({titles.name()});

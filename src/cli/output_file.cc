@@ -165,7 +165,8 @@ bool OutputFile::Commit() {
 }
 
 bool OutputFile::Fail(const std::string& reason) {
-  error_ = "cannot write " + path_ + ": " + reason;
+  error_ =
+      "cannot write " + (path_ == "-" ? std::string("standard output") : path_) + ": " + reason;
   Discard();
   return false;
 }

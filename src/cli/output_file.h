@@ -42,7 +42,8 @@ class OutputFile {
   /// Writes everything out and, for a temporary file, renames it into place. False, with error()
   /// set and any temporary file removed, when a write or the rename failed.
   bool Commit();
-  /// "cannot write <path>: <reason>", with the path as it was given.
+  /// "cannot write <path>: <reason>", with the path as it was given ("standard output" for
+  /// "-").
   const std::string& error() const { return error_; }
 
  private:

@@ -190,6 +190,13 @@ TEST_F(OutputFileTest, FailedWriteNamesItsCauseAndLeavesTheOldFile) {
   full.stream() << "titles";
   EXPECT_FALSE(full.Commit());
   EXPECT_EQ(full.error(), "cannot write /dev/full: No space left on device");
+  // "-" is named as the man pages name it, not "cannot write -".
+  FdStream full_output(open("/dev/full", O_WRONLY | O_CLOEXEC), true);
+  OutputFile dash(full_output);
+  ASSERT_TRUE(dash.Open("-"));
+  dash.stream() << "titles";
+  EXPECT_FALSE(dash.Commit());
+  EXPECT_EQ(dash.error(), "cannot write standard output: No space left on device");
 
   // A file size limit makes the temporary file's writes fail as a full disk would.
   const std::string path = Path("titles.txt");

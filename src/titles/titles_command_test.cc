@@ -151,6 +151,21 @@ TEST(TitlesCommandTest, RenumberNumbersTheTracksInTheOrderGivenOrFound) {
                                                 "a.mp3)\n");
 }
 
+// A regression: "Album/" wrote "; Titles from , made by ...".
+TEST(TitlesCommandTest, CommentNamesAFolderGivenWithATrailingSlash) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path("Album"));
+  test::WriteSilentWav(folder.Path("Album/01 One.wav"));
+  for (const std::string& given :
+       {folder.Path("Album/"), folder.Path("Album//"), folder.Path("Album/.")}) {
+    const Outcome outcome = RunWith({given});
+    EXPECT_EQ(outcome.out,
+              "\xEF\xBB\xBF; Titles from Album, made by corvane-titles " CORVANE_VERSION
+              "\n1) One\n")
+        << given;
+  }
+}
+
 TEST(TitlesCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
   TempFolder folder;
   folder.Write("good.csv", "1,One\n");
