@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -118,7 +119,47 @@ std::string CannotMakeTemp(const std::string& target, int error) {
          ": " + std::strerror(error);
 }
 
+/// What an output path leads to: a file by its device and inode, or a name not made yet.
+struct Identity {
+  bool exists = false;
+  bool device = false;  ///< a character device, whose writes replace nothing
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string name;  ///< of a file that does not exist yet: the path it will have
+};
+
+Identity IdentityOf(const std::string& path) {
+  Identity identity;
+  struct stat st {};
+  std::string target;
+  int fd = path == "-" ? STDOUT_FILENO : -1;
+  if (fd < 0 && !FollowLinks(path, target, fd)) return identity;
+  if (fd >= 0 ? fstat(fd, &st) == 0 : stat(path.c_str(), &st) == 0) {
+    identity.exists = true;
+    identity.device = S_ISCHR(st.st_mode);
+    identity.dev = st.st_dev;
+    identity.ino = st.st_ino;
+    return identity;
+  }
+  std::error_code error;
+  identity.name = std::filesystem::weakly_canonical(target, error).string();
+  return identity;
+}
+
 }  // namespace
+
+bool NamesStandardOutput(const std::string& path) {
+  std::string target;
+  int fd = -1;
+  return path == "-" || (FollowLinks(path, target, fd) && fd == STDOUT_FILENO);
+}
+
+bool NameOneFile(const std::string& a, const std::string& b) {
+  const Identity x = IdentityOf(a), y = IdentityOf(b);
+  if (x.exists != y.exists) return false;
+  if (!x.exists) return !x.name.empty() && x.name == y.name;
+  return !x.device && x.dev == y.dev && x.ino == y.ino;
+}
 
 OutputFile::~OutputFile() {
   Discard();

@@ -28,6 +28,14 @@ namespace corvane {
 /// A folder that does not exist, or a folder at the path itself, is an error of Open, so it is
 /// found before anything runs. Every failure names its cause as the system gives it ("No space
 /// left on device").
+/// Whether the output `path` is standard output: "-", or a path that names descriptor 1.
+bool NamesStandardOutput(const std::string& path);
+
+/// Whether the outputs `a` and `b` name one file, by any paths (links, descriptors, "-"): one
+/// of them would be lost. Two paths that lead to one device (/dev/null, a terminal) do not: its
+/// writes are not files that replace each other.
+bool NameOneFile(const std::string& a, const std::string& b);
+
 class OutputFile {
  public:
   /// `standard_output` is the stream that "-" writes to.
