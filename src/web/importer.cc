@@ -51,9 +51,17 @@ Imported FromSource(const titles::SourceKind& kind, const std::string& name, std
 }
 
 Imported FromTitlesFile(std::string_view bytes, int code_page) {
-  Imported imported{DiscOfTitlesText(TitlesTextToUtf8(bytes, code_page)), {}};
+  LeftOut left_out;
+  Imported imported{DiscOfTitlesText(TitlesTextToUtf8(bytes, code_page), &left_out), {}};
   if (imported.disc.title.empty() && imported.disc.tracks.empty()) {
     imported.notices.push_back("no titles in it");
+  }
+  if (left_out.lines > 0) {
+    std::string notice = std::to_string(left_out.lines);
+    notice += left_out.lines == 1 ? " line is" : " lines are";
+    notice += " left out, from line " + std::to_string(left_out.first_line) +
+              " on: they would be tracks after 255, the last a disc holds";
+    imported.notices.push_back(notice);
   }
   return imported;
 }

@@ -182,6 +182,22 @@ TEST(WebServerTest, AnUploadedCueSheetBecomesTheTable) {
   EXPECT_EQ(Status(bad), 422);
 }
 
+// A regression: a 2,000-line titles file became 255 tracks with no notice.
+TEST(WebServerTest, AnUploadedTitlesFileSaysWhatIsLeftOut) {
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  const WebHarness web;
+  std::string titles = "Disc\n";
+  for (int i = 1; i <= 300; ++i) titles.append("T").append(std::to_string(i)).append("\n");
+  const httplib::Result result =
+      web.Client()->Post("/api/import?name=long.txt", titles, "application/octet-stream");
+  ASSERT_EQ(Status(result), 200) << result->body;
+  const json answer = json::parse(result->body);
+  EXPECT_EQ(answer["disc"]["tracks"].size(), 255u);
+  EXPECT_EQ(answer["notices"],
+            json::parse(R"(["45 lines are left out, from line 257 on: they )"
+                        R"(would be tracks after 255, the last a disc holds"])"));
+}
+
 TEST(WebServerTest, OneRunAtATimeAndStopEndsItAsEscDoes) {
   TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
   WebConfig config = WebHarness::Simulating();
