@@ -58,6 +58,52 @@ std::string HowItGoes(const std::optional<TransmitterChoice>& choice) {
   return "through " + TransmitterName(*choice);
 }
 
+/// The titles file, read once, and its preview: what the run sends is what the preview showed.
+/// A file that changes before the run begins (edited while the question waits, as a warning
+/// invites) is read and previewed again, so the new titles are previewed and warned of too.
+class PreviewedTitles {
+ public:
+  /// The most previews of a file that keeps changing before nothing is sent.
+  static constexpr int kMostPreviews = 3;
+
+  PreviewedTitles(const CorvaneOptions& options, const CorvaneSetup& setup)
+      : options_(options), setup_(setup) {
+    Read();
+  }
+
+  TitlesOnce& files() { return *files_; }
+  const Preview& preview() const { return *preview_; }
+  int previews() const { return previews_; }
+  bool Changed() const { return files_->Changed(); }
+
+  /// Reads the file and previews it again; false, after saying why, when it cannot be.
+  bool Again() {
+    kCorvane.Say(*setup_.err,
+                 files_->Shown() + " changed since its preview; it is previewed again");
+    Read();
+    if (files_->problem().empty()) return true;
+    kCorvane.Say(*setup_.err, files_->problem());
+    return false;
+  }
+
+ private:
+  void Read() {
+    files_.emplace(options_.program_args);
+    ++previews_;
+    if (!files_->problem().empty()) return;
+    preview_.emplace(MakePreview(options_.program_args, options_.run, [&](Simulation& sim) {
+      sim.ReadFilesFrom(&*files_);
+      if (setup_.preview_environment) setup_.preview_environment(sim);
+    }));
+  }
+
+  const CorvaneOptions& options_;
+  const CorvaneSetup& setup_;
+  std::optional<TitlesOnce> files_;
+  std::optional<Preview> preview_;
+  int previews_ = 0;
+};
+
 /// Whether to send after the preview: an answer other than kSend when the user declined.
 std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview& preview,
                                    const CorvaneSetup& setup) {
@@ -69,13 +115,24 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
   return answer;
 }
 
-int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port,
+int Send(const CorvaneOptions& options, PreviewedTitles& titles, PortDevice& port,
          const CorvaneSetup& setup, const HostPlatform::Options& platform,
          const std::string& how = {}) {
-  if (!options.quiet) *setup.err << PreviewText(preview, how) << std::flush;
-  if (const std::optional<SendAnswer> answer = Declined(options, preview, setup)) {
-    return *answer == SendAnswer::kBreak ? Dos::kBreakExitCode : 0;
+  for (;;) {
+    if (!options.quiet) *setup.err << PreviewText(titles.preview(), how) << std::flush;
+    if (const std::optional<SendAnswer> answer = Declined(options, titles.preview(), setup)) {
+      return *answer == SendAnswer::kBreak ? Dos::kBreakExitCode : 0;
+    }
+    if (!titles.Changed()) break;
+    if (titles.previews() == PreviewedTitles::kMostPreviews || !titles.Again()) {
+      if (titles.previews() == PreviewedTitles::kMostPreviews) {
+        kCorvane.Say(*setup.err, titles.files().Shown() + " keeps changing");
+      }
+      kCorvane.Say(*setup.err, "nothing was sent");
+      return kTitlesTooLongExitCode;
+    }
   }
+  const Preview& preview = titles.preview();
   RunObservers observers;
   std::vector<int> planned;
   for (const SimRun::SentTitle& title : preview.run.sent_titles) planned.push_back(title.track);
@@ -117,17 +174,15 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   }
   NoPort no_port;
   RunObserver no_observer;
-  TitlesOnce files(options.program_args);
-  if (!files.problem().empty()) {
-    *setup.err << "corvane: " << files.problem() << "\ncorvane: nothing was sent\n" << std::flush;
+  PreviewedTitles titles(options, setup);
+  if (!titles.files().problem().empty()) {
+    *setup.err << "corvane: " << titles.files().problem() << "\ncorvane: nothing was sent\n"
+               << std::flush;
     return kTitlesTooLongExitCode;
   }
   HostPlatform::Options platform = setup.platform;
-  platform.files = &files;
-  const Preview preview = MakePreview(options.program_args, options.run, [&](Simulation& sim) {
-    sim.ReadFilesFrom(&files);
-    if (setup.preview_environment) setup.preview_environment(sim);
-  });
+  platform.files = &titles.files();
+  const Preview& preview = titles.preview();
   if (preview.run.exit_code == kUsageExitCode) {
     *setup.err << preview.err << std::flush;
     return kUsageExitCode;
@@ -141,23 +196,23 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   if (options.no_transmitter) {
     CorvaneOptions nowhere = options;  // the port's timing, and no transmitter at all
     nowhere.run.transmitter = std::string(TransmitterRowOf(TransmitterId::kParallelPort).word);
-    return Send(nowhere, preview, no_port, setup, platform);
+    return Send(nowhere, titles, no_port, setup, platform);
   }
   const Settings& settings = preview.run.settings;
   const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
   // A transmitter that is not opened first is opened by the run itself, before its first code.
   if (!choice || !choice->row->opened_first) {
-    return Send(options, preview, no_port, setup, platform, HowItGoes(choice));
+    return Send(options, titles, no_port, setup, platform, HowItGoes(choice));
   }
   if (choice->row->kind == TransmitterKind::kPulses) {
     platform.opened = OpenFirst(TransmitterRequestOf(*choice, settings), setup, platform);
     if (!platform.opened) return kNoTransmitterExitCode;
     const std::string how = platform.opened->transmitter->Description();
-    return Send(options, preview, no_port, setup, platform, how);
+    return Send(options, titles, no_port, setup, platform, how);
   }
   const std::unique_ptr<ParallelPort> port = OpenPort(preview, setup);
   if (!port) return kNoTransmitterExitCode;
-  return Send(options, preview, *port, setup, platform);
+  return Send(options, titles, *port, setup, platform);
 }
 
 }  // namespace corvane
