@@ -24,16 +24,6 @@ std::optional<TransmitterChoice> ByWord(const TransmitterRow& row, std::string_v
                            std::string(row.word) + ":" + std::string(device)};
 }
 
-/// "a, b or c".
-std::string Listed(const std::vector<std::string_view>& items) {
-  std::string text;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) text += i + 1 == items.size() ? " or " : ", ";
-    text += items[i];
-  }
-  return text;
-}
-
 }  // namespace
 
 std::optional<TransmitterChoice> ParseTransmitter(std::string_view text,
@@ -55,7 +45,7 @@ std::string TransmitterChoices(std::span<const TransmitterRow> rows) {
   for (const TransmitterRow& row : rows) {
     if (!row.path_help.empty()) items.push_back(row.path_help);
   }
-  return Listed(items);
+  return ListedWithOr(items);
 }
 
 std::string TransmitterWords(std::span<const TransmitterRow> rows) {
