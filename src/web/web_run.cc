@@ -190,13 +190,6 @@ json PlanTitles(const Preview& preview, std::vector<int>& planned) {
   return titles;
 }
 
-json DiscJson(const Disc& disc) {
-  json tracks = json::array();
-  for (const TrackRow& row : disc.tracks)
-    tracks.push_back({{"track", row.track}, {"title", row.title}});
-  return {{"title", disc.title}, {"tracks", tracks}};
-}
-
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
