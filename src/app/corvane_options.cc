@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/corvane_options.h"
 
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 namespace {

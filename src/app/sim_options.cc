@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 namespace {

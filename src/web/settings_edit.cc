@@ -14,7 +14,7 @@
 #include "driver/text_spaces.h"
 #include "platform/disk/disk_files.h"
 #include "platform/sim/simulation.h"
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane::web {
 namespace {
