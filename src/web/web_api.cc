@@ -204,6 +204,7 @@ void WebServer::State(const Request&, Response& response) {
                     {"settings", PageValues(base.settings)},
                     {"settings_file", {{"path", base.path}, {"exists", base.exists}}},
                     {"transmitters", OfferedTransmitters(base.settings, config_.transmitters)},
+                    {"upload", {{"accept", UploadAccept()}, {"kinds", UploadKinds()}}},
                     {"run", hub_.State()}});
 }
 
