@@ -35,8 +35,9 @@ struct SettingsSource {
 /// XDG_CONFIG_HOME is unset or not an absolute path. Empty when neither variable gives a folder.
 std::string UserSettingsPath(const Dos& dos);
 
-/// The key that a line of the settings file sets, upper case, as ReadSettings takes it: the text
-/// before its first '=', trimmed. Empty for a blank line, a comment and a line without '='.
+/// The key (upper case) that a line of a settings file sets, as ReadSettings reads the line;
+/// empty for an empty line, a comment or a line with no '='. What follows the '=' is no matter,
+/// a line end included.
 std::string SettingKeyOf(std::string_view line);
 
 /// Reads one line of a settings file (without its line end) into `settings`, as ReadSettings

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/conversions.h"
-#include "platform/network_address.h"
+#include "transmit/network_address.h"
 #include "platform/pc.h"
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 #include "remote/transmitter.h"
 
 namespace corvane {

@@ -14,7 +14,7 @@
 #include "platform/disk/disk_files.h"
 #include "platform/sim/simulation.h"
 #include "platform/text_file.h"
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane::web {
 namespace {
