@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/conversions.h"
-#include "transmit/network_address.h"
 #include "platform/pc.h"
-#include "transmit/transmitters.h"
 #include "remote/transmitter.h"
+#include "transmit/network_address.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 
