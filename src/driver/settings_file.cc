@@ -12,10 +12,10 @@
 #include "driver/separator.h"
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
-#include "platform/network_address.h"
 #include "platform/pc.h"
 #include "platform/program_voice.h"
-#include "platform/transmitters.h"
+#include "transmit/network_address.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 

@@ -13,7 +13,7 @@
 #include "driver/settings_file.h"
 #include "platform/disk/disk_files.h"
 #include "platform/sim/simulation.h"
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane::web {
 namespace {
