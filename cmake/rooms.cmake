@@ -5,6 +5,9 @@
 
 include(${PROJECT_SOURCE_DIR}/cmake/room_table.cmake)
 corvane_read_room_table(${PROJECT_SOURCE_DIR}/HACKING.md)
+# The rooms the build adds and the links it allows come from there: a change reconfigures.
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                                   ${PROJECT_SOURCE_DIR}/HACKING.md)
 
 # Every header is included by its path below src/ ("remote/code_player.h"); the include check,
 # not the include path, keeps a room to the headers it may use.

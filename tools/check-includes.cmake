@@ -58,4 +58,6 @@ if(faults)
   string(REPLACE ";" "\n  " listed "${faults}")
   message(FATAL_ERROR "${count} include(s) against the table of rooms (HACKING.md) or a room's private headers:\n  ${listed}")
 endif()
-message(STATUS "includes of ${checked} files follow the table of rooms (HACKING.md)")
+list(LENGTH private_headers private)
+message(STATUS "includes of ${checked} files follow the table of rooms (HACKING.md) and keep to "
+               "the ${private} private header(s) given")
