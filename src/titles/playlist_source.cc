@@ -26,7 +26,6 @@ std::optional<std::string> After(std::string_view line, std::string_view directi
 /// outside the attributes' quotes. Players write it "Artist - Title", which gives both.
 PlaylistEntry ExtinfOf(std::string_view rest) {
   PlaylistEntry entry;
-  entry.described = true;
   bool quoted = false;
   for (size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] == '"') quoted = !quoted;
@@ -152,7 +151,7 @@ Album PlaylistAlbum(const std::string& path, const std::vector<PlaylistEntry>& e
       if (track.artist.empty()) track.artist = tags->artist;
       if (tag_album.empty()) tag_album = tags->album;
       if (tag_album_artist.empty()) tag_album_artist = tags->album_artist;
-    } else if (!one.described) {
+    } else if (one.title.empty()) {
       notices.push_back(
           path + ": " + one.entry + ": " +
           (place.file ? "cannot read the tags of " + one.location + "; titled by its file name"
@@ -228,7 +227,6 @@ Album ParsePls(const std::string& utf8, const std::string& path, const SourceCon
       entry.location = value;
       entry.entry = "line " + std::to_string(line_number);
     } else {
-      entry.described = true;
       entry.title = value;
     }
   }

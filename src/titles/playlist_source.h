@@ -16,10 +16,9 @@ struct PlaylistEntry {
   std::string location;
   /// The location is a URI reference, as in XSPF: a relative one's percent escapes are decoded.
   bool uri = false;
-  bool described = false;  ///< the playlist says what it is (#EXTINF, a title element)
-  std::string title;       ///< the playlist's title of it; empty when it gives none
-  std::string artist;      ///< the playlist's artist of it; empty when it names none
-  std::string entry;       ///< where in the playlist it stands, for messages: "line 7"
+  std::string title;   ///< the playlist's title of it; empty when it gives none
+  std::string artist;  ///< the playlist's artist of it; empty when it names none
+  std::string entry;   ///< where in the playlist it stands, for messages: "line 7"
 };
 
 /// What a playlist says of the whole disc; empty where it says nothing.
@@ -34,8 +33,8 @@ struct PlaylistDisc {
 /// URL is titled by its name. The artist is the playlist's, else the file's tag. The disc title
 /// is the playlist's, else the album tag of the first file that has one; %A the playlist's, else
 /// the files' album artist. An entry whose file cannot be read, or may not be
-/// (`context.may_read`), is titled all the same, with a notice when the playlist does not
-/// describe it.
+/// (`context.may_read`), is titled all the same, with a notice when the playlist gives it no
+/// title.
 Album PlaylistAlbum(const std::string& path, const std::vector<PlaylistEntry>& entries,
                     const PlaylistDisc& disc, const SourceContext& context, Notices& notices);
 

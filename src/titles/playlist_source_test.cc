@@ -93,7 +93,7 @@ TEST(PlaylistSourceTest, FileUrlsAreTheirFilesAndOtherUrlsAreTitledByExtinfOrNam
   test::MakeTaggedAudioFile(folder.Path("tagged file.flac"), {"From Tags", "Ann", "Album", "", 1});
   folder.Write("list.m3u", "#EXTM3U\n" + FileUrl(folder.Path("tagged file.flac")) + "\n" +
                                "file://localhost" + folder.Path("missing%20one.mp3") + "\n" +
-                               "#EXTINF:-1,Radio One\nhttp://radio.invalid/live?x=1\n" +
+                               "#EXTINF:-1,Radio One\nhttp://radio.invalid/live?x=1\n#EXTINF:-1\n" +
                                "HTTP://radio.invalid/streams/Night%20Jazz.mp3?id=2\n");
   Notices notices;
   const Album album = ReadSource({folder.Path("list.m3u")}, {}, notices);
@@ -103,7 +103,7 @@ TEST(PlaylistSourceTest, FileUrlsAreTheirFilesAndOtherUrlsAreTitledByExtinfOrNam
   EXPECT_EQ(notices, (Notices{folder.Path("list.m3u") +
                                   ": line 3: cannot read the tags of file://localhost" +
                                   folder.Path("missing%20one.mp3") + "; titled by its file name",
-                              folder.Path("list.m3u") + ": line 6: HTTP://radio.invalid/streams/" +
+                              folder.Path("list.m3u") + ": line 7: HTTP://radio.invalid/streams/" +
                                   "Night%20Jazz.mp3?id=2 is no file here; titled by its name"}));
 
   // A file the reader may not read (corvane-web's outside its music folder) is titled by name.

@@ -36,7 +36,6 @@ class XspfReader {
       entries_.back().uri = true;
     }
     if (!entries_.empty() && Is({"playlist", "trackList", "track", "title"})) {
-      entries_.back().described = true;
       entries_.back().title = text;
     }
     if (!entries_.empty() && Is({"playlist", "trackList", "track", "creator"})) {
