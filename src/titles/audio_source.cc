@@ -131,8 +131,10 @@ Album ReadAudioFiles(const std::vector<std::string>& given, const std::string& s
   const bool across = numbered && discs > 1;
   if (across) {
     notices.push_back(named + ": the files of " + std::to_string(discs) +
-                      " discs are numbered 1 to " + std::to_string(paths.size()) +
-                      " disc by disc; --disc N takes only those of disc N");
+                      " discs are numbered 1 to " + std::to_string(paths.size()) + " disc by disc" +
+                      (choice.disc_option.empty()
+                           ? std::string()
+                           : "; " + choice.disc_option + " N takes only those of disc N"));
   }
   Album album;
   album.source = source;

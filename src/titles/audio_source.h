@@ -25,6 +25,9 @@ struct AudioChoice {
   bool in_given_order = false;
   /// --disc: only the files of this disc of a set (a file that names no disc is of disc 1).
   std::optional<int> disc;
+  /// How the user takes one disc of a set ("--disc"), said when a set is numbered across;
+  /// empty where there is no way.
+  std::string disc_option;
 };
 
 /// The tags of the audio file `path`, read with TagLib. Throws SourceError naming the file when

@@ -71,7 +71,7 @@ int Titles(const std::vector<std::string>& args, std::ostream& out, std::ostream
     context.locale_code_page = LocaleCodePageInForce();
     context.charset_option = "--charset";
     context.columns = options.columns;
-    context.audio = {options.write.renumber, options.disc};
+    context.audio = {options.write.renumber, options.disc, "--disc"};
     const Album album = ReadSource(options.sources, context, notices);
     text = WriteTitlesFile(album, options.write, Origin(options.sources), notices);
   } catch (const std::runtime_error& error) {
