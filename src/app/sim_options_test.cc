@@ -93,6 +93,10 @@ TEST(SimOptionsTest, TwoOutputsOfOneFileByAnyPathsAreAUsageError) {
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseSimOptions(args).error, error) << testing::PrintToString(args);
   }
+  // Relative names of a file not made yet, in the current folder.
+  const test::TempFolder cwd(test::TempFolder::Use::kAsCurrentDirectory);
+  EXPECT_EQ(ParseSimOptions({"--json", "same.out", "--vcd", "./same.out", "t.txt"}).error,
+            "--vcd ./same.out and --json same.out name one file; each output needs its own");
   for (const Args& apart : {Args{"--json", fresh, "--vcd", folder.Path("r.out"), "t.txt"},
                             Args{"--json", "/dev/null", "--vcd", "/dev/null", "t.txt"}}) {
     EXPECT_EQ(ParseSimOptions(apart).error, std::nullopt) << testing::PrintToString(apart);

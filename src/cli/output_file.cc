@@ -141,8 +141,11 @@ Identity IdentityOf(const std::string& path) {
     identity.ino = st.st_ino;
     return identity;
   }
+  // From the root: a relative name has no folder that exists in it to be made canonical.
   std::error_code error;
-  identity.name = std::filesystem::weakly_canonical(target, error).string();
+  const std::filesystem::path absolute = std::filesystem::absolute(target, error);
+  if (!error) identity.name = std::filesystem::weakly_canonical(absolute, error).string();
+  if (error) identity.name.clear();
   return identity;
 }
 
