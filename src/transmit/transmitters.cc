@@ -80,4 +80,18 @@ std::string TransmitterName(const TransmitterChoice& choice) {
   return name;
 }
 
+std::optional<std::string> CarrierRefusal(const TransmitterRequest& request) {
+  const TransmitterRow& row = *request.choice.row;
+  if (!row.carrier_problem) return std::nullopt;
+  const std::optional<std::string> problem = row.carrier_problem(request.carrier_hz);
+  if (!problem) return std::nullopt;
+  return "cannot use " + TransmitterName(request.choice) + ": " + *problem;
+}
+
+std::vector<uint32_t> PlayedDurations(const TransmitterRow& row,
+                                      std::span<const uint32_t> durations, uint32_t space_after) {
+  if (row.played) return row.played(durations, space_after);
+  return {durations.begin(), durations.end()};
+}
+
 }  // namespace corvane
