@@ -42,7 +42,7 @@ target_compile_definitions(corvane_web_tests PRIVATE
 target_link_libraries(corvane_web_tests PRIVATE corvane_web corvane_test_support GTest::gtest_main)
 gtest_discover_tests(corvane_web_tests DISCOVERY_TIMEOUT 60)
 
-# Every include follows the README's table of rooms, and no room includes another's private
+# Every include follows the table of rooms (HACKING.md), and no room includes another's private
 # headers (corvane_library's PRIVATE_HEADERS).
 get_property(private_headers GLOBAL PROPERTY CORVANE_PRIVATE_HEADERS)
 string(REPLACE ";" "," private_headers "${private_headers}")

@@ -240,6 +240,12 @@ std::string UserSettingsPath(const Dos& dos) {
   return folder + "/corvane/" + std::string(kSettingsFileName);
 }
 
+std::string SettingKeyOf(std::string_view line) {
+  const std::string upper = UpCase(TrimSpaces(line));
+  if (upper.empty() || upper.front() == ';' || upper.find('=') == std::string::npos) return {};
+  return KeyOf(upper);
+}
+
 void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source, std::ostream* notes) {
   std::string name, unreadable;
   const std::unique_ptr<TextFile> file = OpenSettings(dos, name, notes, unreadable);
