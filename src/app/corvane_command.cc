@@ -50,7 +50,7 @@ int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port
   if (options.no_transmitter) {
     transmitter = {"--no-transmitter"};
   } else if (options.run.transmitter) {
-    transmitter = {"--transmitter", *options.run.transmitter};
+    transmitter = {"--transmitter", options.run.transmitter->typed};
   }
   EndReport report(*setup.err, planned, options.program_args[0], options.run.tracks,
                    setup.err_is_console, transmitter);
@@ -108,7 +108,9 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   }
   if (options.no_transmitter) {
     CorvaneOptions nowhere = options;  // the port's timing, and no transmitter at all
-    nowhere.run.transmitter = std::string(TransmitterRowOf(TransmitterId::kParallelPort).word);
+    const TransmitterChoice port =
+        TransmitterChoiceOf(TransmitterRowOf(TransmitterId::kParallelPort));
+    nowhere.run.transmitter = TypedTransmitter{port, port.text};
     return Send(nowhere, preview, no_port, setup, platform);
   }
   OpenedFirst first = OpenFirst(preview.run.settings, setup.port_library, setup.transmitters,

@@ -13,6 +13,7 @@
 
 #include "app/sim_run.h"
 #include "remote/code_player.h"
+#include "testing/option_transmitter.h"
 #include "testing/sim_disc.h"
 
 namespace corvane {
@@ -131,7 +132,7 @@ TEST(LircRunTest, TheTransmitterOptionWinsOverTheSetting) {
         std::optional<std::string>{"parport"}}) {
     SCOPED_TRACE(option.value_or("no option"));
     RunOptions options;
-    options.transmitter = option;
+    if (option) options.transmitter = test::OptionTransmitter(*option);
     std::ostringstream err;
     const SimRun run =
         RunOnVirtualDeck({"titles.txt"}, err, nullptr,

@@ -23,7 +23,7 @@ std::optional<TransmitterChoice> ByWord(const TransmitterRow& row, std::string_v
   if (!SameWord(text.substr(0, colon), row.word)) return std::nullopt;
   if (colon == std::string_view::npos) {
     if (row.argument == TransmitterArgument::kRequired) return std::nullopt;
-    return TransmitterChoice{&row, std::string(row.default_device), std::string(row.word)};
+    return TransmitterChoiceOf(row);
   }
   const std::string_view device = text.substr(colon + 1);
   if (row.argument == TransmitterArgument::kNone || device.empty()) return std::nullopt;
@@ -54,6 +54,10 @@ std::optional<TransmitterChoice> ParseTransmitter(std::string_view text,
       return TransmitterChoice{&row, std::string(text), std::string(text)};
   }
   return std::nullopt;
+}
+
+TransmitterChoice TransmitterChoiceOf(const TransmitterRow& row) {
+  return {&row, std::string(row.default_device), std::string(row.word)};
 }
 
 std::string TransmitterChoices(std::span<const TransmitterRow> rows) {

@@ -162,6 +162,9 @@ struct TransmitterChoice {
 std::optional<TransmitterChoice> ParseTransmitter(
     std::string_view text, std::span<const TransmitterRow> rows = kTransmitters);
 
+/// The word of `row` alone: its default device, and the word as the settings keep it.
+TransmitterChoice TransmitterChoiceOf(const TransmitterRow& row);
+
 /// "parport, lirc (/dev/lirc0) or a LIRC device's path": every row's help, and the path.
 std::string TransmitterChoices(std::span<const TransmitterRow> rows = kTransmitters);
 
