@@ -139,7 +139,7 @@ TEST(LircRunTest, TheTransmitterOptionWinsOverTheSetting) {
                          test::TitlesAndSettings(kTitles, "Transmitter=/dev/lirc0\r\n"), options);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(err.str(), "");
-    EXPECT_EQ(run.settings.Transmitter, option.value_or("/dev/lirc0"));
+    EXPECT_EQ(run.settings.Transmitter.text, option.value_or("/dev/lirc0"));
     EXPECT_EQ(run.track_titles.at(123), "Zz 9");
   }
 }

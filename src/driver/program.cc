@@ -147,7 +147,7 @@ RunEnd::How Program::Run() {
 
 void Program::ApplyTransmitterOption() {
   if (!options_.transmitter) return;
-  settings_.Transmitter = options_.transmitter->choice.text;
+  settings_.Transmitter = options_.transmitter->choice;
   settings_source_.options["TRANSMITTER"] = "--transmitter";
 }
 

@@ -40,7 +40,7 @@ OptionTable<WebOptions> Table() {
                                             TransmitterWords() +
                                             " and the Transmitter setting; repeatable",
                                         [](WebOptions& o, TypedTransmitter transmitter) {
-                                          o.transmitters.push_back(std::move(transmitter.typed));
+                                          o.transmitters.push_back(std::move(transmitter.choice));
                                         }),
           {{"simulate", 0, nullptr, "send to the virtual deck, not to a transmitter"},
            [](WebOptions& o, const char*, std::string&) { o.simulate = true; }},
