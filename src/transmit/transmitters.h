@@ -53,7 +53,9 @@ struct TransmitterRow {
   /// says how the codes go out: the parallel port, handed to the platform as its port device
   /// (the tick thread that writes it must inherit its raw I/O permission); the sound card, handed
   /// to the run, which sends through it (the preview names its rate). Every other transmitter is
-  /// opened by the run, before its first code.
+  /// opened by the run, before its first code. corvane and corvane-web both decide by it in
+  /// OpenFirst (app/open_first.h); corvane-web, whose page names no rate, leaves the sound card
+  /// to the run.
   bool opened_first;
   TransmitterKind kind;
   /// The row in the list of transmitters a help gives ("lirc (/dev/lirc0)").
@@ -187,8 +189,6 @@ struct TransmitterRequest {
   /// TasmotaPassword); an empty password asks with none. Never shown in a message.
   std::string user = {};
   std::string password = {};
-
-  friend bool operator==(const TransmitterRequest&, const TransmitterRequest&) = default;
 };
 
 /// Why the transmitter of `request` cannot be used at its carrier, by its row's carrier rule, as
