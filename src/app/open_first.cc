@@ -28,7 +28,6 @@ OpenedFirst OpenFirst(const Settings& settings,
         OpenHostTransmitter(TransmitterRequestOf(settings), notices, transmitters.sound_config)});
     first.how = first.transmitter->transmitter->Description();
   } catch (const RunTimeError& error) {
-    first.transmitter = nullptr;
     first.problem = error.message;
   }
   return first;
