@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/option_transmitter.h"
 #include "testing/temp_folder.h"
 
 namespace corvane {
@@ -144,7 +145,7 @@ TEST(SimOptionsTest, TransmitterTakesADeviceForTheRun) {
            {{"--transmitter=/dev/lirc1", "t.txt"}, "/dev/lirc1"}}) {
     const SimOptions got = ParseSimOptions(args);
     EXPECT_EQ(got.error, std::nullopt);
-    EXPECT_EQ(got.run.transmitter, device);
+    EXPECT_EQ(got.run.transmitter, test::OptionTransmitter(device));
     EXPECT_EQ(got.program_args, Args{"t.txt"});
   }
   EXPECT_EQ(ParseSimOptions({"--transmitter"}).error,
