@@ -273,7 +273,8 @@ TEST(SimCommandTest, ConsoleOnATerminalShowsControlBytesAsCorvaneDoes) {
     SCOPED_TRACE(one.name);
     std::ostringstream out, err;
     const int code =
-        RunSimCommand(one.args, out, err, test::TitlesAndSettings(titles, ""), one.terminals);
+        RunSimCommand(one.args, out, err, test::TitlesAndSettings(titles, "CSCodePage=Win1250\r\n"),
+                      one.terminals);
     EXPECT_EQ(code, 0) << err.str();
     const std::string console = one.console_on_err ? err.str() : out.str();
     EXPECT_NE(console.find(one.console), std::string::npos) << console;

@@ -9,28 +9,20 @@
 #include <ostream>
 #include <string>
 
+#include "charset/code_pages.h"
+#include "charset/text_decoding.h"
 #include "driver/separator.h"
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
 #include "platform/network_address.h"
 #include "platform/pc.h"
+#include "platform/program_exit.h"
 #include "platform/program_voice.h"
 #include "platform/transmitters.h"
 
 namespace corvane {
 
 namespace {
-
-struct CodePageWord {
-  std::string_view word;  // upper case, as the line is compared after upper-casing
-  CodePageId id;
-};
-
-constexpr CodePageWord kCodePageWords[] = {{"LATIN2", Latin2},
-                                           {"KAMENICKY", Kamenicky},
-                                           {"WIN1250", Win1250},
-                                           {"UTF8", Utf8},
-                                           {"UTF-8", Utf8}};
 
 struct NumberKey {
   std::string_view key;  // upper case
@@ -48,14 +40,12 @@ constexpr NumberKey kNumberKeys[] = {
     {"IRCARRIER", &Settings::IrCarrier},
 };
 
+/// `value` as written: a name of the code page table, in any case.
 bool SetCodePage(std::string_view value, Settings& settings) {
-  for (const CodePageWord& page : kCodePageWords) {
-    if (value == page.word) {
-      settings.CSCodePage = page.id;
-      return true;
-    }
-  }
-  return false;
+  const std::optional<CodePageId> id = FindCodePage(value);
+  if (!id) return false;
+  settings.CSCodePage = *id;
+  return true;
 }
 
 /// `value` as written, case kept: a transmitter of the table, its word in any case, or a path.
@@ -155,8 +145,8 @@ std::string ApplySetting(std::string_view line, std::string_view as_written, Set
   if (key.empty()) return "no key before the \"=\"";
   if (!IsKnownKey(key)) return "no setting is named \"" + KeyOf(as_written) + "\"";
   if (key == "CSCODEPAGE") {
-    if (SetCodePage(value, settings)) return {};
-    return "CSCodePage is Latin2, Win1250, Kamenicky or UTF8, not \"" + value_as_written + "\"";
+    if (SetCodePage(value_as_written, settings)) return {};
+    return "CSCodePage is one of " + CodePageNames() + ", not \"" + value_as_written + "\"";
   }
   if (key == "TRANSMITTER") {
     if (SetTransmitter(value_as_written, settings)) return {};
@@ -228,6 +218,26 @@ std::unique_ptr<TextFile> OpenSettings(Dos& dos, std::string& name, std::ostream
   return file;
 }
 
+/// A settings file saved as UTF-16 ("Unicode" in Notepad) is read as UTF-8; a UTF-8 mark is no
+/// part of the first key.
+void ReadInItsEncoding(TextFile& file) {
+  if (file.SkipUtf8Mark()) return;
+  CodePageId id = Utf8;
+  if (file.SkipMark("\xFF\xFE")) {
+    id = Utf16Le;
+  } else if (file.SkipMark("\xFE\xFF")) {
+    id = Utf16Be;
+  } else {
+    return;
+  }
+  std::string error;
+  std::unique_ptr<TextDecoder> decoder = TextDecoder::Create(id, error);
+  if (!decoder) throw RunTimeError{Fault::kNoTransliterator, error};
+  file.ReadThrough([&decoder](std::unique_ptr<ByteSource> bytes) {
+    return Utf8Of(std::move(bytes), std::move(decoder));
+  });
+}
+
 }  // namespace
 
 std::string UserSettingsPath(const Dos& dos) {
@@ -253,6 +263,7 @@ void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source, std::ost
     return;
   }
   if (source) source->file = name;
+  ReadInItsEncoding(*file);
   bool any_error = false;
   int line_number = 0;
   while (!file->Eof()) {

@@ -65,7 +65,7 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
     EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Úpěl ďábelské ódy / "}));
     EXPECT_EQ(album.artist, "Dvořák");
     EXPECT_EQ(notices, one.notice ? Notices{folder.Path("a.cue") +
-                                            ": read as windows-1250; --charset names another"}
+                                            ": read as Win1250; --charset names another"}
                                   : Notices{});
   }
 }
