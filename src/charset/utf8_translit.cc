@@ -29,11 +29,26 @@ UChar32 BeforeRules(UChar32 c) {
   return plain != 0 ? UChar32{plain} : c;
 }
 
-/// The line's characters, with a '?' in place of every byte that begins no well-formed sequence.
+bool IsVariationSelector(UChar32 c) {
+  return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+/// Whether `c` is a letter only Ukrainian writes of the Cyrillic ones Russian does not.
+bool IsUkrainianLetter(UChar32 c) {
+  return c == 0x404 || c == 0x454 || c == 0x406 || c == 0x456 || c == 0x407 || c == 0x457 ||
+         c == 0x490 || c == 0x491;
+}
+
+/// The line's characters, with a '?' in place of every byte that begins no well-formed sequence;
+/// variation selectors go.
 icu::UnicodeString Decode(std::string_view line) {
   icu::UnicodeString text;
   while (!line.empty()) {
     const Utf8Char d = DecodeUtf8(line);
+    if (d.length > 0 && IsVariationSelector(d.code_point)) {
+      line.remove_prefix(d.length);
+      continue;
+    }
     text.append(d.length == 0 ? UChar32{kNoAscii} : BeforeRules(d.code_point));
     line.remove_prefix(std::max<size_t>(d.length, 1));
   }
@@ -58,7 +73,9 @@ bool IsAscii(std::string_view line) {
 
 }  // namespace
 
-std::unique_ptr<Utf8Translit> Utf8Translit::Create(std::string& error, const char* rules) {
+namespace {
+
+std::unique_ptr<icu::Transliterator> Build(const char* rules, std::string& error) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Transliterator> transliterator(icu::Transliterator::createInstance(
       icu::UnicodeString::fromUTF8(rules), UTRANS_FORWARD, status));
@@ -67,11 +84,23 @@ std::unique_ptr<Utf8Translit> Utf8Translit::Create(std::string& error, const cha
             "\": " + u_errorName(status);
     return nullptr;
   }
-  return std::unique_ptr<Utf8Translit>(new Utf8Translit(std::move(transliterator)));
+  return transliterator;
 }
 
-Utf8Translit::Utf8Translit(std::unique_ptr<icu::Transliterator> transliterator)
-    : transliterator_(std::move(transliterator)) {}
+}  // namespace
+
+std::unique_ptr<Utf8Translit> Utf8Translit::Create(std::string& error, const char* rules) {
+  std::unique_ptr<icu::Transliterator> transliterator = Build(rules, error);
+  if (!transliterator) return nullptr;
+  std::unique_ptr<icu::Transliterator> ukrainian = Build(kUkrainianRules, error);
+  if (!ukrainian) return nullptr;
+  return std::unique_ptr<Utf8Translit>(
+      new Utf8Translit(std::move(transliterator), std::move(ukrainian)));
+}
+
+Utf8Translit::Utf8Translit(std::unique_ptr<icu::Transliterator> transliterator,
+                           std::unique_ptr<icu::Transliterator> ukrainian)
+    : transliterator_(std::move(transliterator)), ukrainian_(std::move(ukrainian)) {}
 
 Utf8Translit::~Utf8Translit() = default;
 
@@ -81,7 +110,11 @@ std::string Utf8Translit::ToAscii(std::string_view line, size_t* cut) const {
     return std::string(line.substr(0, kMaxLength));
   }
   icu::UnicodeString text = Decode(line);
-  transliterator_->transliterate(text);
+  bool ukrainian = false;
+  for (int32_t i = 0; i < text.length() && !ukrainian; i = text.moveIndex32(i, 1)) {
+    ukrainian = IsUkrainianLetter(text.char32At(i));
+  }
+  (ukrainian ? ukrainian_ : transliterator_)->transliterate(text);
   // Every ellipsis is "..." where the line has room for it.
   return ExpandEllipses(AsciiBytes(text), kEllipsisByte, kMaxLength, cut);
 }
