@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "charset/japanese_reading.h"
 #include "charset/punctuation.h"
 #include "charset/utf8_text.h"
 
@@ -108,6 +109,11 @@ std::string Utf8Translit::ToAscii(std::string_view line, size_t* cut) const {
   if (IsAscii(line)) {
     if (cut) *cut = line.size() - std::min(line.size(), kMaxLength);
     return std::string(line.substr(0, kMaxLength));
+  }
+  std::string japanese;
+  if ((japanese_file_ || HasKana(line)) && HasHan(line)) {
+    japanese = KanjiAsHiragana(line);
+    line = japanese;
   }
   icu::UnicodeString text = Decode(line);
   bool ukrainian = false;

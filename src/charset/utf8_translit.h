@@ -27,8 +27,7 @@ class Utf8Translit {
   /// The rules the program uses: Russian and Greek as BGN/PCGN romanize them (as their readers
   /// write them in English: "Ямщик" gives "Yamshchik"), any other script to Latin, then Latin to
   /// ASCII.
-  static constexpr const char* kRules =
-      "ru-ru_Latn/BGN; el-el_Latn/BGN; Any-Latin; Latin-ASCII";
+  static constexpr const char* kRules = "ru-ru_Latn/BGN; el-el_Latn/BGN; Any-Latin; Latin-ASCII";
   /// The rules for a line with a letter only Ukrainian writes (є, і, ї, ґ): Ukrainian's BGN/PCGN.
   static constexpr const char* kUkrainianRules =
       "uk-uk_Latn/BGN; el-el_Latn/BGN; Any-Latin; Latin-ASCII";
@@ -46,7 +45,14 @@ class Utf8Translit {
   /// variation selector (the emoji form of "❤️") is no character of its own.
   /// A line of ASCII only comes back unchanged. `cut`, when given, gets how many characters of
   /// the ASCII form found no room.
+  /// Japanese is written in Hepburn romaji: a line with kana, or any line of a file that
+  /// SetJapaneseFile named Japanese, has its kanji read as Japanese (KanjiAsHiragana), not as
+  /// Mandarin ("日本の歌" gives "nippon no uta").
   std::string ToAscii(std::string_view line, size_t* cut = nullptr) const;
+
+  /// Whether the file the lines come from is Japanese (its code page, or kana in it): its Han
+  /// is then read as Japanese also in a line without kana.
+  void SetJapaneseFile(bool japanese) { japanese_file_ = japanese; }
 
   /// The ASCII form of the character `c` alone, as ToAscii gives it ("ss" for ß, "(C)" for ©,
   /// "'" for a curly quote); nothing for a character that has none (the euro sign) and for the
@@ -59,6 +65,7 @@ class Utf8Translit {
 
   std::unique_ptr<icu::Transliterator> transliterator_;
   std::unique_ptr<icu::Transliterator> ukrainian_;
+  bool japanese_file_ = false;
 };
 
 }  // namespace corvane

@@ -55,8 +55,15 @@ TEST_F(Utf8TranslitTest, ScriptsAreWrittenAsTheirReadersWriteThem) {
       {"Αθήνα", "Athina"},
       {"\xE2\x9D\xA4\xEF\xB8\x8F", "?"},  // ❤️: the heart and its emoji selector
       {"Píseň Москва", "Pisen Moskva"},
+      // Japanese in Hepburn romaji: kanji by their Japanese reading, not Mandarin's
+      // ("ri benno ge"), where the title has kana.
+      {"日本の歌", "nippon no uta"},
+      {"上を向いて歩こう", "ue wo muite arukou"},
+      {"北京", "bei jing"},  // Han alone, in a file that is not Japanese: Mandarin
   };
   for (const Case& c : cases) EXPECT_EQ(translit_->ToAscii(c.utf8), c.ascii) << c.utf8;
+  translit_->SetJapaneseFile(true);
+  EXPECT_EQ(translit_->ToAscii("東京"), "toukyou");
 }
 
 TEST_F(Utf8TranslitTest, AsciiStaysAsItIs) {

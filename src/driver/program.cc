@@ -7,6 +7,7 @@
 
 #include "charset/code_pages.h"
 #include "charset/encoding_guess.h"
+#include "charset/japanese_reading.h"
 #include "charset/text_decoding.h"
 #include "driver/program.h"
 #include "driver/separator.h"
@@ -218,6 +219,10 @@ void Program::ChooseEncoding(TextFile& titles) {
   std::string error;
   translit_ = Utf8Translit::Create(error);
   if (!translit_) throw RunTimeError{Fault::kNoTransliterator, error};
+  // Han is read as Japanese in a Japanese file: one in a Japanese code page, or with kana.
+  const CodePageId page = encoding.code_page;
+  translit_->SetJapaneseFile(page == ShiftJis || page == EucJp ||
+                             (page == Utf8 && HasKana(titles.Head(kEncodingLookahead))));
   // A file in any other code page is made UTF-8 before its lines are found: the bytes of a
   // UTF-16 character may be a line end's.
   utf8_ = !ReadThroughByteTable(encoding.code_page);
