@@ -52,7 +52,8 @@ OptionTable<TitlesOptions> Table() {
           {{"fit", 0, nullptr, "shorten the longest titles until the disc holds them all"},
            [](TitlesOptions& o, const char*, std::string&) { o.write.fit = true; }},
           {{"charset", 0, "NAME",
-            "the character set of a sheet, playlist or CSV (e.g. windows-1250)"},
+            "the code page of a sheet, playlist or CSV, as CSCodePage names it (e.g. Win1250, "
+            "KOI8-R, Shift_JIS)"},
            [](TitlesOptions& o, const char* value, std::string&) { o.charset = value; }},
           {{"columns", 0, "LIST",
             "what each column of a CSV file holds, in order: track, title, artist, or - for one "
