@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "charset/utf8_translit.h"
 
+#include <unicode/locid.h>
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
 
@@ -72,6 +74,40 @@ bool IsAscii(std::string_view line) {
                      [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
+/// Whether the run of letters is a word in capitals of a script with cases ("ВЕЧЕРА"): its
+/// romanization is then in capitals too ("VECHERA", not "VEChERA").
+bool InCapitals(const icu::UnicodeString& word) {
+  int capitals = 0;
+  for (int32_t i = 0; i < word.length(); i = word.moveIndex32(i, 1)) {
+    const UChar32 c = word.char32At(i);
+    if (u_islower(c) || u_istitle(c)) return false;
+    if (u_isupper(c)) ++capitals;
+  }
+  return capitals >= 2;
+}
+
+bool InWord(UChar32 c) {
+  return u_isalpha(c) || u_getCombiningClass(c) != 0;
+}
+
+/// `text` through `rules`, a word in capitals kept in capitals.
+void WriteInLatin(const icu::Transliterator& rules, icu::UnicodeString& text) {
+  icu::UnicodeString out;
+  for (int32_t at = 0; at < text.length();) {
+    const bool word = InWord(text.char32At(at));
+    int32_t end = at;
+    while (end < text.length() && InWord(text.char32At(end)) == word)
+      end = text.moveIndex32(end, 1);
+    icu::UnicodeString piece(text, at, end - at);
+    const bool capitals = word && InCapitals(piece);
+    rules.transliterate(piece);
+    if (capitals) piece.toUpper(icu::Locale::getRoot());
+    out += piece;
+    at = end;
+  }
+  text = out;
+}
+
 }  // namespace
 
 namespace {
@@ -120,7 +156,7 @@ std::string Utf8Translit::ToAscii(std::string_view line, size_t* cut) const {
   for (int32_t i = 0; i < text.length() && !ukrainian; i = text.moveIndex32(i, 1)) {
     ukrainian = IsUkrainianLetter(text.char32At(i));
   }
-  (ukrainian ? ukrainian_ : transliterator_)->transliterate(text);
+  WriteInLatin(ukrainian ? *ukrainian_ : *transliterator_, text);
   // Every ellipsis is "..." where the line has room for it.
   return ExpandEllipses(AsciiBytes(text), kEllipsisByte, kMaxLength, cut);
 }

@@ -52,6 +52,7 @@ TEST_F(Utf8TranslitTest, ScriptsAreWrittenAsTheirReadersWriteThem) {
       {"Катюша", "Katyusha"},
       {"Очи чёрные", "Ochi chernyye"},
       {"Київ", "Kyyiv"},
+      {"ПОДМОСКОВНЫЕ ВЕЧЕРА", "PODMOSKOVNYYE VECHERA"},  // capitals stay capitals
       {"Αθήνα", "Athina"},
       {"\xE2\x9D\xA4\xEF\xB8\x8F", "?"},  // ❤️: the heart and its emoji selector
       {"Píseň Москва", "Pisen Moskva"},

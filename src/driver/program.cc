@@ -219,9 +219,11 @@ void Program::ChooseEncoding(TextFile& titles) {
   std::string error;
   translit_ = Utf8Translit::Create(error);
   if (!translit_) throw RunTimeError{Fault::kNoTransliterator, error};
-  // Han is read as Japanese in a Japanese file: one in a Japanese code page, or with kana.
+  // Han is read as Japanese in a Japanese file: one in a Japanese code page, with kana, or
+  // read under a Japanese locale.
   const CodePageId page = encoding.code_page;
-  translit_->SetJapaneseFile(page == ShiftJis || page == EucJp ||
+  const std::string locale = LocaleInForce([this](const char* name) { return dos_.GetEnv(name); });
+  translit_->SetJapaneseFile(page == ShiftJis || page == EucJp || locale.starts_with("ja") ||
                              (page == Utf8 && HasKana(titles.Head(kEncodingLookahead))));
   // A file in any other code page is made UTF-8 before its lines are found: the bytes of a
   // UTF-16 character may be a line end's.
