@@ -87,7 +87,7 @@ TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeck) {
 TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
   const CommandResult got = Command({"--print-settings"});
   EXPECT_EQ(got.exit_code, 0);
-  EXPECT_EQ(got.out.rfind("CSCodePage=Win1250          default (a titles file in UTF-8", 0), 0u)
+  EXPECT_EQ(got.out.rfind("CSCodePage=Win1250          default (the titles file's encoding", 0), 0u)
       << got.out;
   EXPECT_EQ(got.out.find("====="), std::string::npos);
 }

@@ -14,8 +14,8 @@
 #include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
-#include "platform/transmitters.h"
 #include "testing/temp_folder.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 namespace {
@@ -164,7 +164,10 @@ TEST(ReadSettingsTest, EveryBadLineIsExplainedOnStderr) {
        "line of its own"},
       {"Command Delay=100", "no setting is named \"Command Delay\""},
       {"Colour=abc", "no setting is named \"Colour\""},
-      {"CSCodePage=Latin9", "CSCodePage is one of " + CodePageNames() + ", not \"Latin9\""},
+      {"CSCodePage=Latin9",
+       "CSCodePage is " +
+           std::string(CodePageNames()).replace(CodePageNames().rfind(", "), 2, " or ") +
+           ", not \"Latin9\""},
       {"UseKeybRemoteCodes=2", "UseKeybRemoteCodes is 0 or 1, not 2"},
       {"PortLPT=64",
        "PortLPT $40 is a port of the PC's own timer or interrupt controller, where no parallel "

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "titles/text_encoding.h"
 
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -67,21 +66,6 @@ DecodedText DecodeText(std::string_view bytes, const std::string& file, const st
   DecodedText decoded{Converted(bytes, id, file), CodePageName(id), id != Utf8};
   if (guess.close) decoded.close = CodePageName(*guess.close);
   return decoded;
-}
-
-std::string ReadSourceText(const std::string& path, const std::string& charset, Notices& notices) {
-  const std::string locale = LocaleInForce([](const char* name) {
-    const char* value = std::getenv(name);
-    return std::string(value == nullptr ? "" : value);
-  });
-  DecodedText text = DecodeText(ReadWholeFile(path), path, charset, locale);
-  if (text.detected && !text.close.empty()) {
-    notices.push_back(path + ": read as " + text.charset + ", a close call: it reads as well in " +
-                      text.close + "; --charset names the right one");
-  } else if (text.detected) {
-    notices.push_back(path + ": read as " + text.charset + "; --charset names another");
-  }
-  return std::move(text.text);
 }
 
 }  // namespace corvane::titles

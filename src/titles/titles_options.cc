@@ -3,17 +3,18 @@
 
 #include <charconv>
 
+#include "titles/source_kinds.h"
 #include "titles/title_format.h"
 #include "titles/titles_command.h"
 
 namespace corvane::titles {
 namespace {
 
-constexpr ProgramLine kTitlesLine{
-    kCorvaneTitles, "SOURCE...",
-    "Writes a Corvane titles file from a CUE sheet, an M3U or M3U8 playlist, a CSV file, a folder "
-    "of audio files or a list of audio files.",
-    true};
+ProgramLine TitlesLine() {
+  static const std::string about = "Writes a Corvane titles file from " + TextSourcesOne() +
+                                   ", a folder of audio files or a list of audio files.";
+  return {kCorvaneTitles, "SOURCE...", about.c_str(), true};
+}
 
 std::optional<int> TrackArgument(const std::string& text) {
   int value = 0;
@@ -25,7 +26,7 @@ std::optional<int> TrackArgument(const std::string& text) {
 
 OptionTable<TitlesOptions> Table() {
   return {
-      kTitlesLine,
+      TitlesLine(),
       {
           {{"format", 'f', "FORMAT",
             "what a track title is made of (default %t): %t title, %a artist, %n track "
@@ -52,8 +53,8 @@ OptionTable<TitlesOptions> Table() {
           {{"fit", 0, nullptr, "shorten the longest titles until the disc holds them all"},
            [](TitlesOptions& o, const char*, std::string&) { o.write.fit = true; }},
           {{"charset", 0, "NAME",
-            "the code page of a sheet, playlist or CSV, as CSCodePage names it (e.g. Win1250, "
-            "KOI8-R, Shift_JIS)"},
+            "the code page of " + SourceWords() + ", as CSCodePage names it (e.g. Win1250, " +
+                "KOI8-R, Shift_JIS)"},
            [](TitlesOptions& o, const char* value, std::string&) { o.charset = value; }},
           {{"columns", 0, "LIST",
             "what each column of a CSV file holds, in order: track, title, artist, or - for one "

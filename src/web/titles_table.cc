@@ -4,7 +4,6 @@
 #include <unicode/utf8.h>
 
 #include "charset/text_decoding.h"
-#include "driver/text_spaces.h"
 #include "driver/title_line.h"
 #include "titles/source_file.h"
 #include "titles/text_encoding.h"
@@ -16,6 +15,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kLastTrack = 255;
 
 }  // namespace
+
+nlohmann::json DiscJson(const Disc& disc) {
+  nlohmann::json tracks = nlohmann::json::array();
+  for (const TrackRow& row : disc.tracks) {
+    tracks.push_back({{"track", row.track}, {"title", row.title}});
+  }
+  return {{"title", disc.title}, {"tracks", tracks}};
+}
 
 Disc DiscOfTitlesText(std::string_view utf8) {
   if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -34,7 +41,7 @@ Disc DiscOfTitlesText(std::string_view utf8) {
       utf8.remove_prefix(1);
     }
     TitleLine line;
-    if (!ParseTitleLine(TabsToSpaces(raw), line, true)) continue;
+    if (!ParseTitleLine(LineAsRead(raw), line, true)) continue;
     const int track = line.Track != 0 ? line.Track : previous + 1;
     if (track > kLastTrack) continue;
     previous = track;

@@ -10,6 +10,7 @@
 #include "titles/album.h"
 #include "web/deck_view.h"
 #include "web/importer.h"
+#include "web/titles_table.h"
 #include "web/web_options.h"
 #include "web/web_server.h"
 
@@ -73,13 +74,6 @@ Disc DiscOf(const json& body) {
         {track, row.contains("title") ? Text(row["title"], kMostTitle, "a title") : ""});
   }
   return table;
-}
-
-json DiscJson(const Disc& disc) {
-  json tracks = json::array();
-  for (const TrackRow& row : disc.tracks)
-    tracks.push_back({{"track", row.track}, {"title", row.title}});
-  return {{"title", disc.title}, {"tracks", tracks}};
 }
 
 SettingValues ValuesOf(const json& body) {
@@ -203,13 +197,17 @@ void WebServer::ServePage(const Request& request, Response& response, const std:
 
 void WebServer::State(const Request&, Response& response) {
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
+  const std::vector<std::string> transmitters =
+      OfferedTransmitters(base.settings, config_.transmitters);
   Answer(response, {{"version", WebCommandLine().Version()},
                     {"simulate", config_.run.simulate},
                     {"speed", config_.run.speed},
                     {"music", {{"exists", music_.exists()}, {"shown", music_.shown()}}},
                     {"settings", PageValues(base.settings)},
+                    {"setting_fields", PageFields(transmitters)},
                     {"settings_file", {{"path", base.path}, {"exists", base.exists}}},
-                    {"transmitters", OfferedTransmitters(base.settings, config_.transmitters)},
+                    {"transmitters", transmitters},
+                    {"upload", {{"accept", UploadAccept()}, {"kinds", UploadKinds()}}},
                     {"run", hub_.State()}});
 }
 
@@ -289,10 +287,9 @@ void WebServer::Quick(const Request& request, Response& response) {
   const json body = BodyOf(request);
   const Disc disc = DiscOf(body);
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
-  const SettingValues changed = ChangedSettings(body, base, config_.transmitters);
-  const auto entry = changed.find("UseKeybRemoteCodes");
   const bool keyboard_codes =
-      entry == changed.end() ? base.settings.UseKeybRemoteCodes : entry->second == "1";
+      WithValues(base.settings, ChangedSettings(body, base, config_.transmitters))
+          .UseKeybRemoteCodes;
   json view;
   {
     const std::lock_guard lock(translit_mutex_);
