@@ -255,19 +255,25 @@ int Oddities(std::string_view text) {
     const UChar32 c = chars.char32At(i);
     const int32_t next_at = chars.moveIndex32(i, 1);
     const UChar32 after = next_at < chars.length() ? chars.char32At(next_at) : ' ';
+    const bool mark = u_getCombiningClass(c) != 0;
+    const UScriptCode base = ScriptOf(before);
     if (IsOddCharacter(c)) {
       ++odd;
-    } else if (c >= 0x80 && !u_isalpha(c) && !u_getCombiningClass(c) &&
-               (u_isalpha(before) || u_isalpha(after))) {
+    } else if (mark &&
+               (base == USCRIPT_LATIN || base == USCRIPT_GREEK || base == USCRIPT_CYRILLIC)) {
+      // The text is composed: a mark left on a Latin, Greek or Cyrillic letter makes no
+      // character with it (an Arabic vowel sign on a Latin letter).
+      ++odd;
+    } else if (c >= 0x80 && !u_isalpha(c) && !mark && (u_isalpha(before) || u_isalpha(after))) {
       ++odd;
     }
     if (u_isalpha(c)) {
       word.Add(c);
-    } else if (!u_getCombiningClass(c)) {
+    } else if (!mark) {
       odd += word.Odd();
       word = {};
     }
-    before = c;
+    if (!mark) before = c;
   }
   return odd + word.Odd();
 }
@@ -276,6 +282,31 @@ namespace {
 
 bool IsGreekLetter(UChar32 c) {
   return ScriptOf(c) == USCRIPT_GREEK;
+}
+
+bool IsVowel(char32_t c) {
+  static const std::u32string kVowels = U"aeiouyáéíóúýäëïöüàèìòùâêîôûåæøěůőűąęаеёиоуыэюяіїє";
+  return kVowels.find(static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)))) !=
+         std::u32string::npos;
+}
+
+/// Letters where their language never writes them: ů at a word's start or after a vowel
+/// (Czech), ń before a vowel (Polish writes "ni"), the syllabic ŕ and ĺ without a consonant
+/// after them (Slovak), ь and ъ after a vowel (Russian). Each is what another code page makes
+/// of a letter: "Oů" is the French "Où", "ИЬлбууб" the Greek "Θάλασσα".
+int UnwrittenNeighbours(const std::u32string& word) {
+  int unlikely = 0;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = static_cast<char32_t>(u_tolower(static_cast<UChar32>(word[i])));
+    const bool after_vowel = i > 0 && IsVowel(word[i - 1]);
+    const bool before_vowel = i + 1 < word.size() && IsVowel(word[i + 1]);
+    const bool before_consonant = i + 1 < word.size() && !IsVowel(word[i + 1]);
+    if (c == U'ů' && (i == 0 || after_vowel)) ++unlikely;
+    if (c == U'ń' && before_vowel) ++unlikely;
+    if ((c == U'ŕ' || c == U'ĺ') && (!before_consonant || after_vowel)) ++unlikely;
+    if ((c == U'ь' || c == U'ъ') && (i == 0 || after_vowel)) ++unlikely;
+  }
+  return unlikely;
 }
 
 /// Words that no Greek writes: a final sigma inside a word, a medial one at its end, and a word
@@ -292,6 +323,7 @@ int UnlikelyWords(const icu::UnicodeString& chars) {
       if (word.substr(0, word.size() - 1).find(U'ς') != std::u32string::npos) ++unlikely;
     }
     if (word.size() > 1 && word.find_first_of(U"þÞ", 1) != std::u32string::npos) ++unlikely;
+    unlikely += UnwrittenNeighbours(word);
     word.clear();
   };
   for (int32_t i = 0; i < chars.length(); i = chars.moveIndex32(i, 1)) {
