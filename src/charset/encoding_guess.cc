@@ -244,6 +244,31 @@ bool IsAscii(std::string_view text) {
                      [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
+/// How much of the lines beyond ASCII the readings read: enough for a disc's titles, and a
+/// long file costs no more.
+constexpr size_t kMostSampled = 16 * 1024;
+
+/// The lines of `head` that hold a byte beyond ASCII, each with its line end, up to
+/// kMostSampled bytes; `more_follows` is set when some are left out. No byte of a multi-byte
+/// character is a line feed, so no character is cut, but in a first line longer than that.
+std::string LinesBeyondAscii(std::string_view head, bool& more_follows) {
+  std::string sample;
+  while (!head.empty()) {
+    const size_t end = head.find('\n');
+    const std::string_view line = head.substr(0, end == std::string_view::npos ? end : end + 1);
+    head.remove_prefix(line.size());
+    if (IsAscii(line)) continue;
+    if (sample.size() + line.size() > kMostSampled) {
+      // A first line longer than that is read as far as it goes.
+      if (sample.empty()) sample = line.substr(0, kMostSampled);
+      more_follows = true;
+      break;
+    }
+    sample += line;
+  }
+  return sample;
+}
+
 }  // namespace
 
 int Oddities(std::string_view text) {
@@ -395,6 +420,9 @@ EncodingGuess GuessEncoding(std::string_view head, bool more_follows, std::strin
   }
   if (IsAscii(head)) return {};
   if (ReadsAsUtf8(head, more_follows)) return {Utf8, true, true, std::nullopt};
+  // Only the lines beyond ASCII tell code pages apart; every reading reads the others alike.
+  const std::string sample = LinesBeyondAscii(head, more_follows);
+  head = sample;
   const std::vector<CodePageId> locale_pages = LocaleCodePages(locale);
   const std::optional<CodePageId> detected = Detected(head);
   std::vector<Reading> readings;

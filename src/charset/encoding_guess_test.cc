@@ -130,5 +130,20 @@ TEST(EncodingGuessTest, ShortTitlesAreReadAsWrittenUnderEveryLocale) {
   }
 }
 
+// The lines beyond ASCII decide, wherever they stand in the first 64 KiB, and a line longer than
+// the readings read is read as far as they go.
+TEST(EncodingGuessTest, LinesBeyondAsciiDecideWhereverTheyStand) {
+  std::string ascii;
+  while (ascii.size() < 40 * 1024) ascii += "; a comment of plain letters\r\n";
+  const std::string koi8 = InCodePage("Очи чёрные\r\n", Koi8R);
+  EXPECT_EQ(GuessEncoding(ascii + koi8, false, "C").code_page, Koi8R);
+  std::string long_line;
+  while (long_line.size() < 40 * 1024) long_line += InCodePage("Żółta łódź ", Iso8859_2);
+  const EncodingGuess guess = GuessEncoding(long_line, false, "C");
+  const std::string start = "Żółta łódź Żółta";
+  EXPECT_EQ(Read(long_line, guess.code_page).substr(0, start.size()), start);
+  EXPECT_FALSE(GuessEncoding(ascii, false, "C").from_bytes);
+}
+
 }  // namespace
 }  // namespace corvane
