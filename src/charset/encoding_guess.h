@@ -15,7 +15,9 @@ namespace corvane {
 /// characters, controls and private-use characters, letters of two scripts in one word that are
 /// not written together ("Пбbel"; Han goes with kana), a capital beyond ASCII after a small
 /// letter in one word ("лБФАЭБ" is KOI8-R read as Windows-1251), a word that begins with a
-/// Cyrillic letter no word begins with ("ъ", "ь", "ы"), and Latin words of four letters or more
+/// Cyrillic letter no word begins with ("ъ", "ь", "ы"), a mark left on a Latin, Greek or
+/// Cyrillic letter once the text is composed (an Arabic vowel sign on a "P"), box drawing,
+/// arrows, technical signs and half-width katakana, and Latin words of four letters or more
 /// without a letter of ASCII ("Ěîńęâŕ" is Russian in Windows-1250). 0 for a text that reads as
 /// letters.
 int Oddities(std::string_view text);
@@ -23,8 +25,9 @@ int Oddities(std::string_view text);
 /// How unlikely the letters of the UTF-8 `text` are, though each is a letter: how many of its
 /// Latin letters beyond ASCII no one language writes together (0 when one language has them
 /// all, as "Píseň o lásce" Czech; 1 for "Píseò o lásce", Windows-1250 read as Windows-1252, as
-/// ò is Italian and ň Czech), and the words no Greek or Icelandic writes ("ίμωθκ" ends in κ,
-/// "Iþýk" has a þ inside).
+/// ò is Italian and ň Czech), the words no Greek or Icelandic writes ("ίμωθκ" ends in κ,
+/// "Iþýk" has a þ inside), and letters where their language never writes them ("Oů": ů after a
+/// vowel; "Nińo": ń before one).
 int ForeignLetters(std::string_view text);
 
 /// The code pages that the language of a locale name such as "cs_CZ.UTF-8" writes its files
@@ -60,10 +63,12 @@ struct EncodingGuess {
 /// character cut off at its end does not count). Well-formed UTF-8 that reads as a title's text
 /// (ReadsAsUtf8) is UTF-8. Else every code page reads it, and the best reading wins: the fewest
 /// Oddities, then the fewest ForeignLetters, then a code page of the locale's language
-/// (`locale`, as LocaleCodePages), then the one the statistical detector (uchardet) names, then
-/// the order of preference (UTF-8, Windows-1250, Windows-1252, Windows-1251, KOI8-R, ...; the
-/// multi-byte Asian ones last). Of the code pages that read the bytes as the same text,
-/// Windows-1250 is named where it is one, so a file that cannot tell is Windows-1250.
+/// (`locale`, as LocaleCodePages; a multi-byte one yields to a common single-byte one that
+/// reads as well), then the tier of the code page (those saved today before the DOS and rarer
+/// ones), then within a tier the one the statistical detector (uchardet) names, then the order
+/// of preference (UTF-8, Windows-1250, Windows-1252, Windows-1251, KOI8-R, ...). Only the lines
+/// beyond ASCII are read, up to 16 KiB of them. Of the code pages that read the bytes as the
+/// same text, Windows-1250 is named where it is one, so a file that cannot tell is Windows-1250.
 EncodingGuess GuessEncoding(std::string_view head, bool more_follows, std::string_view locale);
 
 }  // namespace corvane
