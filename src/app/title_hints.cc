@@ -161,7 +161,8 @@ void TitlesNotesTaker::OnTitleEnd(const RunTitle& title) {
   std::vector<std::string> hints;
   HintCut(title, hints);
   if (title.line == notes_.line_number) {
-    const bool utf8 = notes_.encoding && notes_.encoding->code_page == Utf8;
+    // A file in any code page but the DOS ones reaches the lines as UTF-8.
+    const bool utf8 = notes_.encoding && !ReadThroughByteTable(notes_.encoding->code_page);
     if (utf8) HintNoPlainForm(title, notes_.line, hints);
     HintPrefix(title, notes_.line, notes_.previous_track, utf8, hints);
   }

@@ -49,6 +49,12 @@ TEST(TitleHintsTest, CharactersWithoutAPlainFormAreNamedWithTheirTitleAndLine) {
   EXPECT_EQ(Hints("Disc\r\n5 \xE2\x82\xAC\r\n"),
             (Texts{"track 1, line 2: 1 character has no plain form and reaches the deck as '?' "
                    "in \"5 \\xE2\\x82\\xAC\": write it in plain letters"}));
+  // So in a file of another code page, whose lines reach the program as UTF-8: the euro sign of
+  // Windows-1251 ("Цена 5 €").
+  EXPECT_EQ(Hints("Disc\r\n\xD6\xE5\xED\xE0 5 \x88\r\n", "CSCodePage=Win1251\r\n"),
+            (Texts{"track 1, line 2: 1 character has no plain form and reaches the deck as '?' "
+                   "in \"\\xD0\\xA6\\xD0\\xB5\\xD0\\xBD\\xD0\\xB0 5 \\xE2\\x82\\xAC\": write it "
+                   "in plain letters"}));
 }
 
 // A regression: a long title was cut without a word, and a UTF-8 line kept 255 bytes, not 255
