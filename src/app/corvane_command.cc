@@ -4,11 +4,13 @@
 #include <optional>
 
 #include "app/corvane_options.h"
+#include "app/deck_list.h"
 #include "app/end_report.h"
 #include "app/preview.h"
 #include "app/progress.h"
 #include "app/send_question.h"
 #include "app/titles_once.h"
+#include "driver/deck_choice.h"
 #include "driver/program.h"
 #include "platform/dos.h"
 #include "platform/host/host_transmitters.h"
@@ -106,7 +108,7 @@ int RunOnHost(const std::vector<std::string>& args, const RunOptions& options, P
 }
 
 int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup) {
-  const CorvaneOptions options = ParseCorvaneOptions(args);
+  CorvaneOptions options = ParseCorvaneOptions(args);
   if (options.error) {
     CorvaneCommandLine().TellUsageError(*setup.err, *options.error);
     return kUsageExitCode;
@@ -115,6 +117,11 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     *setup.out << CorvaneCommandLine().Version() << std::flush;
     return 0;
   }
+  if (options.run.list_decks && !options.help) {
+    ListDecks(*setup.out, HostDeckFolders());
+    return 0;
+  }
+  options.run.deck_folders = ShippedDeckFolders();
   NoPort no_port;
   RunObserver no_observer;
   TitlesOnce files(options.program_args);
@@ -129,9 +136,9 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     sim.ReadFilesFrom(&files);
     if (setup.preview_environment) setup.preview_environment(sim);
   });
-  if (preview.run.exit_code == kUsageExitCode) {
+  if (preview.run.exit_code == kUsageExitCode || preview.run.exit_code == kDeckExitCode) {
     *setup.err << preview.err << std::flush;
-    return kUsageExitCode;
+    return preview.run.exit_code;
   }
   if (!preview.Sends()) {  // the usage text, the settings, or no titles file: nothing to send
     const int exit_code =

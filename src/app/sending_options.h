@@ -34,4 +34,15 @@ OptionRow<Options> TransmitterOption(
           }};
 }
 
+/// --deck NAME|FILE for a program's record `Options`, its value given to `keep` as typed.
+template <typename Options>
+OptionRow<Options> DeckOption(std::function<void(Options&, std::string_view typed)> keep) {
+  return {StrictlyValued("deck", "NAME|FILE",
+                         "send to the deck that this profile describes (--list-decks lists "
+                         "them), in place of the Deck setting"),
+          [keep = std::move(keep)](Options& options, const char* value, std::string&) {
+            keep(options, value);
+          }};
+}
+
 }  // namespace corvane

@@ -46,7 +46,9 @@ OptionTable<SimOptions> Table() {
 }
 
 std::optional<std::string> CheckOperands(const SimOptions& options) {
-  if (options.help || options.version || options.run.print_settings) return std::nullopt;
+  if (options.help || options.version || options.run.print_settings || options.run.list_decks) {
+    return std::nullopt;
+  }
   std::vector<std::string> standard;
   if (options.vcd == kStandardOutput) standard.push_back("--vcd");
   if (options.json == kStandardOutput) standard.push_back("--json");
