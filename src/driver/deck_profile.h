@@ -57,6 +57,11 @@ struct DeckProfile {
   uint16_t ModeWait = 860;
   HighTrackWay HighTracks = HighTrackWay::kTens;
 
+  /// Whether titles go to this deck as keyboard codes: as the UseKeybRemoteCodes setting
+  /// `keyboard_setting` says where the deck has both methods, else by the one it has.
+  bool TypesByKeyboard(bool keyboard_setting) const {
+    return (keyboard_setting && KeyboardCodes) || !CharacterKeys;
+  }
   /// What makes a press for this deck.
   PressModel Press() const { return {FramesPerPress, PressGap}; }
   /// What each method types for each byte.

@@ -365,7 +365,7 @@ void Program::SendTitle(const ReadTitle& read) {
 }
 
 bool Program::UsesKeyboardCodes() const {
-  return (settings_.UseKeybRemoteCodes && deck_.KeyboardCodes) || !deck_.CharacterKeys;
+  return deck_.TypesByKeyboard(settings_.UseKeybRemoteCodes);
 }
 
 bool Program::OpenEntry(uint8_t track) {

@@ -36,8 +36,12 @@ TypedCharacters::TypedCharacters(const CharacterSet& typable,
     : typable_(typable) {
   const char otherwise = typable[static_cast<uint8_t>(fallback)] ? fallback : ' ';
   for (size_t b = 0; b < as_.size(); ++b) as_[b] = typable[b] ? static_cast<char>(b) : otherwise;
+  // The first substitute of a byte that the method types stands in for it.
+  CharacterSet substituted;
   for (const auto& [from, to] : substitutes) {
-    if (!typable[from] && typable[to]) as_[from] = static_cast<char>(to);
+    if (typable[from] || !typable[to] || substituted[from]) continue;
+    as_[from] = static_cast<char>(to);
+    substituted.set(from);
   }
 }
 
