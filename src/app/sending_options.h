@@ -9,7 +9,7 @@
 
 #include "cli/command_line.h"
 #include "driver/run_options.h"
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 

@@ -9,7 +9,6 @@
 #include "driver/separator.h"
 #include "driver/settings_file.h"
 #include "driver/settings_report.h"
-#include "driver/text_spaces.h"
 #include "driver/track_selection.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
@@ -319,7 +318,7 @@ std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles) {
 }
 
 std::optional<Program::ReadTitle> Program::ReadTitleLine(TextFile& titles) {
-  const std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
+  const std::string line = LineAsRead(titles.ReadLine());
   ReadTitle read;
   read.line_cut = titles.LastLineCut();
   read.line = ++lines_read_;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/track_list.h"
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 
