@@ -46,7 +46,9 @@ DeckProfile ReadDeckFile(Dos& dos, const std::string& path, const std::string& n
     throw DeckError{path + ": line " + std::to_string(cut_line) +
                     ": longer than a line of a deck profile may be (255 characters)"};
   }
-  return DeckFromText(*text, name, path);
+  DeckProfile profile = DeckFromText(*text, name, path);
+  profile.File = path;
+  return profile;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ TEST(DeckChoiceTest, ANameIsLookedForInTheUsersFolderThenTheShippedOnes) {
   f.sim.AddFile("here.deck", "Description=a file\nDiscLength=1700\n");
   EXPECT_EQ(f.Load("two").FramesPerPress, 3);
   EXPECT_EQ(f.Load("two").Name, "two");
+  EXPECT_EQ(f.Load("two").File, "/home/u/.config/corvane/decks/two.deck");
   EXPECT_EQ(f.Load("short").TitleLength, 100);
   EXPECT_EQ(f.Load("here.deck").DiscLength, 1700);
   EXPECT_EQ(f.Load("/usr/share/corvane/decks/two.deck").FramesPerPress, 2);

@@ -26,6 +26,8 @@ struct DeckProfile {
   /// The name it was chosen by ("default" for the built-in one, a file's name without ".deck",
   /// or its path as given); no key.
   std::string Name = "default";
+  /// The file it was read from, as opened; empty for the built-in default deck. No key.
+  std::string File;
   std::string Description = "The deck the DOS program was written for";
   /// The device address of the deck's fixed keys, 0 to 31.
   uint8_t Address = 15;
