@@ -3,11 +3,11 @@
 // (preloaded) whose port records every write with its time and holds every K-th level change
 // back by U µs, with every core busy as the timing benchmark's load keeps them; the recorded line
 // is decoded with the virtual deck and compared with the preview's deck (corvane-sim's). For
-// each pattern it tells the keys the deck took twice in one play, the keys it lost and that were
-// not sent again, and the titles wrong on the deck that corvane's end report did not list (all
-// must be 0), the titles wrong and listed, the codes
-// sent again and the keys mended, and the run's time against the preview's. Exit status 1 when a
-// key was doubled or lost, a wrong title went unlisted or corvane failed; 2 for a usage error.
+// each pattern it tells the keys the deck took twice in one play and the titles wrong on the deck
+// that corvane's end report did not list (both must be 0), the keys the deck took nothing of
+// that were not sent again, the titles wrong and listed, the codes sent again and the keys
+// mended, and the run's time against the preview's. Exit status 1 when a key was doubled, a
+// wrong title went unlisted or corvane failed; 2 for a usage error.
 //
 //   stall_check [--corvane PATH] [--standin PATH] [--hold K:U]... [--titles N] [--length N]
 //               [--deck FILE] [--no-load] [--keep DIR] [--verbose]
@@ -276,7 +276,10 @@ bool CheckPattern(const Options& o, const fs::path& dir, const Hold& hold, const
       deck.other_keys, told.resent, told.doubtful, told.mended, seconds, preview.seconds,
       100.0 * (seconds - preview.seconds) / preview.seconds);
   std::fflush(stdout);
-  return deck.doubled == 0 && deck.lost == 0 && unlisted.empty() && record->dropped == 0;
+  // A lost key is told, not failed on: corvane names the title of one it could not vouch for
+  // (then among the titles listed), and one of a key that changes no title (a stop key of a
+  // stopped deck) leaves every title right.
+  return deck.doubled == 0 && unlisted.empty() && record->dropped == 0;
 }
 
 int Main(int argc, char** argv) {

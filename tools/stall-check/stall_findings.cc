@@ -173,7 +173,16 @@ DeckFindings ReadDeck(const PortRecord& record, int64_t play_gap_ns, std::ostrea
     // once more as a remedy. (Were it a title's next character instead, the title would be
     // wrong, which the titles' check finds.)
     const bool sent_again = i + 1 < plays.size() && plays[i + 1].key == play.key;
-    if (play.key && play.right == 0 && !sent_again) ++findings.lost;
+    if (play.key && play.right == 0 && !sent_again) {
+      ++findings.lost;
+      if (tell) {
+        *tell << "stall-check: play " << i << " (" << deck::KeyName(*play.key)
+              << "): the deck took nothing of it, and it was not sent again; the next play is "
+              << (i + 1 < plays.size() && plays[i + 1].key ? deck::KeyName(*plays[i + 1].key)
+                                                           : std::string("none"))
+              << "\n";
+      }
+    }
   }
   return findings;
 }
