@@ -133,7 +133,7 @@ void PassConfigFolder(Simulation& sim) {
 
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, PortWatch* watch,
                         const SimSetup& setup, const RunOptions& options, std::ostream* console,
-                        RunObserver* observer) {
+                        RunObserver* observer, const deck::DeckProfile& deck_profile) {
   SimRun run;
   std::optional<HeldConsole> held;
   if (console && options.tracks) held.emplace(*console);
@@ -142,7 +142,7 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
                                            .console = held ? &held->stream() : console});
   if (setup) setup(sim);
   PressNotes presses(run, console == nullptr);
-  deck::VirtualDeck deck(&presses);
+  deck::VirtualDeck deck(&presses, deck_profile);
   PortDevice& input = watch ? watch->Attach(deck) : deck;
   sim.core().SetFallbackDevice(&input);
   sim.SetInfraredReceiver(&input);

@@ -10,6 +10,7 @@
 
 #include "app/title_hints.h"
 #include "deck/deck_log.h"
+#include "deck/deck_profile.h"
 #include "deck/press_grouper.h"
 #include "driver/run_observer.h"
 #include "driver/run_options.h"
@@ -115,10 +116,11 @@ inline constexpr size_t kKeptPresses = 100;
 /// With `options.tracks` too, the console is held until the titles they name are found (the
 /// banner and the settings' messages), so that a usage error writes nothing there.
 /// With `observer` set, it is told the run as corvane's observers are (corvane-web's progress
-/// and end report).
+/// and end report). The virtual deck plays `deck`, by default the deck the DOS program was
+/// written for.
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
                         PortWatch* watch = nullptr, const SimSetup& setup = {},
                         const RunOptions& options = {}, std::ostream* console = nullptr,
-                        RunObserver* observer = nullptr);
+                        RunObserver* observer = nullptr, const deck::DeckProfile& deck = {});
 
 }  // namespace corvane

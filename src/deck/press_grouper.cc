@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "deck/press_grouper.h"
 
-#include "deck/sirc_timing.h"
-
 namespace corvane::deck {
 
 void PressGrouper::OnFrame(const ReceivedFrame& frame) {
@@ -26,8 +24,7 @@ void PressGrouper::Finish() {
 }
 
 bool PressGrouper::Continues(const ReceivedFrame& frame) const {
-  return pending_.frames > 0 && frame.key == pending_.key &&
-         4 * (frame.start - pending_.end) <= kPressGapQuarters * kRepeatGapUnits * kSircUnit;
+  return pending_.frames > 0 && frame.key == pending_.key && frame.start - pending_.end <= gap_;
 }
 
 }  // namespace corvane::deck

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "deck/virtual_deck.h"
 
+#include "deck/sirc_timing.h"
+
 namespace corvane::deck {
 
 void VirtualDeck::Write(uint16_t, uint8_t value, MachineTime when) {
@@ -15,7 +17,28 @@ void VirtualDeck::Finish(MachineTime when) {
   model_.Finish(when);
 }
 
+bool VirtualDeck::Takes(const KeyPress& press) {
+  if (press.frames < profile_.frames_per_press) {
+    log_.Warn(press.start, KeyName(press.key) + " not taken: " + std::to_string(press.frames) +
+                               " frame(s) in a row, the deck needs " +
+                               std::to_string(profile_.frames_per_press));
+    return false;
+  }
+  const MachineTime pause = profile_.press_pause_ms * kUnitsPerMillisecond;
+  if (pause > 0 && last_press_end_ && press.start - *last_press_end_ < pause) {
+    log_.Warn(press.start,
+              KeyName(press.key) + " not taken: " +
+                  std::to_string((press.start - *last_press_end_) / kUnitsPerMillisecond) +
+                  " ms after the press before, the deck needs " +
+                  std::to_string(profile_.press_pause_ms));
+    return false;
+  }
+  last_press_end_ = press.end + kRepeatGapUnits * kSircUnit;
+  return true;
+}
+
 void VirtualDeck::OnPress(const KeyPress& press) {
+  if (!Takes(press)) return;
   ++press_count_;
   if (listener_) {
     listener_->OnPress(press);
