@@ -61,9 +61,16 @@ class Program::Output final : public CodeOutput, public CharacterListener {
   Output(CodeOutput& transmitter, RunObserver& observer)
       : transmitter_(transmitter), observer_(observer) {}
 
-  void SendCode(std::string_view code) override {
+  void SendCode(std::string_view code) override { Send(code, nullptr); }
+  void SendShaped(std::string_view code, const CodeShape& shape) override { Send(code, &shape); }
+  /// Sends `code` as `shape` says, or as the DOS program does without one.
+  void Send(std::string_view code, const CodeShape* shape) {
     if (held_) return;
-    transmitter_.SendCode(code);
+    if (shape) {
+      transmitter_.SendShaped(code, *shape);
+    } else {
+      transmitter_.SendCode(code);
+    }
     const CodeDamage* damage = transmitter_.damage();
     remedy_ = RemedyFor(role_, damage);
     if (remedy_ == Remedy::kFromStop || remedy_ == Remedy::kAgain) {

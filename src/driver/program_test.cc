@@ -30,6 +30,7 @@ class CodeRecorder final : public RunObserver, public CodeOutput {
     codes.emplace_back(code);
     ends.push_back(sim_.now());
   }
+  void SendShaped(std::string_view code, const CodeShape&) override { SendCode(code); }
   Codes codes;
   std::vector<MachineTime> ends;
 
