@@ -11,15 +11,23 @@ corvane_read_room_table(${PROJECT_SOURCE_DIR}/README.md)
 add_library(corvane_include INTERFACE)
 target_include_directories(corvane_include INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
-# corvane_library(<target> SOURCES <file>... [LINKS <library>...]): the library of the room of the
-# current folder (a room of the top floor may have one per program).
+# corvane_library(<target> SOURCES <file>... [LINKS <library>...] [PRIVATE_HEADERS <file>...]):
+# the library of the room of the current folder (a room of the top floor may have one per
+# program). A private header is the room's own: the include check (the test include_rules) fails
+# any file of another room that includes it, whatever the table lets that room include.
 function(corvane_library target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS;PRIVATE_HEADERS")
   file(RELATIVE_PATH room ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(${target} STATIC ${arg_SOURCES})
   target_link_libraries(${target} PUBLIC corvane_include ${arg_LINKS})
   set_property(TARGET ${target} PROPERTY CORVANE_ROOM ${room})
   set_property(GLOBAL APPEND PROPERTY CORVANE_ROOM_LIBRARIES ${target})
+  foreach(header IN LISTS arg_PRIVATE_HEADERS)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${header})
+      message(FATAL_ERROR "${room}: the private header ${header} is not there")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY CORVANE_PRIVATE_HEADERS ${room}/${header})
+  endforeach()
 endfunction()
 
 # corvane_tests(<executable> <file>...): tests of the current folder, built into the test

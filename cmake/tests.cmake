@@ -44,7 +44,11 @@ target_compile_definitions(corvane_web_tests PRIVATE
 target_link_libraries(corvane_web_tests PRIVATE corvane_web corvane_test_support GTest::gtest_main)
 gtest_discover_tests(corvane_web_tests DISCOVERY_TIMEOUT 60)
 
-# Every include follows the README's table of rooms.
+# Every include follows the README's table of rooms, and no room includes another's private
+# headers (corvane_library's PRIVATE_HEADERS).
+get_property(private_headers GLOBAL PROPERTY CORVANE_PRIVATE_HEADERS)
+string(REPLACE ";" "," private_headers "${private_headers}")
 add_test(NAME include_rules
-         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                 -DPRIVATE_HEADERS=${private_headers} -P
                  ${PROJECT_SOURCE_DIR}/tools/check-includes.cmake)

@@ -119,7 +119,8 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   RunObserver no_observer;
   TitlesOnce files(options.program_args);
   if (!files.problem().empty()) {
-    *setup.err << "corvane: " << files.problem() << "\ncorvane: nothing was sent\n" << std::flush;
+    kCorvane.Say(*setup.err, files.problem());
+    kCorvane.Say(*setup.err, "nothing was sent");
     return kTitlesTooLongExitCode;
   }
   HostPlatform::Options platform = setup.platform;

@@ -7,11 +7,9 @@
 
 #include "titles/album.h"
 #include "titles/audio_source.h"
-#include "titles/csv_source.h"
-#include "titles/cue_source.h"
-#include "titles/playlist_source.h"
+#include "titles/read_source.h"
 #include "titles/source_file.h"
-#include "titles/text_encoding.h"
+#include "titles/source_kinds.h"
 #include "titles/title_format.h"
 #include "titles/titles_writer.h"
 
@@ -24,9 +22,8 @@ namespace fs = std::filesystem;
 /// import at a time.
 std::mutex import_mutex;
 
-bool IsSheet(const std::string& suffix) {
-  return suffix == "cue" || suffix == "m3u" || suffix == "m3u8" || suffix == "csv";
-}
+/// What the page opens besides the sources corvane-titles reads: a titles file itself.
+constexpr std::string_view kTitlesFileSuffix = "txt";
 
 Imported FromAlbum(const titles::Album& album, const ImportOptions& options,
                    const std::string& origin, titles::Notices& notices) {
@@ -40,23 +37,15 @@ Imported FromAlbum(const titles::Album& album, const ImportOptions& options,
   return {DiscOfTitlesText(text), notices};
 }
 
-/// A sheet, playlist or CSV file's text, read by corvane-titles' reader of its kind.
-Imported FromSheet(const std::string& name, const std::string& suffix, std::string_view bytes,
-                   const ImportOptions& options, const titles::EntryCheck& may_read) {
+/// A text source, read by corvane-titles' reader of its kind. Its character set is found from
+/// its bytes alone: the page offers no choice of it, and the server's locale is not the
+/// browser's.
+Imported FromSource(const titles::SourceKind& kind, const std::string& name, std::string_view bytes,
+                    const ImportOptions& options, titles::EntryCheck may_read) {
   titles::Notices notices;
-  titles::DecodedText text = titles::DecodeText(bytes, name);
-  if (text.detected) notices.push_back(name + ": read as " + text.charset);
-  titles::Album album;
-  if (suffix == "cue") {
-    if (text.text.find('\0') != std::string::npos) {
-      throw titles::SourceError(name + ": not a CUE sheet: it holds NUL bytes");
-    }
-    album = titles::ParseCueSheet(text.text, name, notices);
-  } else if (suffix == "csv") {
-    album = titles::ParseCsv(text.text, name, notices);
-  } else {
-    album = titles::ParsePlaylist(text.text, name, notices, may_read);
-  }
+  titles::SourceContext context;
+  context.may_read = std::move(may_read);
+  const titles::Album album = titles::ParseSource(kind, bytes, name, context, notices);
   return FromAlbum(album, options, fs::path(name).filename().string(), notices);
 }
 
@@ -83,19 +72,34 @@ std::vector<std::string> AudioFiles(const MusicFolder& music, const fs::path& fo
 }  // namespace
 
 bool Importable(const std::string& name) {
-  const std::string suffix = titles::LowerSuffix(name);
-  return IsSheet(suffix) || suffix == "txt" || titles::IsAudioFileName(name);
+  return titles::SourceKindOf(name) != nullptr || titles::LowerSuffix(name) == kTitlesFileSuffix;
+}
+
+std::string UploadAccept() {
+  std::string accept(1, '.');
+  accept += kTitlesFileSuffix;
+  for (const titles::SourceKind& kind : titles::SourceKinds()) {
+    if (kind.parse == nullptr) continue;
+    for (const std::string_view suffix : kind.suffixes) {
+      if (!suffix.empty()) accept.append(",.").append(suffix);
+    }
+  }
+  return accept + ",text/plain";
+}
+
+std::string UploadKinds() {
+  return "A titles file, " + titles::TextSourcesOne(" or ");
 }
 
 Imported ImportUpload(const std::string& name, std::string_view bytes, const ImportOptions& options,
                       int code_page, const MusicFolder& music) {
   const std::lock_guard lock(import_mutex);
-  const std::string suffix = titles::LowerSuffix(name);
-  if (!IsSheet(suffix)) return FromTitlesFile(bytes, code_page);
+  const titles::SourceKind* kind = titles::TextSourceOf(name);
+  if (kind == nullptr) return FromTitlesFile(bytes, code_page);
   // The playlist stands nowhere on this machine: its relative entries lead nowhere, and only
   // absolute ones into the music folder are read.
   const std::string shown = fs::path(name).filename().string();
-  return FromSheet(shown, suffix, bytes, options, [&music](const std::string& file) {
+  return FromSource(*kind, shown, bytes, options, [&music](const std::string& file) {
     return fs::path(file).is_absolute() && music.MayRead(file);
   });
 }
@@ -112,16 +116,16 @@ Imported ImportFromMusic(const MusicFolder& music, const fs::path& real,
     const titles::Album album = titles::ReadAudioFiles(files, shown, notices);
     return FromAlbum(album, options, shown, notices);
   }
-  const std::string suffix = titles::LowerSuffix(real.string());
   if (titles::IsAudioFileName(real.string())) {
     titles::Notices notices;
     const titles::Album album = titles::ReadAudioFiles({real.string()}, "", notices);
     return FromAlbum(album, options, shown, notices);
   }
   const std::string bytes = titles::ReadWholeFile(real.string());
-  if (!IsSheet(suffix)) return FromTitlesFile(bytes, code_page);
-  return FromSheet(real.string(), suffix, bytes, options,
-                   [&music](const std::string& file) { return music.MayRead(file); });
+  const titles::SourceKind* kind = titles::TextSourceOf(real.string());
+  if (kind == nullptr) return FromTitlesFile(bytes, code_page);
+  return FromSource(*kind, real.string(), bytes, options,
+                    [&music](const std::string& file) { return music.MayRead(file); });
 }
 
 }  // namespace corvane::web

@@ -25,6 +25,14 @@ std::string Utf8Of(UChar32 c) {
 
 }  // namespace
 
+nlohmann::json DiscJson(const Disc& disc) {
+  nlohmann::json tracks = nlohmann::json::array();
+  for (const TrackRow& row : disc.tracks) {
+    tracks.push_back({{"track", row.track}, {"title", row.title}});
+  }
+  return {{"title", disc.title}, {"tracks", tracks}};
+}
+
 Disc DiscOfTitlesText(std::string_view utf8) {
   if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     utf8.remove_prefix(kByteOrderMark.size());

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/errno_text.h"
 #include "platform/host/code_wait.h"
-#include "platform/host/errno_text.h"
 #include "platform/host/monotonic_clock.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"

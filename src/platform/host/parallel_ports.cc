@@ -4,10 +4,10 @@
 #include <ieee1284.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/errno_text.h"
 
 namespace corvane {
 
@@ -33,12 +33,6 @@ bool Denied(int sys_errno) {
   return sys_errno == EACCES || sys_errno == EPERM;
 }
 
-std::string SystemError(int sys_errno) {
-  std::string why = std::strerror(sys_errno);
-  if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-  return why;
-}
-
 /// Why libieee1284 refused, in words.
 std::string Reason(const Result& result) {
   if (Denied(result.sys_errno)) return "permission denied";
@@ -51,7 +45,7 @@ std::string Reason(const Result& result) {
       return "it is no usable port";
     case E1284_SYS:
     case E1284_INIT:
-      if (result.sys_errno != 0) return SystemError(result.sys_errno);
+      if (result.sys_errno != 0) return ErrnoText(result.sys_errno);
       return "it could not be set up";
     default:
       return "error " + std::to_string(result.error);

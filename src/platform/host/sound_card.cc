@@ -4,10 +4,10 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/errno_text.h"
 #include "platform/host/monotonic_clock.h"
 #include "platform/host/timespec.h"
 #include "platform/program_exit.h"
@@ -26,11 +26,9 @@ constexpr unsigned kPeriodMicros = 20000;
 /// ALSA's own messages would go to stderr beside the program's, which say it better.
 extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-/// snd_strerror in the lower case of a clause inside a message.
+/// snd_strerror as a clause inside a message.
 std::string Cause(int error) {
-  std::string text = snd_strerror(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
+  return ErrnoText(snd_strerror(error));
 }
 
 [[noreturn]] void CannotOpen(const std::string& device, const std::string& cause) {

@@ -7,11 +7,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host/errno_text.h"
+#include "platform/errno_text.h"
 
 namespace corvane {
 
@@ -47,10 +46,7 @@ std::optional<SocketAddress> ResolveDatagram(const NetworkAddress& address, std:
   const std::string port = std::to_string(address.port);
   const int result = getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found);
   if (result != 0) {
-    error = result == EAI_SYSTEM ? ErrnoText(errno) : gai_strerror(result);
-    if (!error.empty()) {
-      error[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(error[0])));
-    }
+    error = result == EAI_SYSTEM ? ErrnoText(errno) : ErrnoText(gai_strerror(result));
     return std::nullopt;
   }
   SocketAddress resolved;
