@@ -71,11 +71,16 @@ TEST(DeckProfilesRunTest, EveryProfilesDeckTitlesAWholeDiscAsItsProfileSays) {
     } else {
       EXPECT_EQ(run.track_titles.size(), 31u);
     }
+    // The program types a character its deck table lacks as '?', which a deck without it drops.
+    const bool drops_question_marks =
+        !profile.keyboard_codes && !profile.character_key_characters.test('?');
     for (const deck::DeckWarning& warning : run.deck_warnings) {
-      const bool expected = warning.text.find(" stored as ") != std::string::npos ||
-                            warning.text.find(" cut at ") != std::string::npos ||
-                            warning.text.starts_with("title memory full") ||
-                            warning.text.find("means nothing outside") != std::string::npos;
+      const bool expected =
+          warning.text.find(" stored as ") != std::string::npos ||
+          (drops_question_marks && warning.text.starts_with("command 38 means nothing in")) ||
+          warning.text.find(" cut at ") != std::string::npos ||
+          warning.text.starts_with("title memory full") ||
+          warning.text.find("means nothing outside") != std::string::npos;
       EXPECT_TRUE(expected) << warning.text;
     }
     std::string summary = *run.disc_title + "|";
@@ -91,6 +96,7 @@ TEST(DeckProfilesRunTest, EveryProfilesDeckTitlesAWholeDiscAsItsProfileSays) {
         {"upper-case-only", "WHOLE DISC  LIVE |LOWER CASE    X  _|100|31"},
         {"three-frames-all-ascii", "Whole Disc  Live |lower case    x  _|200|31"},
         {"short-titles", "Whole Disc  Live ||0|28"},
+        {"character-keys-only", "Whole Disc Live|lower case  x |150|31"},
     };
     if (expected.count(row.name)) {
       EXPECT_EQ(summary, expected.at(row.name));

@@ -23,6 +23,10 @@ void PressGrouper::Finish() {
   pending_ = {};
 }
 
+void PressGrouper::Settle(MachineTime now) {
+  if (pending_.frames > 0 && now - pending_.end > gap_) Finish();
+}
+
 bool PressGrouper::Continues(const ReceivedFrame& frame) const {
   return pending_.frames > 0 && frame.key == pending_.key && frame.start - pending_.end <= gap_;
 }

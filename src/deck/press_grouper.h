@@ -45,6 +45,8 @@ class PressGrouper final : public FrameSink {
   void OnRejected(MachineTime at, const std::string& reason) override;
   /// Passes on the press in hand.
   void Finish();
+  /// Passes on the press in hand once no frame can continue it any more at `now`.
+  void Settle(MachineTime now);
 
  private:
   bool Continues(const ReceivedFrame& frame) const;

@@ -11,6 +11,11 @@ void VirtualDeck::Write(uint16_t, uint8_t value, MachineTime when) {
   receiver_.Level(value != 0, when);
 }
 
+void VirtualDeck::Settle(MachineTime now) {
+  receiver_.Level(level_ != 0, now);
+  grouper_.Settle(now);
+}
+
 void VirtualDeck::Finish(MachineTime when) {
   receiver_.Finish(when);
   grouper_.Finish();

@@ -36,6 +36,9 @@ class VirtualDeck final : public PortDevice, private PressSink {
   void Write(uint16_t port, uint8_t value, MachineTime when) override;
   /// Closes the last frame and press and notes a name entry left open.
   void Finish(MachineTime when);
+  /// The line has kept its level until `now`: a frame and a press that nothing can continue any
+  /// more are taken, as a real deck would have by then, so that display() shows them.
+  void Settle(MachineTime now);
 
   const std::optional<std::string>& disc_title() const { return model_.disc_title(); }
   const std::map<int, std::string>& track_titles() const { return model_.track_titles(); }

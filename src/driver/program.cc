@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "charset/utf8_text.h"
+#include "driver/calibration.h"
 #include "driver/program.h"
 #include "driver/separator.h"
 #include "driver/settings_file.h"
@@ -130,6 +131,11 @@ RunEnd::How Program::Run() {
   if (request == Request::kSettings) {
     PrintSettings();
     return RunEnd::How::kSettings;
+  }
+  if (options_.calibrate) {
+    SetUp();
+    options_.calibrate->Found(Calibrate(dos_, *transmitter_, *options_.calibrate));
+    return RunEnd::How::kDone;
   }
   WriteBanner();
   if (request == Request::kUsage) {

@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+class CalibrationAnswerer;
+
 /// What the command line's options change in the program's run. The defaults are the run the DOS
 /// program makes: every title of the file, in the file's order.
 struct RunOptions {
@@ -24,6 +26,9 @@ struct RunOptions {
   /// Without it the program's arguments are the DOS program's: one is the titles file, whatever
   /// its name, and none or more than one gets the usage text.
   bool print_settings = false;
+  /// --calibrate: the program reads its settings, opens its transmitter and runs the calibration
+  /// with this answerer (who is told the profile found) in place of sending titles.
+  CalibrationAnswerer* calibrate = nullptr;
 };
 
 /// The transmitter that --transmitter `value` names, as the Transmitter setting reads it; nullopt

@@ -23,8 +23,8 @@ struct TestDeckProfile {
   std::string text;
 };
 
-/// Four decks that differ from the default deck and from each other in frames per press, pause,
-/// characters and the longest title.
+/// Five decks that differ from the default deck and from each other in frames per press, pause,
+/// the ways of typing, characters and the limits of their titles.
 inline std::vector<TestDeckProfile> TestDeckProfiles() {
   std::string upper_for_lower = "Substitutes=";
   for (int ch = 'a'; ch <= 'z'; ++ch) {
@@ -40,6 +40,9 @@ inline std::vector<TestDeckProfile> TestDeckProfiles() {
       {"short-titles",
        "PressPause=30\nTitleLength=40\nKeyboardCharacters=0x20-0x22,0x27-0x3F,0x41-0x5A,0x61-0x7A\n"
        "Substitutes=0x5B:0x28,0x5D:0x29,0x5F:0x2D\nDiscLength=200\n"},
+      {"character-keys-only",
+       "KeyboardCodes=0\nFramesPerPress=2\nPressPause=75\nTitleLength=150\n"
+       "CharacterKeyCharacters=0x20,0x27-0x29,0x2D-0x39,0x41-0x5A,0x61-0x7A\n"},
   };
 }
 
