@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "app/corvane_command.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <sstream>
 
+#include "app/calibration_terminal.h"
 #include "app/corvane_options.h"
 #include "app/end_report.h"
 #include "app/preview.h"
 #include "app/progress.h"
 #include "app/send_question.h"
+#include "app/sim_calibration.h"
 #include "app/titles_once.h"
+#include "cli/output_file.h"
 #include "driver/program.h"
 #include "platform/dos.h"
 #include "platform/host/host_transmitters.h"
@@ -25,10 +32,10 @@ constexpr const char* kNothingSent =
     "real run without a deck";
 
 /// The parallel port at the address of the settings, or nullptr after telling why not.
-std::unique_ptr<ParallelPort> OpenPort(const Preview& preview, const CorvaneSetup& setup) {
+std::unique_ptr<ParallelPort> OpenPort(const Settings& settings, const CorvaneSetup& setup) {
   std::string problem;
   std::unique_ptr<ParallelPort> port =
-      ParallelPort::Open(setup.port_library(), preview.run.settings.PortLPT, problem);
+      ParallelPort::Open(setup.port_library(), settings.PortLPT, problem);
   if (!port) {
     kCorvane.Say(*setup.err, problem);
     kCorvane.Say(*setup.err, kNothingSent);
@@ -67,6 +74,117 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
   if (answer == SendAnswer::kSend) return std::nullopt;
   kCorvane.Say(*setup.err, "nothing was sent");
   return answer;
+}
+
+/// Sends with `run` through the transmitter of `settings`, opened here first when it must be
+/// (the parallel port; a sound card, whose rate the preview names): `run` gets the port (a port
+/// that takes nothing for a transmitter the run opens itself), the platform's options and how
+/// the preview names the transmitter. kNoTransmitterExitCode, after telling why, when the one to
+/// be opened first cannot be had.
+int WithTransmitter(
+    const Settings& settings, const CorvaneSetup& setup, HostPlatform::Options platform,
+    const std::function<int(PortDevice&, const HostPlatform::Options&, const std::string&)>& run) {
+  NoPort no_port;
+  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
+  // A transmitter that is not opened first is opened by the run itself, before its first code.
+  if (!choice || !choice->row->opened_first) return run(no_port, platform, HowItGoes(choice));
+  if (choice->row->kind == TransmitterKind::kPulses) {
+    platform.opened = OpenFirst(TransmitterRequestOf(*choice, settings), setup, platform);
+    if (!platform.opened) return kNoTransmitterExitCode;
+    return run(no_port, platform, platform.opened->transmitter->Description());
+  }
+  const std::unique_ptr<ParallelPort> port = OpenPort(settings, setup);
+  if (!port) return kNoTransmitterExitCode;
+  return run(*port, platform, "");
+}
+
+/// Where the profile the calibration finds goes: -o FILE, else the user's deck folder
+/// ($XDG_CONFIG_HOME/corvane/decks/, made when missing), as calibrated.deck or, when that is
+/// taken, the first free calibrated-N.deck. Empty after telling why there is none.
+std::string ProfilePath(const CalibrationRequest& request, const CorvaneSetup& setup) {
+  if (request.output) return *request.output;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path folder;
+  if (config && *config == '/') {
+    folder = config;
+  } else if (home && *home) {
+    folder = std::filesystem::path(home) / ".config";
+  } else {
+    kCorvane.Say(*setup.err,
+                 "no folder for the profile: neither XDG_CONFIG_HOME nor HOME is "
+                 "set; name the file with -o FILE");
+    return "";
+  }
+  folder = folder / "corvane" / "decks";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    kCorvane.Say(*setup.err, "cannot make " + folder.string() + ": " + error.message());
+    return "";
+  }
+  std::filesystem::path path = folder / "calibrated.deck";
+  for (int n = 2; std::filesystem::exists(path, error); ++n) {
+    path = folder / ("calibrated-" + std::to_string(n) + ".deck");
+  }
+  return path.string();
+}
+
+/// The calibration in real time, its questions answered at the keyboard.
+int CalibrateOnHost(const RunOptions& run, PortDevice& port, HostPlatform::Options platform,
+                    std::ostream& err, std::optional<std::string>& profile) {
+  platform.port_device = &port;
+  HostPlatform host({}, platform);
+  TerminalAnswerer answerer(host.dos(), err);
+  RunOptions options = run;
+  options.calibrate = &answerer;
+  RunObserver nobody;
+  const int exit_code = RunCorvane(host.dos(), host.pc(), err, nobody, options);
+  profile = answerer.profile();
+  return exit_code;
+}
+
+/// corvane --calibrate: the calibration first on the simulated deck (the settings, the
+/// transmitter), then in real time through the transmitter, and the profile written whole.
+int Calibrate(const CorvaneOptions& options, const CorvaneSetup& setup) {
+  std::ostringstream preview_err;
+  std::ostringstream no_dialogue;
+  const SimCalibration preview = CalibrateOnVirtualDeck(
+      deck::DeckProfile{}, no_dialogue, preview_err, setup.preview_environment, options.run);
+  if (!preview.profile) {
+    *setup.err << preview_err.str() << std::flush;
+    return preview.exit_code;
+  }
+  const std::string path = ProfilePath(options.calibration, setup);
+  if (path.empty()) return kCalibrationFileError;
+  OutputFile file(*setup.out);
+  if (!file.Open(path)) {
+    kCorvane.Say(*setup.err, file.error());
+    return kCalibrationFileError;
+  }
+  HostPlatform::Options platform = setup.platform;
+  std::optional<std::string> profile;
+  const auto run = [&](PortDevice& port, const HostPlatform::Options& with, const std::string&) {
+    return CalibrateOnHost(options.run, port, with, *setup.err, profile);
+  };
+  NoPort no_port;
+  const int exit_code = options.no_transmitter
+                            ? run(no_port, platform, "")
+                            : WithTransmitter(preview.settings, setup, platform, run);
+  if (exit_code != 0 || !profile) return exit_code;
+  file.stream() << *profile;
+  if (!file.Commit()) {
+    kCorvane.Say(*setup.err, file.error());
+    return kCalibrationFileError;
+  }
+  if (file.is_standard_output()) return 0;
+  const std::string name = std::filesystem::path(path).stem().string();
+  *setup.err << "\nThe profile is in " << path << ". Choose it with --deck " << path
+             << (options.calibration.output
+                     ? ""
+                     : ", --deck " + name + " or Deck=" + name + " in Corvane.ini")
+             << ".\n";
+  return 0;
 }
 
 int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port,
@@ -115,6 +233,9 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     *setup.out << CorvaneCommandLine().Version() << std::flush;
     return 0;
   }
+  if (options.calibration.calibrate && !options.help && !options.run.print_settings) {
+    return Calibrate(options, setup);
+  }
   NoPort no_port;
   RunObserver no_observer;
   TitlesOnce files(options.program_args);
@@ -144,21 +265,11 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     nowhere.run.transmitter = std::string(TransmitterRowOf(TransmitterId::kParallelPort).word);
     return Send(nowhere, preview, no_port, setup, platform);
   }
-  const Settings& settings = preview.run.settings;
-  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
-  // A transmitter that is not opened first is opened by the run itself, before its first code.
-  if (!choice || !choice->row->opened_first) {
-    return Send(options, preview, no_port, setup, platform, HowItGoes(choice));
-  }
-  if (choice->row->kind == TransmitterKind::kPulses) {
-    platform.opened = OpenFirst(TransmitterRequestOf(*choice, settings), setup, platform);
-    if (!platform.opened) return kNoTransmitterExitCode;
-    const std::string how = platform.opened->transmitter->Description();
-    return Send(options, preview, no_port, setup, platform, how);
-  }
-  const std::unique_ptr<ParallelPort> port = OpenPort(preview, setup);
-  if (!port) return kNoTransmitterExitCode;
-  return Send(options, preview, *port, setup, platform);
+  return WithTransmitter(
+      preview.run.settings, setup, platform,
+      [&](PortDevice& port, const HostPlatform::Options& with, const std::string& how) {
+        return Send(options, preview, port, setup, with, how);
+      });
 }
 
 }  // namespace corvane

@@ -40,10 +40,16 @@ struct CorvaneSetup {
 /// what corvane keeps of it (TitlesOnce::kMostKept): nothing is sent.
 inline constexpr int kTitlesTooLongExitCode = 1;
 
+/// Exit code of a calibration whose profile cannot be written: nothing is sent when it is found
+/// before.
+inline constexpr int kCalibrationFileError = 1;
+
 /// corvane with its arguments: the options, the preview on the simulated PC, the parallel port
 /// found, opened and claimed before the first code (no port, no run: kNoTransmitterExitCode),
 /// the question when the preview warns, the run in real time with its progress, and the end
-/// report. Returns the exit status.
+/// report. With --calibrate, the calibration (previewed on the simulated deck, then in real time
+/// with the questions at the keyboard) and its profile written to -o FILE or the user's deck
+/// folder. Returns the exit status.
 int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup = {});
 
 /// The program's run on the host with the parallel port `port`, which must have been opened on

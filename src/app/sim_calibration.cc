@@ -53,6 +53,16 @@ class DisplayAnswerer final : public CalibrationAnswerer {
   std::optional<std::string> profile_;
 };
 
+/// Keeps the settings the program read.
+class SettingsNote final : public RunObserver {
+ public:
+  explicit SettingsNote(Settings& settings) : settings_(settings) {}
+  void OnSettings(const Settings& settings) override { settings_ = settings; }
+
+ private:
+  Settings& settings_;
+};
+
 /// Takes the deck's presses and keeps none: a calibration sends thousands of codes.
 class NoPresses final : public deck::PressSink {
  public:
@@ -62,7 +72,8 @@ class NoPresses final : public deck::PressSink {
 }  // namespace
 
 SimCalibration CalibrateOnVirtualDeck(const deck::DeckProfile& truth, std::ostream& dialogue,
-                                      std::ostream& err, const SimSetup& setup) {
+                                      std::ostream& err, const SimSetup& setup,
+                                      const RunOptions& run) {
   Simulation sim({}, Simulation::Options{.log_ports = false, .log_waits = false});
   if (setup) setup(sim);
   NoPresses presses;
@@ -70,12 +81,12 @@ SimCalibration CalibrateOnVirtualDeck(const deck::DeckProfile& truth, std::ostre
   sim.core().SetFallbackDevice(&deck);
   sim.SetInfraredReceiver(&deck);
   DisplayAnswerer answerer(sim, deck, dialogue);
-  RunOptions options;
+  RunOptions options = run;
   options.calibrate = &answerer;
-  RunObserver nobody;
   SimCalibration result;
+  SettingsNote settings(result.settings);
   try {
-    result.exit_code = RunCorvane(sim.dos(), sim.pc(), err, nobody, options);
+    result.exit_code = RunCorvane(sim.dos(), sim.pc(), err, settings, options);
   } catch (const Unreadable& unreadable) {
     result.exit_code = 1;
     result.unreadable = unreadable.why;

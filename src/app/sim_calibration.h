@@ -17,6 +17,8 @@ struct SimCalibration {
   std::optional<std::string> profile;
   /// Why the calibration could not read the deck's display, when it could not.
   std::string unreadable;
+  /// The settings as the program read them: what a real calibration sends with.
+  Settings settings;
 };
 
 /// Runs corvane's calibration on the simulated PC against a virtual deck that plays `truth`,
@@ -24,7 +26,9 @@ struct SimCalibration {
 /// is track 1). The questions and answers go to `dialogue` as the terminal shows them; the
 /// program's messages to `err`. A display that the calibration cannot read ends it, never with a
 /// profile.
+/// `options` are the command line's (--transmitter).
 SimCalibration CalibrateOnVirtualDeck(const deck::DeckProfile& truth, std::ostream& dialogue,
-                                      std::ostream& err, const SimSetup& setup = {});
+                                      std::ostream& err, const SimSetup& setup = {},
+                                      const RunOptions& options = {});
 
 }  // namespace corvane

@@ -18,7 +18,9 @@ constexpr ProgramLine kSimLine{
 constexpr double kLongestStallMs = 10000;
 
 OptionTable<SimOptions> Table() {
-  return {kSimLine,
+  return {
+      kSimLine,
+      Joined(
           Joined(Grouped(&SimOptions::run, SendingOptions()),
                  {
                      {StrictlyValued("vcd", "FILE",
@@ -42,11 +44,21 @@ OptionTable<SimOptions> Table() {
                               std::to_string(static_cast<int>(kLongestStallMs));
                         }
                       }},
-                 })};
+                     {StrictlyValued("deck-truth", "FILE",
+                                     "the virtual deck plays the deck profile FILE"),
+                      [](SimOptions& o, const char* value, std::string&) { o.deck_truth = value; }},
+                 }),
+          Grouped(&SimOptions::calibration,
+                  CalibrationOptions("write the profile the calibration finds to FILE (by "
+                                     "default standard output)")))};
 }
 
 std::optional<std::string> CheckOperands(const SimOptions& options) {
   if (options.help || options.version || options.run.print_settings) return std::nullopt;
+  if (const auto mistake = CalibrationMistake(options.calibration, options.program_args)) {
+    return mistake;
+  }
+  if (options.calibration.calibrate) return std::nullopt;
   std::vector<std::string> standard;
   if (options.vcd == kStandardOutput) standard.push_back("--vcd");
   if (options.json == kStandardOutput) standard.push_back("--json");

@@ -353,7 +353,7 @@ class Procedure {
         if (!substitutes.empty()) substitutes += ',';
         substitutes.append(Hex(from)).append(":").append(Hex(to));
       }
-      text.append("Substitutes=").append(substitutes).append("\n");
+      if (!substitutes.empty()) text.append("Substitutes=").append(substitutes).append("\n");
     }
     if (keys_) text.append("CharacterKeyCharacters=").append(Ranges(key_chars_)).append("\n");
     return text;
