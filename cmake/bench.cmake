@@ -25,11 +25,13 @@ find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(sim_bench bench/sim_bench.cc)
   target_link_libraries(sim_bench PRIVATE corvane_sim_app benchmark::benchmark)
+  target_compile_definitions(sim_bench PRIVATE
+                             CORVANE_DECKS_DIR="${PROJECT_SOURCE_DIR}/share/corvane/decks")
   # bench/sound_bench: the share of a core the sound card transmitter takes while it sends
   # (build/sound_bench).
   add_executable(sound_bench bench/sound_bench.cc)
   target_compile_definitions(sound_bench PRIVATE CORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
-  target_link_libraries(sound_bench PRIVATE corvane_sim_run corvane_host benchmark::benchmark)
+  target_link_libraries(sound_bench PRIVATE corvane_sim_run corvane_host corvane_transmit_host benchmark::benchmark)
   if(TARGET asound_module_pcm_corvane_clock)  # the tests' card, to send in real time too
     add_dependencies(sound_bench asound_module_pcm_corvane_clock)
     target_compile_definitions(sound_bench PRIVATE

@@ -1,10 +1,13 @@
 # SPDX-License-Identifier: MIT
-# The rooms of the house (README.md, "Source tree"): each folder of src/ is one library built from
-# the explicit list in its CMakeLists.txt, and links only the rooms the README's table allows it
+# The rooms of the house (HACKING.md, "The rooms"): each folder of src/ is one library built from
+# the explicit list in its CMakeLists.txt, and links only the rooms the table of rooms allows it
 # to include; its tests are listed there too and join one of the test executables.
 
 include(${PROJECT_SOURCE_DIR}/cmake/room_table.cmake)
-corvane_read_room_table(${PROJECT_SOURCE_DIR}/README.md)
+corvane_read_room_table(${PROJECT_SOURCE_DIR}/HACKING.md)
+# The rooms the build adds and the links it allows come from there: a change reconfigures.
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                                   ${PROJECT_SOURCE_DIR}/HACKING.md)
 
 # Every header is included by its path below src/ ("remote/code_player.h"); the include check,
 # not the include path, keeps a room to the headers it may use.
@@ -62,7 +65,7 @@ function(corvane_check_room_links)
   endforeach()
   if(faults)
     string(REPLACE ";" "\n  " listed "${faults}")
-    message(FATAL_ERROR "links against the README's table of rooms:\n  ${listed}")
+    message(FATAL_ERROR "links against the table of rooms (HACKING.md):\n  ${listed}")
   endif()
 endfunction()
 

@@ -9,16 +9,15 @@ add_executable(corvane_tests ${unit_tests})
 target_link_libraries(corvane_tests PRIVATE corvane_app corvane_sim_app corvane_driver corvane_deck
                                             corvane_sim corvane_disk corvane_test_support GTest::gtest_main)
 # The example files, which some tests run as users would.
-target_compile_definitions(corvane_tests PRIVATE CORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
-target_compile_definitions(corvane_tests PRIVATE
-  CORVANE_DECKS_DIR="${PROJECT_SOURCE_DIR}/share/corvane/decks")
+target_compile_definitions(corvane_tests PRIVATE CORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
+                                                CORVANE_DECKS_DIR="${PROJECT_SOURCE_DIR}/share/corvane/decks")
 gtest_discover_tests(corvane_tests DISCOVERY_TIMEOUT 60)
 
 # The host platform's tests and whole runs of the program on the host in real time.
 get_property(host_tests GLOBAL PROPERTY CORVANE_TESTS_corvane_host_tests)
 add_executable(corvane_host_tests ${host_tests})
 target_link_libraries(corvane_host_tests PRIVATE corvane_app corvane_sim_app corvane_web
-                                                 corvane_host corvane_driver corvane_deck corvane_sim
+                                                 corvane_host corvane_transmit_host corvane_driver corvane_deck corvane_sim
                                                  corvane_test_support GTest::gtest_main)
 target_compile_definitions(corvane_host_tests PRIVATE
                            CORVANE_WEB_SOURCE_PAGE="${PROJECT_SOURCE_DIR}/src/web/page")
@@ -47,7 +46,7 @@ target_compile_definitions(corvane_web_tests PRIVATE
 target_link_libraries(corvane_web_tests PRIVATE corvane_web corvane_test_support GTest::gtest_main)
 gtest_discover_tests(corvane_web_tests DISCOVERY_TIMEOUT 60)
 
-# Every include follows the README's table of rooms, and no room includes another's private
+# Every include follows the table of rooms (HACKING.md), and no room includes another's private
 # headers (corvane_library's PRIVATE_HEADERS).
 get_property(private_headers GLOBAL PROPERTY CORVANE_PRIVATE_HEADERS)
 string(REPLACE ";" "," private_headers "${private_headers}")

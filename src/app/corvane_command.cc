@@ -9,6 +9,7 @@
 
 #include "app/calibration_terminal.h"
 #include "app/corvane_options.h"
+#include "app/deck_list.h"
 #include "app/end_report.h"
 #include "app/preview.h"
 #include "app/progress.h"
@@ -16,13 +17,14 @@
 #include "app/sim_calibration.h"
 #include "app/titles_once.h"
 #include "cli/output_file.h"
+#include "driver/deck_choice.h"
 #include "driver/program.h"
 #include "platform/dos.h"
-#include "platform/host/host_transmitters.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
-#include "platform/transmitters.h"
 #include "remote/transmitter.h"
+#include "transmit/host/host_transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 namespace {
@@ -50,7 +52,7 @@ std::shared_ptr<OpenedTransmitter> OpenFirst(const TransmitterRequest& request,
                                              const HostPlatform::Options& platform) {
   try {
     return std::make_shared<OpenedTransmitter>(OpenedTransmitter{
-        request, OpenHostTransmitter(request, *platform.notices, platform.sound_config)});
+        request, OpenHostTransmitter(request, *platform.notices, setup.transmitters.sound_config)});
   } catch (const RunTimeError& error) {
     kCorvane.Say(*setup.err, error.message);
     kCorvane.Say(*setup.err, kNothingSent);
@@ -89,9 +91,12 @@ int WithTransmitter(
   // A transmitter that is not opened first is opened by the run itself, before its first code.
   if (!choice || !choice->row->opened_first) return run(no_port, platform, HowItGoes(choice));
   if (choice->row->kind == TransmitterKind::kPulses) {
-    platform.opened = OpenFirst(TransmitterRequestOf(*choice, settings), setup, platform);
-    if (!platform.opened) return kNoTransmitterExitCode;
-    return run(no_port, platform, platform.opened->transmitter->Description());
+    HostTransmitters transmitters = setup.transmitters;
+    transmitters.opened = OpenFirst(TransmitterRequestOf(*choice, settings), setup, platform);
+    if (!transmitters.opened) return kNoTransmitterExitCode;
+    const std::string how = transmitters.opened->transmitter->Description();
+    platform.transmitters = transmitters;
+    return run(no_port, platform, how);
   }
   const std::unique_ptr<ParallelPort> port = OpenPort(settings, setup);
   if (!port) return kNoTransmitterExitCode;
@@ -163,6 +168,7 @@ int Calibrate(const CorvaneOptions& options, const CorvaneSetup& setup) {
     return kCalibrationFileError;
   }
   HostPlatform::Options platform = setup.platform;
+  platform.transmitters = setup.transmitters;
   std::optional<std::string> profile;
   const auto run = [&](PortDevice& port, const HostPlatform::Options& with, const std::string&) {
     return CalibrateOnHost(options.run, port, with, *setup.err, profile);
@@ -224,7 +230,7 @@ int RunOnHost(const std::vector<std::string>& args, const RunOptions& options, P
 }
 
 int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup) {
-  const CorvaneOptions options = ParseCorvaneOptions(args);
+  CorvaneOptions options = ParseCorvaneOptions(args);
   if (options.error) {
     CorvaneCommandLine().TellUsageError(*setup.err, *options.error);
     return kUsageExitCode;
@@ -233,6 +239,11 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     *setup.out << CorvaneCommandLine().Version() << std::flush;
     return 0;
   }
+  if (options.run.list_decks && !options.help) {
+    ListDecks(*setup.out, HostDeckFolders());
+    return 0;
+  }
+  options.run.deck_folders = ShippedDeckFolders();
   if (options.calibration.calibrate && !options.help && !options.run.print_settings) {
     return Calibrate(options, setup);
   }
@@ -246,13 +257,14 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   }
   HostPlatform::Options platform = setup.platform;
   platform.files = &files;
+  platform.transmitters = setup.transmitters;
   const Preview preview = MakePreview(options.program_args, options.run, [&](Simulation& sim) {
     sim.ReadFilesFrom(&files);
     if (setup.preview_environment) setup.preview_environment(sim);
   });
-  if (preview.run.exit_code == kUsageExitCode) {
+  if (preview.run.exit_code == kUsageExitCode || preview.run.exit_code == kDeckExitCode) {
     *setup.err << preview.err << std::flush;
-    return kUsageExitCode;
+    return preview.run.exit_code;
   }
   if (!preview.Sends()) {  // the usage text, the settings, or no titles file: nothing to send
     const int exit_code =

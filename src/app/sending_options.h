@@ -10,7 +10,7 @@
 
 #include "cli/command_line.h"
 #include "driver/run_options.h"
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 
@@ -48,6 +48,17 @@ OptionRow<Options> TransmitterOption(
           [keep = std::move(keep)](Options& options, const char* value, std::string& wrong) {
             const std::optional<TransmitterChoice> choice = ParseTransmitterOption(value, wrong);
             if (choice) keep(options, *choice, value);
+          }};
+}
+
+/// --deck NAME|FILE for a program's record `Options`, its value given to `keep` as typed.
+template <typename Options>
+OptionRow<Options> DeckOption(std::function<void(Options&, std::string_view typed)> keep) {
+  return {StrictlyValued("deck", "NAME|FILE",
+                         "send to the deck that this profile describes (--list-decks lists "
+                         "them), in place of the Deck setting"),
+          [keep = std::move(keep)](Options& options, const char* value, std::string&) {
+            keep(options, value);
           }};
 }
 

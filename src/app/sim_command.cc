@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/deck_list.h"
 #include "app/sim_calibration.h"
 #include "app/sim_json.h"
 #include "app/sim_options.h"
@@ -16,6 +17,7 @@
 #include "app/titles_once.h"
 #include "cli/fd_stream.h"
 #include "cli/output_file.h"
+#include "driver/deck_choice.h"
 #include "platform/disk/disk_files.h"
 #include "platform/errno_text.h"
 #include "platform/program_exit.h"
@@ -118,7 +120,7 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, co
   const SimRun run =
       RunOnVirtualDeck(options.program_args, err, watches.empty() ? nullptr : &watches, on_console,
                        options.run, &console, nullptr, truth);
-  if (run.exit_code == kUsageExitCode) return run.exit_code;
+  if (run.exit_code == kUsageExitCode || run.exit_code == kDeckExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
   console << RenderReport(report) << std::flush;
@@ -137,7 +139,7 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, co
 
 int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const SimSetup& setup, SimTerminals terminals) {
-  const SimOptions options = ParseSimOptions(args);
+  SimOptions options = ParseSimOptions(args);
   if (options.error) {
     SimCommandLine().TellUsageError(err, *options.error);
     return kSimUsageError;
@@ -146,6 +148,11 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << SimCommandLine().Version();
     return 0;
   }
+  if (options.run.list_decks && !options.help) {
+    ListDecks(out, HostDeckFolders());
+    return 0;
+  }
+  options.run.deck_folders = ShippedDeckFolders();
   // corvane-sim titles from the real files it is given; a caller's setup adds its own.
   DiskFiles disk;
   FileStore* files = &disk;

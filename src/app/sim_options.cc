@@ -54,7 +54,9 @@ OptionTable<SimOptions> Table() {
 }
 
 std::optional<std::string> CheckOperands(const SimOptions& options) {
-  if (options.help || options.version || options.run.print_settings) return std::nullopt;
+  if (options.help || options.version || options.run.print_settings || options.run.list_decks) {
+    return std::nullopt;
+  }
   if (const auto mistake = CalibrationMistake(options.calibration, options.program_args)) {
     return mistake;
   }

@@ -8,6 +8,7 @@
 
 #include "deck/virtual_deck.h"
 #include "driver/program.h"
+#include "transmit/sim/transmitter_twins.h"
 
 namespace corvane {
 namespace {
@@ -23,6 +24,7 @@ class RunNotes final : public RunObserver {
     run_.settings = settings;
     if (watch_) watch_->OnSettings(settings);
   }
+  void OnDeck(const DeckProfile& deck) override { run_.deck = deck; }
   void OnTitleEnd(const RunTitle& title) override {
     run_.typed_titles[title.track] = std::string(title.text);
     if (schedule_) run_.sent_titles.push_back({title.track, sim_.now()});
@@ -140,6 +142,7 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   Simulation sim(args, Simulation::Options{.log_ports = false,
                                            .log_waits = false,
                                            .console = held ? &held->stream() : console});
+  UseTransmitterTwins(sim);
   if (setup) setup(sim);
   PressNotes presses(run, console == nullptr);
   deck::VirtualDeck deck(&presses, deck_profile);

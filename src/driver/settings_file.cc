@@ -12,10 +12,10 @@
 #include "driver/separator.h"
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
-#include "platform/network_address.h"
 #include "platform/pc.h"
 #include "platform/program_voice.h"
-#include "platform/transmitters.h"
+#include "transmit/network_address.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 
@@ -86,6 +86,10 @@ constexpr TextKey kTextKeys[] = {
      }},
     {"TASMOTAPASSWORD", &Settings::TasmotaPassword,
      [](const std::string&) -> std::string { return {}; }},
+    {"DECK", &Settings::Deck,
+     [](const std::string& v) -> std::string {
+       return v.empty() ? "no value after the \"=\"" : "";
+     }},
 };
 
 /// Why `value` does not fit the text setting `key` (empty when it is stored); nullopt for a key
@@ -102,7 +106,10 @@ std::optional<std::string> SetText(std::string_view key, const std::string& valu
 }
 
 bool IsKnownKey(std::string_view key) {
-  if (key == "CSCODEPAGE" || key == "TRANSMITTER" || key == "USEKEYBREMOTECODES") return true;
+  if (key == "CSCODEPAGE" || key == "TRANSMITTER" || key == "USEKEYBREMOTECODES" ||
+      key == "TIMING") {
+    return true;
+  }
   if (std::any_of(std::begin(kTextKeys), std::end(kTextKeys),
                   [key](const TextKey& entry) { return entry.key == key; })) {
     return true;
@@ -157,6 +164,13 @@ std::string ApplySetting(std::string_view line, std::string_view as_written, Set
   if (key == "CSCODEPAGE") {
     if (SetCodePage(value, settings)) return {};
     return "CSCodePage is Latin2, Win1250, Kamenicky or UTF8, not \"" + value_as_written + "\"";
+  }
+  if (key == "TIMING") {
+    if (value == "DOS" || value == "DECK") {
+      settings.Timing = value == "DOS" ? TimingDos : TimingDeck;
+      return {};
+    }
+    return "Timing is dos or deck, not \"" + value_as_written + "\"";
   }
   if (key == "TRANSMITTER") {
     if (SetTransmitter(value_as_written, settings)) return {};
@@ -238,6 +252,12 @@ std::string UserSettingsPath(const Dos& dos) {
     folder = home + "/.config";
   }
   return folder + "/corvane/" + std::string(kSettingsFileName);
+}
+
+std::string SettingKeyOf(std::string_view line) {
+  const std::string upper = UpCase(TrimSpaces(line));
+  if (upper.empty() || upper.front() == ';' || upper.find('=') == std::string::npos) return {};
+  return KeyOf(upper);
 }
 
 void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source, std::ostream* notes) {

@@ -36,6 +36,8 @@ std::vector<Shown> Values(const Settings& s) {
       {"SetNameModeDelay", number(s.SetNameModeDelay)},
       {"ReSetNameModeDelay", number(s.ReSetNameModeDelay)},
       {"ChangeTitleModeDelay", number(s.ChangeTitleModeDelay)},
+      {"Deck", s.Deck},
+      {"Timing", s.Timing == TimingDeck ? "deck" : "dos"},
   };
 }
 
@@ -45,6 +47,7 @@ std::string Origin(std::string_view key, const SettingsSource& source) {
   const auto it = source.lines.find(UpCase(std::string(key)));
   if (it != source.lines.end()) return source.file + ", line " + NumberToText(it->second);
   if (key == "CSCodePage") return "default (a titles file in UTF-8 is read as UTF-8)";
+  if (key == "Deck") return "default (the deck the DOS program was written for)";
   return "default";
 }
 

@@ -4,7 +4,6 @@
 #include <unicode/utf8.h>
 
 #include "charset/code_page_chars.h"
-#include "driver/text_spaces.h"
 #include "driver/title_line.h"
 #include "titles/source_file.h"
 #include "titles/text_encoding.h"
@@ -50,7 +49,7 @@ Disc DiscOfTitlesText(std::string_view utf8) {
       utf8.remove_prefix(1);
     }
     TitleLine line;
-    if (!ParseTitleLine(TabsToSpaces(raw), line, true)) continue;
+    if (!ParseTitleLine(LineAsRead(raw), line, true)) continue;
     const int track = line.Track != 0 ? line.Track : previous + 1;
     if (track > kLastTrack) continue;
     previous = track;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/sending_options.h"
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane::web {
 namespace {

@@ -17,7 +17,8 @@
 #include "platform/host/monotonic_clock.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
-#include "platform/transmitters.h"
+#include "transmit/host/host_transmitters.h"
+#include "transmit/transmitters.h"
 #include "web/deck_view.h"
 #include "web/line_stream.h"
 #include "web/run_files.h"
@@ -225,7 +226,8 @@ json EndJson(const RunEnd& end, int done, const std::vector<int>& planned,
 
 RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
   stop_ = false;
-  Prepared prepared{FilesFor(request.disc, base, request.changed), {}, {}, {}};
+  Prepared prepared;
+  prepared.files = FilesFor(request.disc, base, request.changed);
   prepared.options.tracks = request.tracks;
   prepared.preview = PreviewFiles(prepared.files, prepared.options);
   RunHub::Plan plan;
@@ -322,6 +324,7 @@ void WebRun::OnHost(const Prepared& prepared, RunObserver& observers, Notes& not
   platform.output_fd = console;
   platform.files = &files;
   platform.notices = &err;
+  platform.transmitters = HostTransmitters{};
   NoPort nowhere;
   std::unique_ptr<ParallelPort> port;
   // The parallel port is opened here, on the program's thread, before the platform starts the
