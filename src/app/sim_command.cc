@@ -119,7 +119,7 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, co
   };
   const SimRun run =
       RunOnVirtualDeck(options.program_args, err, watches.empty() ? nullptr : &watches, on_console,
-                       options.run, &console, nullptr, truth);
+                       options.run, &console, nullptr, options.deck_truth ? &truth : nullptr);
   if (run.exit_code == kUsageExitCode || run.exit_code == kDeckExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);

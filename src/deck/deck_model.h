@@ -30,6 +30,8 @@ class DeckModel final : public PressSink {
   explicit DeckModel(DeckLog& log, const DeckProfile& profile = {})
       : log_(log), profile_(profile) {}
 
+  /// The deck the model plays from now on.
+  void SetProfile(const DeckProfile& profile) { profile_ = profile; }
   void OnPress(const KeyPress& press) override;
   /// The end of the recording: a name entry still open or a track number half typed is warned of.
   void Finish(MachineTime t);

@@ -43,6 +43,8 @@ class PressGrouper final : public FrameSink {
 
   void OnFrame(const ReceivedFrame& frame) override;
   void OnRejected(MachineTime at, const std::string& reason) override;
+  /// The deck's press gap from now on.
+  void SetGap(int gap_units) { gap_ = gap_units * kSircUnit; }
   /// Passes on the press in hand.
   void Finish();
   /// Passes on the press in hand once no frame can continue it any more at `now`.

@@ -37,6 +37,8 @@ class SircReceiver {
  public:
   explicit SircReceiver(FrameSink& sink, unsigned address = 15) : sink_(sink), address_(address) {}
 
+  /// The address of the deck's fixed keys from now on.
+  void SetAddress(unsigned address) { address_ = address; }
   /// The line is at `mark` from `t` on; repeating the present level is no change. Times never go
   /// back.
   void Level(bool mark, MachineTime t);

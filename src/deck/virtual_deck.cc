@@ -11,6 +11,13 @@ void VirtualDeck::Write(uint16_t, uint8_t value, MachineTime when) {
   receiver_.Level(value != 0, when);
 }
 
+void VirtualDeck::Play(const DeckProfile& profile) {
+  profile_ = profile;
+  grouper_.SetGap(profile_.press_gap_units);
+  receiver_.SetAddress(static_cast<unsigned>(profile_.address));
+  model_.SetProfile(profile_);
+}
+
 void VirtualDeck::Settle(MachineTime now) {
   receiver_.Level(level_ != 0, now);
   grouper_.Settle(now);

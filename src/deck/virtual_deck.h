@@ -33,6 +33,9 @@ class VirtualDeck final : public PortDevice, private PressSink {
         model_(log_, profile_),
         listener_(listener) {}
 
+  /// Plays the deck `profile` describes from now on: before the first write, for a deck that
+  /// learns which deck it is once the program has read its profile.
+  void Play(const DeckProfile& profile);
   void Write(uint16_t port, uint8_t value, MachineTime when) override;
   /// Closes the last frame and press and notes a name entry left open.
   void Finish(MachineTime when);

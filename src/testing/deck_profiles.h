@@ -31,17 +31,23 @@ inline std::vector<TestDeckProfile> TestDeckProfiles() {
     upper_for_lower += (ch == 'a' ? "" : ",") + std::to_string(ch) + ":" + std::to_string(ch - 32);
   }
   return {
-      {"two-frames-slow", "; needs two frames a press\nFramesPerPress=2\nPressPause=100\n"},
-      {"upper-case-only", "KeyboardCharacters=0x20-0x5A,0x5F\n" + upper_for_lower +
+      {"two-frames-slow",
+       "Description=Two frames a press, 100 ms between keys\nFramesPerPress=2\nPressPause=100\n"},
+      {"upper-case-only", "Description=Upper case only\nKeyboardCharacters=0x20-0x5A,0x5F\n" +
+                              upper_for_lower +
                               ",0x7B:0x28,0x7D:0x29\n"
                               "TitleLength=100\n"},
       {"three-frames-all-ascii",
-       "FramesPerPress=3\nPressPause=50\nKeyboardCharacters=0x20-0x7E\nTitleLength=200\n"},
+       "Description=Three frames, all of ASCII\nFramesPerPress=3\nPressPause=50\n"
+       "KeyboardCharacters=0x20-0x7E\nTitleLength=200\n"},
       {"short-titles",
-       "PressPause=30\nTitleLength=40\nKeyboardCharacters=0x20-0x22,0x27-0x3F,0x41-0x5A,0x61-0x7A\n"
+       "Description=Short "
+       "titles\nPressPause=30\nTitleLength=40\nKeyboardCharacters=0x20-0x22,0x27-0x3F,0x41-0x5A,"
+       "0x61-0x7A\n"
        "Substitutes=0x5B:0x28,0x5D:0x29,0x5F:0x2D\nDiscLength=200\n"},
       {"character-keys-only",
-       "KeyboardCodes=0\nFramesPerPress=2\nPressPause=75\nTitleLength=150\n"
+       "Description=Character keys only\nKeyboardCodes=0\nFramesPerPress=2\nPressPause=75\n"
+       "TitleLength=150\n"
        "CharacterKeyCharacters=0x20,0x27-0x29,0x2D-0x39,0x41-0x5A,0x61-0x7A\n"},
   };
 }
