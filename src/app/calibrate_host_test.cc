@@ -17,9 +17,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 
+#include "app/corvane_command.h"
 #include "platform/dos.h"
+#include "testing/host_options.h"
 #include "testing/temp_folder.h"
 
 namespace corvane {
@@ -140,6 +143,23 @@ TEST(CalibrateHostTest, EveryWayOutLeavesTheTerminalAsFoundAndWritesNoProfile) {
     EXPECT_TRUE(calibration.TerminalAsAtStart());
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "profile.deck"));
   }
+}
+
+TEST(CalibrateHostTest, WithoutATerminalToAskAtNothingIsSent) {
+  const test::TempFolder folder;
+  std::ostringstream out;
+  std::ostringstream err;
+  CorvaneSetup setup;
+  setup.out = &out;
+  setup.err = &err;
+  setup.platform = test::Quiet();
+  setup.question_tty = -1;
+  const std::string profile = (folder.path() / "p.deck").string();
+  EXPECT_EQ(RunCorvaneCommand({"--calibrate", "-o", profile}, setup), kCalibrationExitCode);
+  EXPECT_EQ(err.str(),
+            "corvane: --calibrate asks what the deck shows and needs a terminal to ask at, in the "
+            "foreground; nothing was sent\n");
+  EXPECT_FALSE(std::filesystem::exists(profile));
 }
 
 }  // namespace

@@ -152,6 +152,13 @@ int CalibrateOnHost(const RunOptions& run, PortDevice& port, HostPlatform::Optio
 /// corvane --calibrate: the calibration first on the simulated deck (the settings, the
 /// transmitter), then in real time through the transmitter, and the profile written whole.
 int Calibrate(const CorvaneOptions& options, const CorvaneSetup& setup) {
+  // The answers come from the keyboard, which without a terminal would never have a key.
+  if (setup.question_tty < 0) {
+    kCorvane.Say(*setup.err,
+                 "--calibrate asks what the deck shows and needs a terminal to ask at, in the "
+                 "foreground; nothing was sent");
+    return kCalibrationExitCode;
+  }
   std::ostringstream preview_err;
   std::ostringstream no_dialogue;
   const SimCalibration preview = CalibrateOnVirtualDeck(
@@ -161,11 +168,11 @@ int Calibrate(const CorvaneOptions& options, const CorvaneSetup& setup) {
     return preview.exit_code;
   }
   const std::string path = ProfilePath(options.calibration, setup);
-  if (path.empty()) return kCalibrationFileError;
+  if (path.empty()) return kCalibrationExitCode;
   OutputFile file(*setup.out);
   if (!file.Open(path)) {
     kCorvane.Say(*setup.err, file.error());
-    return kCalibrationFileError;
+    return kCalibrationExitCode;
   }
   HostPlatform::Options platform = setup.platform;
   platform.transmitters = setup.transmitters;
@@ -181,7 +188,7 @@ int Calibrate(const CorvaneOptions& options, const CorvaneSetup& setup) {
   file.stream() << *profile;
   if (!file.Commit()) {
     kCorvane.Say(*setup.err, file.error());
-    return kCalibrationFileError;
+    return kCalibrationExitCode;
   }
   if (file.is_standard_output()) return 0;
   const std::string name = std::filesystem::path(path).stem().string();
