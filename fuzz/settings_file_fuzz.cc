@@ -131,6 +131,8 @@ const std::vector<Key>& Keys() {
        [](const Settings& s) { return s.BroadlinkDiscovery; }},
       {"TasmotaUser", "admin", Text(false), [](const Settings& s) { return s.TasmotaUser; }},
       {"TasmotaPassword", "", Text(true), [](const Settings& s) { return s.TasmotaPassword; }},
+      {"Deck", "", Text(true), [](const Settings& s) { return s.Deck; }},
+      {"Timing", "0", Word({{"dos", 0}, {"deck", 1}}), Decimal(&Settings::Timing)},
   };
   return keys;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,40 @@ std::string Describe(const fs::path& path) {
   return profile ? profile->Description : "(not a profile: " + error + ")";
 }
 
+/// The most a profile file is read of.
+constexpr std::uintmax_t kLargestProfile = 64 * 1024;
+
+/// The whole text of the file at `path`, when it is a regular file no larger than a profile.
+std::optional<std::string> ProfileText(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > kLargestProfile) {
+    return std::nullopt;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 }  // namespace
+
+std::map<std::string, std::string> HostDeckFiles(const std::optional<std::string>& chosen) {
+  std::map<std::string, std::string> files;
+  for (const std::string& folder : HostDeckFolders()) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+      if (entry.path().extension() != kDeckFileEnding) continue;
+      if (std::optional<std::string> text = ProfileText(entry.path())) {
+        files.try_emplace(entry.path().string(), std::move(*text));
+      }
+    }
+  }
+  if (chosen && IsDeckFile(*chosen)) {
+    if (std::optional<std::string> text = ProfileText(*chosen)) files[*chosen] = std::move(*text);
+  }
+  return files;
+}
 
 std::vector<std::string> ShippedDeckFolders() {
   std::vector<std::string> folders;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +17,11 @@ std::vector<std::string> ShippedDeckFolders();
 /// The folders a profile is looked for in by its name, the user's own first, on this machine
 /// (as a run's DeckFolders finds them).
 std::vector<std::string> HostDeckFolders();
+
+/// The text of every profile a run may choose on this machine, by its path: those of
+/// HostDeckFolders, and `chosen` when it names a profile file. For a run that reads only the
+/// files it is given; a file larger than any profile (64 KiB) is left out.
+std::map<std::string, std::string> HostDeckFiles(const std::optional<std::string>& chosen);
 
 /// --list-decks: one line for each profile of `folders` that a name chooses (the first of a name
 /// hides those after it), in the order of their names: the name, then its Description, or why

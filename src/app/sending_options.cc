@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/sending_options.h"
 
-#include "driver/settings.h"
-
 namespace corvane {
 
 OptionGroup<RunOptions> SendingOptions() {
@@ -22,19 +20,8 @@ OptionGroup<RunOptions> SendingOptions() {
         "show the settings in force and where each came from, and exit"},
        [](RunOptions& o, const char*, std::string&) { o.print_settings = true; }},
       DeckOption<RunOptions>([](RunOptions& o, std::string_view deck) { o.deck = deck; }),
-      {StrictlyValued("timing", "dos|deck",
-                      "time the codes as the DOS program (dos, the default) or as fast as the "
-                      "deck's profile allows (deck), in place of the Timing setting"),
-       [](RunOptions& o, const char* value, std::string& wrong) {
-         const std::string typed = value;
-         if (typed == "dos" || typed == "deck") {
-           o.timing = typed == "dos" ? TimingDos : TimingDeck;
-         } else {
-           wrong = "it is dos or deck";
-         }
-       }},
-      {{"list-decks", 0, nullptr, "list the deck profiles that --deck NAME chooses, and exit"},
-       [](RunOptions& o, const char*, std::string&) { o.list_decks = true; }},
+      TimingOption<RunOptions>([](RunOptions& o, uint8_t timing) { o.timing = timing; }),
+      ListDecksOption<RunOptions>([](RunOptions& o) { o.list_decks = true; }),
   };
 }
 

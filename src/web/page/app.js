@@ -5,8 +5,6 @@
 "use strict";
 
 const $ = (id) => document.getElementById(id);
-const SETTING_KEYS = ["UseKeybRemoteCodes", "CommandDelay", "StopDelay", "SelectTrackDelay",
-  "SetNameModeDelay", "ReSetNameModeDelay", "ChangeTitleModeDelay", "Transmitter"];
 const STORE = "corvane-web-table";
 
 const page = {
@@ -276,8 +274,7 @@ function drawView() {
     drawRowView(rows[0], page.disc.title, view.disc);
     page.disc.tracks.forEach((row, i) => drawRowView(rows[i + 1], row.title, view.tracks[i]));
   }
-  $("meter").value = view ? Math.min(view.cells, 255) : 0;
-  $("cells").textContent = view ? `${view.cells} of ${view.cells_of}` : "";
+  drawMeter(view);
   $("time").textContent = !view ? "" : view.error ? view.error
     : view.sends ? `Sending takes ${view.time} in ${view.presses} key presses.`
       : "Nothing to send.";
@@ -285,6 +282,21 @@ function drawView() {
     ...(view ? view.general : []).map((w) => el("li", { textContent: w })));
   $("send").disabled = !view || !view.sends || !!running();
   drawProgress();
+}
+
+/// The meter of the disc's title memory: the characters of the deck's profile where it keeps a
+/// number of them for a disc, else the disc's title cells.
+function drawMeter(view) {
+  const meter = $("meter");
+  const byDeck = view && view.memory_of > 0;
+  meter.max = byDeck ? view.memory_of : 255;
+  meter.low = Math.round(meter.max * 0.78);
+  meter.high = Math.round(meter.max * 0.94);
+  meter.value = !view ? 0 : Math.min(byDeck ? view.memory : view.cells, meter.max);
+  $("meter-label").textContent = byDeck ? "Title memory" : "Title cells";
+  $("cells").textContent = !view ? ""
+    : byDeck ? `${view.memory} of ${view.memory_of} characters`
+      : `${view.cells} of ${view.cells_of}`;
 }
 
 function warningCount(view) {
@@ -305,8 +317,7 @@ function drawQuick(quick) {
   };
   row(rows[0], page.disc.title, quick.disc);
   page.disc.tracks.forEach((track, i) => row(rows[i + 1], track.title, quick.tracks[i]));
-  $("meter").value = Math.min(quick.cells, 255);
-  $("cells").textContent = `${quick.cells} of ${quick.cells_of}`;
+  drawMeter(quick);
   drawProgress();
   page.shownAt ??= performance.now();  // for bench/web_page_load.py
 }
@@ -339,13 +350,38 @@ async function askPreview() {
 
 // --- settings --------------------------------------------------------------------------------
 
-function drawSettings(values, transmitters, file) {
-  const select = $("s-Transmitter");
-  select.replaceChildren(...transmitters.map((t) => el("option", { value: t, textContent: t })));
-  for (const key of SETTING_KEYS) {
-    $("s-" + key).value = values[key];
-    page.settings[key] = values[key];
+/// One setting as the server describes it: a label with its choices or a box to type into.
+function settingInput(field, value) {
+  const input = field.input === "choice"
+    ? el("select", {}, ...field.choices.map((c) => el("option", { value: c.value,
+      textContent: c.words })))
+    : el("input", field.input === "number" ? { inputMode: "numeric", size: 6 } : { size: 20 });
+  input.id = "s-" + field.key;
+  input.value = value;
+  input.addEventListener("change", settingsChanged);
+  return el("label", {}, field.label + " ", input);
+}
+
+/// The settings panel from the server's fields, in their order; fields of one group in a box.
+function drawSettings(fields, values, file) {
+  const parts = [];
+  let box = null;
+  for (const field of fields) {
+    page.settings[field.key] = values[field.key];
+    const label = settingInput(field, values[field.key]);
+    if (!field.group) {
+      box = null;
+      parts.push(label);
+      continue;
+    }
+    if (!box || box.dataset.group !== field.group) {
+      box = el("fieldset", {}, el("legend", { textContent: field.group }));
+      box.dataset.group = field.group;
+      parts.push(box);
+    }
+    box.append(label);
   }
+  $("setting-fields").replaceChildren(...parts);
   $("settings-path").textContent = (file.exists ? "Read from " : "None yet; saved to ") + file.path;
 }
 
@@ -611,11 +647,10 @@ async function start() {
   // What the server reads, as it says.
   $("file").accept = state.data.upload.accept;
   $("file-open").title = `${state.data.upload.kinds}; or drop one on the page`;
-  drawSettings(state.data.settings, state.data.transmitters, state.data.settings_file);
+  drawSettings(state.data.setting_fields, state.data.settings, state.data.settings_file);
   follow();
   setInterval(() => { if (running()) drawProgress(); }, 500);
 
-  for (const key of SETTING_KEYS) $("s-" + key).addEventListener("change", settingsChanged);
   $("save-settings").addEventListener("click", saveSettings);
   $("file").addEventListener("change", (e) => {
     if (e.target.files[0]) importFile(e.target.files[0]);
