@@ -47,5 +47,26 @@ TEST(SimCalibrationTest, TheCalibrationFindsTheProfileOfTheDeckItTalksTo) {
   }
 }
 
+TEST(SimCalibrationTest, ADeckWhoseDisplayNoAnswerFitsEndsWithoutAProfile) {
+  const struct {
+    const char* truth;
+    const char* why;
+  } cases[] = {
+      // Slower than the calibration's own pause: even the keys that open the name entry are lost.
+      {"PressPause=700", "the deck showed none of the letters"},
+      // Too short for the pause title, which it cuts.
+      {"TitleLength=10", "a digit that came after a shorter pause"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.truth);
+    std::ostringstream dialogue;
+    std::ostringstream err;
+    const SimCalibration found = CalibrateOnVirtualDeck(test::DeckOf(c.truth), dialogue, err);
+    EXPECT_EQ(found.exit_code, 1);
+    EXPECT_FALSE(found.profile);
+    EXPECT_NE(found.unreadable.find(c.why), std::string::npos) << found.unreadable;
+  }
+}
+
 }  // namespace
 }  // namespace corvane
