@@ -40,18 +40,29 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-/// A whole number, decimal or hex with "0x".
+/// A whole number: an optional sign, then decimal digits, or hexadecimal digits after "0x" or
+/// "$".
 std::optional<long> Number(std::string_view text) {
   text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     text.remove_prefix(2);
     base = 16;
+  } else if (!text.empty() && text[0] == '$') {
+    text.remove_prefix(1);
+    base = 16;
   }
   long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
-  return value;
+  if (text.empty() || text[0] == '-' || error != std::errc() || end != text.data() + text.size()) {
+    return {};
+  }
+  return negative ? -value : value;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -73,6 +84,7 @@ std::optional<uint8_t> Byte(std::string_view text) {
 /// "0x20-0x5A,0x5F": ranges and single byte values.
 std::optional<std::bitset<256>> Ranges(std::string_view text, std::string& why) {
   std::bitset<256> set;
+  if (Trim(text).empty()) return set;
   for (std::string_view part : Split(text, ',')) {
     const std::vector<std::string_view> ends = Split(part, '-');
     const std::optional<uint8_t> first = Byte(ends[0]);
@@ -87,8 +99,9 @@ std::optional<std::bitset<256>> Ranges(std::string_view text, std::string& why) 
 }
 
 /// "0x5B:0x28,0x5D:0x29": what each character becomes.
-std::optional<std::map<uint8_t, uint8_t>> Substitutions(std::string_view text, std::string& why) {
-  std::map<uint8_t, uint8_t> map;
+std::optional<std::vector<std::pair<uint8_t, uint8_t>>> Substitutions(std::string_view text,
+                                                                      std::string& why) {
+  std::vector<std::pair<uint8_t, uint8_t>> map;
   if (Trim(text).empty()) return map;
   for (std::string_view part : Split(text, ',')) {
     const std::vector<std::string_view> pair = Split(part, ':');
@@ -98,7 +111,7 @@ std::optional<std::map<uint8_t, uint8_t>> Substitutions(std::string_view text, s
       why = Quoted(part) + " is not FROM:TO in byte values";
       return {};
     }
-    map[*from] = *to;
+    map.emplace_back(*from, *to);
   }
   return map;
 }
@@ -124,11 +137,12 @@ Key Whole(const char* name, int DeckProfile::*field, long low, long high) {
 
 Key Flag(const char* name, bool DeckProfile::*field) {
   return {name, [=](DeckProfile& p, std::string_view value, std::string& why) {
-            if (value != "0" && value != "1") {
+            const std::optional<long> number = Number(value);
+            if (!number || (*number != 0 && *number != 1)) {
               why = "not 0 or 1";
               return false;
             }
-            p.*field = value == "1";
+            p.*field = *number == 1;
             return true;
           }};
 }
@@ -206,8 +220,8 @@ DeckProfile::DeckProfile()
 
 std::optional<char> DeckProfile::KeyboardStores(uint8_t ch) const {
   if (keyboard_characters.test(ch)) return static_cast<char>(ch);
-  if (const auto it = substitutes.find(ch); it != substitutes.end()) {
-    return static_cast<char>(it->second);
+  for (const auto& [from, to] : substitutes) {
+    if (from == ch && keyboard_characters.test(to)) return static_cast<char>(to);
   }
   if (others_become_space) return ' ';
   return std::nullopt;

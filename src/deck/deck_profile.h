@@ -3,10 +3,11 @@
 
 #include <bitset>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace corvane::deck {
 
@@ -24,8 +25,9 @@ struct DeckProfile {
   std::bitset<256> keyboard_characters;
   /// The characters the character keys type, of those the deck's key table has.
   std::bitset<256> character_key_characters;
-  /// What a keyboard code of a character the deck does not store becomes.
-  std::map<uint8_t, uint8_t> substitutes;
+  /// What a keyboard code of a character the deck does not store becomes, (from, to) in the
+  /// file's order: the first `to` that the deck stores.
+  std::vector<std::pair<uint8_t, uint8_t>> substitutes;
   /// Whether a keyboard code of a character it neither stores nor substitutes becomes a space
   /// (a deck played from a profile file) or means nothing (the deck the DOS program was written
   /// for, as it has always been modelled).
