@@ -34,6 +34,18 @@ TEST(DeckProfileTest, AFileSaysOnlyWhatDiffersFromTheDefaultDeck) {
   EXPECT_EQ(DeckProfile().KeyboardStores('['), std::nullopt);
 }
 
+TEST(DeckProfileTest, NumbersAndListsAreWrittenAsTheProgramWritesThem) {
+  const DeckProfileRead read = ReadDeckProfile(
+      "FramesPerPress=+$2\nPressPause=$40\nKeyboardCodes=+1\nCharacterKeyCharacters=\n"
+      "KeyboardCharacters=0x20-0x5A\nSubstitutes=0x7B:0x7C,0x7B:0x28,0x7B:0x29\n");
+  ASSERT_TRUE(read.profile) << read.error;
+  EXPECT_EQ(read.profile->frames_per_press, 2);
+  EXPECT_EQ(read.profile->press_pause_ms, 64);
+  EXPECT_TRUE(read.profile->character_key_characters.none());
+  // The first substitute that the deck stores: '|' it does not.
+  EXPECT_EQ(read.profile->KeyboardStores('{'), '(');
+}
+
 TEST(DeckProfileTest, AMistakeNamesItsLineAndWhy) {
   const struct {
     const char* text;
