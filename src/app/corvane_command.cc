@@ -11,6 +11,7 @@
 #include "app/corvane_options.h"
 #include "app/deck_list.h"
 #include "app/end_report.h"
+#include "app/open_first.h"
 #include "app/preview.h"
 #include "app/progress.h"
 #include "app/send_question.h"
@@ -22,7 +23,6 @@
 #include "platform/dos.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
-#include "remote/transmitter.h"
 #include "transmit/host/host_transmitters.h"
 #include "transmit/transmitters.h"
 
@@ -33,40 +33,6 @@ constexpr const char* kNothingSent =
     "nothing was sent; corvane-sim shows what the titles would do, and --no-transmitter times a "
     "real run without a deck";
 
-/// The parallel port at the address of the settings, or nullptr after telling why not.
-std::unique_ptr<ParallelPort> OpenPort(const Settings& settings, const CorvaneSetup& setup) {
-  std::string problem;
-  std::unique_ptr<ParallelPort> port =
-      ParallelPort::Open(setup.port_library(), settings.PortLPT, problem);
-  if (!port) {
-    kCorvane.Say(*setup.err, problem);
-    kCorvane.Say(*setup.err, kNothingSent);
-  }
-  return port;
-}
-
-/// A pulse transmitter that is opened here, before the preview and the platform (the sound
-/// card), for the run to take; nullptr after telling why it cannot be had.
-std::shared_ptr<OpenedTransmitter> OpenFirst(const TransmitterRequest& request,
-                                             const CorvaneSetup& setup,
-                                             const HostPlatform::Options& platform) {
-  try {
-    return std::make_shared<OpenedTransmitter>(OpenedTransmitter{
-        request, OpenHostTransmitter(request, *platform.notices, setup.transmitters.sound_config)});
-  } catch (const RunTimeError& error) {
-    kCorvane.Say(*setup.err, error.message);
-    kCorvane.Say(*setup.err, kNothingSent);
-    return nullptr;
-  }
-}
-
-/// How the preview says the codes go out through a transmitter the run opens itself: by its
-/// name, but for the parallel port, the program's own.
-std::string HowItGoes(const std::optional<TransmitterChoice>& choice) {
-  if (!choice || choice->row->kind == TransmitterKind::kPort) return {};
-  return "through " + TransmitterName(*choice);
-}
-
 /// Whether to send after the preview: an answer other than kSend when the user declined.
 std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview& preview,
                                    const CorvaneSetup& setup) {
@@ -76,31 +42,6 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
   if (answer == SendAnswer::kSend) return std::nullopt;
   kCorvane.Say(*setup.err, "nothing was sent");
   return answer;
-}
-
-/// Sends with `run` through the transmitter of `settings`, opened here first when it must be
-/// (the parallel port; a sound card, whose rate the preview names): `run` gets the port (a port
-/// that takes nothing for a transmitter the run opens itself), the platform's options and how
-/// the preview names the transmitter. kNoTransmitterExitCode, after telling why, when the one to
-/// be opened first cannot be had.
-int WithTransmitter(
-    const Settings& settings, const CorvaneSetup& setup, HostPlatform::Options platform,
-    const std::function<int(PortDevice&, const HostPlatform::Options&, const std::string&)>& run) {
-  NoPort no_port;
-  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
-  // A transmitter that is not opened first is opened by the run itself, before its first code.
-  if (!choice || !choice->row->opened_first) return run(no_port, platform, HowItGoes(choice));
-  if (choice->row->kind == TransmitterKind::kPulses) {
-    HostTransmitters transmitters = setup.transmitters;
-    transmitters.opened = OpenFirst(TransmitterRequestOf(*choice, settings), setup, platform);
-    if (!transmitters.opened) return kNoTransmitterExitCode;
-    const std::string how = transmitters.opened->transmitter->Description();
-    platform.transmitters = transmitters;
-    return run(no_port, platform, how);
-  }
-  const std::unique_ptr<ParallelPort> port = OpenPort(settings, setup);
-  if (!port) return kNoTransmitterExitCode;
-  return run(*port, platform, "");
 }
 
 /// Where the profile the calibration finds goes: -o FILE, else the user's deck folder
@@ -176,14 +117,24 @@ int Calibrate(const CorvaneOptions& options, const CorvaneSetup& setup) {
   }
   HostPlatform::Options platform = setup.platform;
   platform.transmitters = setup.transmitters;
-  std::optional<std::string> profile;
-  const auto run = [&](PortDevice& port, const HostPlatform::Options& with, const std::string&) {
-    return CalibrateOnHost(options.run, port, with, *setup.err, profile);
-  };
   NoPort no_port;
-  const int exit_code = options.no_transmitter
-                            ? run(no_port, platform, "")
-                            : WithTransmitter(preview.settings, setup, platform, run);
+  OpenedFirst first;
+  if (!options.no_transmitter) {
+    first = OpenFirst(preview.settings, setup.port_library, setup.transmitters, *platform.notices,
+                      /*pulses=*/true);
+    if (!first.problem.empty()) {
+      kCorvane.Say(*setup.err, first.problem);
+      kCorvane.Say(*setup.err, kNothingSent);
+      return kNoTransmitterExitCode;
+    }
+    HostTransmitters transmitters = setup.transmitters;
+    transmitters.opened = std::move(first.transmitter);
+    platform.transmitters = transmitters;
+  }
+  std::optional<std::string> profile;
+  const int exit_code =
+      CalibrateOnHost(options.run, first.port ? static_cast<PortDevice&>(*first.port) : no_port,
+                      platform, *setup.err, profile);
   if (exit_code != 0 || !profile) return exit_code;
   file.stream() << *profile;
   if (!file.Commit()) {
@@ -215,7 +166,7 @@ int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port
   if (options.no_transmitter) {
     transmitter = {"--no-transmitter"};
   } else if (options.run.transmitter) {
-    transmitter = {"--transmitter", *options.run.transmitter};
+    transmitter = {"--transmitter", options.run.transmitter->typed};
   }
   EndReport report(*setup.err, planned, options.program_args[0], options.run.tracks,
                    setup.err_is_console, transmitter);
@@ -281,14 +232,23 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   }
   if (options.no_transmitter) {
     CorvaneOptions nowhere = options;  // the port's timing, and no transmitter at all
-    nowhere.run.transmitter = std::string(TransmitterRowOf(TransmitterId::kParallelPort).word);
+    const TransmitterChoice port =
+        TransmitterChoiceOf(TransmitterRowOf(TransmitterId::kParallelPort));
+    nowhere.run.transmitter = TypedTransmitter{port, port.text};
     return Send(nowhere, preview, no_port, setup, platform);
   }
-  return WithTransmitter(
-      preview.run.settings, setup, platform,
-      [&](PortDevice& port, const HostPlatform::Options& with, const std::string& how) {
-        return Send(options, preview, port, setup, with, how);
-      });
+  OpenedFirst first = OpenFirst(preview.run.settings, setup.port_library, setup.transmitters,
+                                *platform.notices, /*pulses=*/true);
+  if (!first.problem.empty()) {
+    kCorvane.Say(*setup.err, first.problem);
+    kCorvane.Say(*setup.err, kNothingSent);
+    return kNoTransmitterExitCode;
+  }
+  HostTransmitters transmitters = setup.transmitters;
+  transmitters.opened = std::move(first.transmitter);
+  platform.transmitters = transmitters;
+  return Send(options, preview, first.port ? static_cast<PortDevice&>(*first.port) : no_port, setup,
+              platform, first.how);
 }
 
 }  // namespace corvane

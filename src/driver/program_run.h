@@ -47,7 +47,7 @@ class Program {
   enum class Request { kTitles, kUsage, kSettings };
   Request WhatIsAsked() const;
   /// The transmitter of the options (--transmitter) in place of the setting's, after the settings
-  /// file was read; a UsageError when the option names none.
+  /// file was read.
   void ApplyTransmitterOption();
   /// --deck and --timing in place of the settings.
   void ApplyDeckOptions();

@@ -14,6 +14,7 @@
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
 #include "remote/key_codes.h"
+#include "testing/option_transmitter.h"
 #include "testing/recording_output.h"
 
 namespace corvane {
@@ -348,9 +349,9 @@ TEST(ProgramTest, DosCodePagesKeepTheirByteTables) {
     std::string ini;
     std::string title;
   } cases[] = {
-      {"", "iA-"},                                 // í Ă and the soft hyphen in Win1250
+      {"CSCodePage=Win1250\r\n", "iA-"},           // í Ă and the soft hyphen in Win1250
       {"CSCodePage=Latin2\r\n", "Y\xC3s"},         // Ý, a box corner and ş in Latin2
-      {"CSCodePage=Kamenicky\r\n", "ph\xC3\xAD"},  // φ, a box corner and §
+      {"CSCodePage=Kamenicky\r\n", "f\xC3\xAD"},   // φ (BGN: f), a box corner and §
       {"CSCodePage=UTF8\r\n", "?i"},               // a lead byte without its trail, then í
   };
   for (const auto& c : cases) {
@@ -534,7 +535,7 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
                              "Timing=dos                  default\n");
 
   RunOptions lirc = settings;
-  lirc.transmitter = "lirc";
+  lirc.transmitter = test::OptionTransmitter("lirc");
   const RunResult option =
       RunProgram({"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {}, {}, "titles.txt", lirc});
   EXPECT_NE(option.console.find("\nTransmitter=lirc            option --transmitter (the infrared "
@@ -568,17 +569,6 @@ TEST(ProgramTest, PrintSettingsShowsTheNetworkDeviceAndNeverThePassword) {
     }
     EXPECT_EQ(run.console.find("Secret"), std::string::npos) << run.console;
   }
-}
-
-TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
-  RunOptions options;
-  options.transmitter = "usb";
-  const RunResult run = RunProgram({"Disc\r\n", "", {"titles.txt"}, {}, "titles.txt", options});
-  EXPECT_EQ(run.exit_code, kUsageExitCode);
-  EXPECT_EQ(run.err,
-            "corvane: invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
-            "audio[:PCM], broadlink[:HOST], tasmota:HOST or a LIRC device's path\n");
-  EXPECT_TRUE(run.codes.empty());
 }
 
 // The error comes where the read meets it: after the sending line and its separator even when

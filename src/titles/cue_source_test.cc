@@ -48,6 +48,15 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
       "PERFORMER \"Dvo\xF8\xE1k\"\nTITLE \"P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2\"\n"
       "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"\xDAp\xECl \xEF\xE1\x62\x65lsk\xE9 "
       "\xF3\x64y\"\n    INDEX 01 00:00:00\n";
+  // A ripper's "Unicode" sheet: UTF-16, little end first, with its mark.
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t unit :
+       u"PERFORMER \"Dvořák\"\r\nTITLE \"Příliš žluťoučký kůň\"\r\n"
+       u"FILE \"a.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n"
+       u"    TITLE \"Úpěl ďábelské ódy\"\r\n    INDEX 01 00:00:00\r\n") {
+    utf16 += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  }
+  utf16.resize(utf16.size() - 2);  // the string's own end
   struct Case {
     const char* name;
     std::string bytes;
@@ -55,7 +64,8 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
   };
   const Case cases[] = {{"UTF-8", sheet_text, false},
                         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + sheet_text, false},
-                        {"Windows-1250", cp1250, true}};
+                        {"Windows-1250", cp1250, true},
+                        {"UTF-16", utf16, false}};
   for (const Case& one : cases) {
     SCOPED_TRACE(one.name);
     TempFolder folder;
@@ -68,7 +78,7 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
     EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Úpěl ďábelské ódy / "}));
     EXPECT_EQ(album.artist, "Dvořák");
     EXPECT_EQ(notices, one.notice ? Notices{folder.Path("a.cue") +
-                                            ": read as windows-1250; --charset names another"}
+                                            ": read as Win1250; --charset names another"}
                                   : Notices{});
   }
 }

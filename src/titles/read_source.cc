@@ -18,12 +18,17 @@ SourceError NoCsvFile(const std::string& source) {
 
 Album ParseSource(const SourceKind& kind, std::string_view bytes, const std::string& name,
                   const SourceContext& context, Notices& notices) {
-  const DecodedText text = DecodeText(bytes, name, context.charset, context.locale_code_page);
+  const DecodedText text = DecodeText(bytes, name, context.charset, context.locale);
   if (text.detected) {
-    notices.push_back(name + ": read as " + text.charset +
-                      (context.charset_option.empty()
-                           ? std::string()
-                           : "; " + context.charset_option + " names another"));
+    const std::string option = context.charset_option;
+    if (!text.close.empty()) {
+      notices.push_back(name + ": read as " + text.charset +
+                        ", a close call: it reads as well in " + text.close +
+                        (option.empty() ? std::string() : "; " + option + " names the right one"));
+    } else {
+      notices.push_back(name + ": read as " + text.charset +
+                        (option.empty() ? std::string() : "; " + option + " names another"));
+    }
   }
   return kind.parse(text.text, name, context, notices);
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "titles/titles_command.h"
 
+#include <cstdlib>
+
 #include <filesystem>
 
+#include "charset/encoding_guess.h"
 #include "cli/fd_stream.h"
 #include "cli/output_file.h"
-#include "titles/code_page_guess.h"
 #include "titles/read_source.h"
 #include "titles/titles_options.h"
 #include "titles/titles_writer.h"
@@ -58,7 +60,10 @@ int Titles(const std::vector<std::string>& args, std::ostream& out, std::ostream
   try {
     SourceContext context;
     context.charset = options.charset;
-    context.locale_code_page = LocaleCodePageInForce();
+    context.locale = LocaleInForce([](const char* name) {
+      const char* value = std::getenv(name);
+      return std::string(value == nullptr ? "" : value);
+    });
     context.charset_option = "--charset";
     context.columns = options.columns;
     context.in_given_order = options.write.renumber;

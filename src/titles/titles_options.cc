@@ -52,7 +52,9 @@ OptionTable<TitlesOptions> Table() {
            [](TitlesOptions& o, const char* value, std::string&) { o.output = value; }},
           {{"fit", 0, nullptr, "shorten the longest titles until the disc holds them all"},
            [](TitlesOptions& o, const char*, std::string&) { o.write.fit = true; }},
-          {{"charset", 0, "NAME", "the character set of " + SourceWords() + " (e.g. windows-1250)"},
+          {{"charset", 0, "NAME",
+            "the code page of " + SourceWords() + ", as CSCodePage names it (e.g. Win1250, " +
+                "KOI8-R, Shift_JIS)"},
            [](TitlesOptions& o, const char* value, std::string&) { o.charset = value; }},
           {{"columns", 0, "LIST",
             "what each column of a CSV file holds, in order: track, title, artist, or - for one "

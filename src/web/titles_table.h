@@ -49,7 +49,8 @@ struct TitlesFile {
 TitlesFile TitlesFileOf(const Disc& disc);
 
 /// Bytes of a titles file in UTF-8: as they are when they start with the byte-order mark or are
-/// well-formed UTF-8, else read in the code page `code_page` (a CodePageId) byte by byte.
+/// well-formed UTF-8, read as UTF-16 after its mark, else read in the code page `code_page` (a
+/// CodePageId); a byte the code page has no character for becomes U+FFFD.
 std::string TitlesTextToUtf8(std::string_view bytes, int code_page);
 
 }  // namespace corvane::web

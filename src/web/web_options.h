@@ -9,6 +9,7 @@
 #include "app/sim_options.h"
 #include "cli/command_line.h"
 #include "platform/program_voice.h"
+#include "transmit/transmitters.h"
 
 namespace corvane::web {
 
@@ -32,7 +33,8 @@ struct WebOptions {
   std::optional<std::string> deck;   ///< --deck NAME|FILE, in place of the Deck setting
   std::optional<uint8_t> timing;     ///< --timing dos|deck, in place of the Timing setting
   bool list_decks = false;           ///< --list-decks: the profiles, in place of the server
-  std::vector<std::string> transmitters;  ///< every --transmitter: more choices for the page
+  /// Every --transmitter: more choices for the page.
+  std::vector<TransmitterChoice> transmitters;
   bool help = false;
   bool version = false;
   /// A usage error: what to tell, without the program's name.
