@@ -148,6 +148,15 @@ void WarnPort(const SimRun& run, std::vector<std::string>& warnings) {
                      "parallel port (a PCI card's) has that address");
 }
 
+/// A run to its end that sends no title (an empty titles file, or one of comments) gives the
+/// deck nothing but its stop codes: worth a word before it is sent.
+void WarnNoTitle(const SimRun& run, std::vector<std::string>& warnings) {
+  const bool titled = !run.typed_titles.empty() || run.disc_title || !run.track_titles.empty();
+  if (run.how != RunEnd::How::kDone || titled) return;
+  warnings.push_back(
+      "no title is sent: the titles file holds none, so the deck gets only its stop codes");
+}
+
 void Append(std::vector<std::string>& to, const std::vector<std::string>& from) {
   to.insert(to.end(), from.begin(), from.end());
 }
@@ -173,6 +182,7 @@ std::vector<std::string> ReportWarnings(const SimRun& run) {
   std::vector<std::string> warnings;
   WarnPort(run, warnings);
   WarnEncoding(run, warnings);
+  WarnNoTitle(run, warnings);
   Append(warnings, TitleHints(run.titles_notes));
   WarnTitles(run, warnings);
   deck::DeckLog merged;

@@ -83,6 +83,48 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
   }
 }
 
+// Regressions, as rippers and people write sheets: inner quotes lost the disc title or gave "no
+// title"; a last line without its end gave "libcue: syntax error"; lower-case keywords gave "bad
+// character"; TRACK 02 and 05 became tracks 1 and 2.
+TEST(CueSourceTest, SheetsAsRippersWriteThemAreReadWithTheirOwnNumbers) {
+  struct Case {
+    const char* name;
+    std::string sheet;
+    std::string title;
+    std::vector<std::string> tracks;
+  };
+  const Case cases[] = {
+      {"inner quotes",
+       "TITLE \"The \"Best\" Album\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n"
+       "    TITLE \"Say \"Hello\" Again\"\n    PERFORMER \"A \"B\" C\"\n    INDEX 01 00:00:00\n",
+       "The \"Best\" Album",
+       {"1 Say \"Hello\" Again / A \"B\" C"}},
+      {"no last line end",
+       "TITLE \"Disc\"\r\nFILE \"a.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+       "    TITLE \"Last\"",
+       "Disc",
+       {"1 Last / "}},
+      {"lower-case keywords",
+       "title \"Disc\"\nrem genre Rock\nfile \"a.wav\" wave\n  track 01 audio\n"
+       "    title \"one\"\n    flags dcp\n    index 01 00:00:00\n",
+       "Disc",
+       {"1 one / "}},
+      {"the sheet's numbers",
+       "FILE \"a.wav\" WAVE\n  TRACK 02 AUDIO\n    TITLE Two\n    INDEX 01 00:00:00\n"
+       "  TRACK 05 AUDIO\n    TITLE Five\n    INDEX 01 00:01:00\n",
+       "",
+       {"2 Two / ", "5 Five / "}},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    Notices notices;
+    const Album album = ParseCueSheet(one.sheet, "a.cue", notices);
+    EXPECT_EQ(album.title, one.title);
+    EXPECT_EQ(TrackLines(album), one.tracks);
+    EXPECT_TRUE(notices.empty());
+  }
+}
+
 TEST(CueSourceTest, UnreadableSheetsAreNamedWithTheirLine) {
   Notices notices;
   EXPECT_EQ(ErrorOf([&] {

@@ -45,7 +45,7 @@ Album ReadSource(const std::vector<std::string>& sources, const SourceContext& c
   std::error_code error;
   if (std::filesystem::is_directory(first, error)) {
     if (context.columns) throw NoCsvFile(first);
-    return ReadAudioFolder(first, notices, context.in_given_order);
+    return ReadAudioFolder(first, notices, context.audio);
   }
   if (!std::filesystem::exists(first, error)) ReadWholeFile(first);  // throws with the reason
   const SourceKind* kind = SourceKindOf(first);
@@ -54,8 +54,11 @@ Album ReadSource(const std::vector<std::string>& sources, const SourceContext& c
     throw SourceError(first + ": unsupported kind of file; corvane-titles reads " +
                       EveryKindMany());
   }
+  if (context.audio.disc && kind->parse != nullptr) {
+    throw SourceError(first + ": --disc takes one disc of a set of audio files, and this is none");
+  }
   if (kind->parse == nullptr) {
-    return ReadAudioFiles(sources, "", notices, context.in_given_order);
+    return ReadAudioFiles(sources, "", notices, context.audio);
   }
   return ParseSource(*kind, ReadWholeFile(first), first, context, notices);
 }

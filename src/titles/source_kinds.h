@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "titles/album.h"
+#include "titles/audio_source.h"
 #include "titles/csv_source.h"
 
 namespace corvane::titles {
@@ -31,8 +32,7 @@ struct SourceContext {
   std::string charset_option;
   std::optional<CsvColumns> columns;  ///< --columns: of a CSV file
   EntryCheck may_read;
-  /// --renumber: audio files stay in the order given or found, whatever their track numbers.
-  bool in_given_order = false;
+  AudioChoice audio;  ///< --renumber and --disc: how audio files are ordered and taken
 };
 
 /// The album of a text source's UTF-8 `text`, named `name` in messages (and, for a playlist,

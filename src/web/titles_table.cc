@@ -24,14 +24,16 @@ nlohmann::json DiscJson(const Disc& disc) {
   return {{"title", disc.title}, {"tracks", tracks}};
 }
 
-Disc DiscOfTitlesText(std::string_view utf8) {
+Disc DiscOfTitlesText(std::string_view utf8, LeftOut* left_out) {
   if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     utf8.remove_prefix(kByteOrderMark.size());
   }
   utf8 = utf8.substr(0, utf8.find('\x1A'));  // the end of a DOS text file
   Disc disc;
   int previous = -1;
+  int number = 0;
   while (!utf8.empty()) {
+    ++number;
     const size_t end = std::min(utf8.find_first_of("\r\n"), utf8.size());
     const std::string_view raw = utf8.substr(0, end);
     utf8.remove_prefix(end);
@@ -43,7 +45,10 @@ Disc DiscOfTitlesText(std::string_view utf8) {
     TitleLine line;
     if (!ParseTitleLine(LineAsRead(raw), line, true)) continue;
     const int track = line.Track != 0 ? line.Track : previous + 1;
-    if (track > kLastTrack) continue;
+    if (track > kLastTrack) {
+      if (left_out != nullptr && left_out->lines++ == 0) left_out->first_line = number;
+      continue;
+    }
     previous = track;
     if (track == 0) {
       disc.title = line.Title;

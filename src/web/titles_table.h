@@ -32,9 +32,13 @@ nlohmann::json DiscJson(const Disc& disc);
 /// The table of a titles file, read by the rules the program reads it by: tabs become spaces,
 /// lines are trimmed, empty lines and comments skipped, a "7)" or "7." prefix sets the track and
 /// a line without one goes to the track after the line before, the first such line being the
-/// disc title; a line that would need a track after 255 is left out. `utf8` is the file's text
-/// in UTF-8, a byte-order mark allowed.
-Disc DiscOfTitlesText(std::string_view utf8);
+/// disc title; a line that would need a track after 255 is left out, and counted in `left_out`
+/// when it is given. `utf8` is the file's text in UTF-8, a byte-order mark allowed.
+struct LeftOut {
+  int lines = 0;
+  int first_line = 0;  ///< the number of the first line left out, from 1
+};
+Disc DiscOfTitlesText(std::string_view utf8, LeftOut* left_out = nullptr);
 
 /// The titles file of a table, and which row each of its lines came from.
 struct TitlesFile {
