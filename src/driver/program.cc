@@ -279,15 +279,16 @@ void Program::ChooseEncoding(TextFile& titles) {
 
 TitlesEncoding Program::EncodingOf(TextFile& titles) {
   using Why = TitlesEncoding::Why;
-  if (titles.SkipUtf8Mark()) return {Utf8, Why::kMark};
-  if (titles.SkipMark("\xFF\xFE")) return {Utf16Le, Why::kMark};
-  if (titles.SkipMark("\xFE\xFF")) return {Utf16Be, Why::kMark};
+  if (titles.SkipUtf8Mark()) return {Utf8, Why::kMark, true, std::nullopt};
+  if (titles.SkipMark("\xFF\xFE")) return {Utf16Le, Why::kMark, true, std::nullopt};
+  if (titles.SkipMark("\xFE\xFF")) return {Utf16Be, Why::kMark, true, std::nullopt};
   const auto code_page = static_cast<CodePageId>(settings_.CSCodePage);
-  if (settings_source_.lines.contains("CSCODEPAGE")) return {code_page, Why::kSetting};
+  if (settings_source_.lines.contains("CSCODEPAGE"))
+    return {code_page, Why::kSetting, true, std::nullopt};
   const std::string_view head = titles.Head(kEncodingLookahead);
   const std::string locale = LocaleInForce([this](const char* name) { return dos_.GetEnv(name); });
   const EncodingGuess guess = GuessEncoding(head, head.size() == kEncodingLookahead, locale);
-  if (!guess.from_bytes) return {code_page, Why::kDefault};
+  if (!guess.from_bytes) return {code_page, Why::kDefault, true, std::nullopt};
   return {guess.code_page, Why::kFound, guess.reads_well, guess.close};
 }
 

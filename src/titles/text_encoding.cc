@@ -53,17 +53,19 @@ DecodedText DecodeText(std::string_view bytes, const std::string& file, const st
     if (const auto mark = MarkOf(bytes); mark && mark->first == *id) {
       bytes.remove_prefix(mark->second);
     }
-    return {Converted(bytes, *id, file), CodePageName(*id), false};
+    return {Converted(bytes, *id, file), CodePageName(*id), false, {}};
   }
   if (const auto mark = MarkOf(bytes)) {
-    return {Converted(bytes.substr(mark->second), mark->first, file), CodePageName(mark->first),
-            false};
+    return {Converted(bytes.substr(mark->second), mark->first, file),
+            CodePageName(mark->first),
+            false,
+            {}};
   }
   const EncodingGuess guess =
       GuessEncoding(bytes.substr(0, kGuessed), bytes.size() > kGuessed, locale);
   // Plain ASCII is UTF-8 as it is.
   const CodePageId id = guess.from_bytes ? guess.code_page : Utf8;
-  DecodedText decoded{Converted(bytes, id, file), CodePageName(id), id != Utf8};
+  DecodedText decoded{Converted(bytes, id, file), CodePageName(id), id != Utf8, {}};
   if (guess.close) decoded.close = CodePageName(*guess.close);
   return decoded;
 }
