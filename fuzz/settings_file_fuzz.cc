@@ -46,6 +46,16 @@ Parse Number(int low, int high, std::set<int> refused = {}) {
   };
 }
 
+/// One of `words`, in any case, as its number.
+Parse Word(std::map<std::string, int> words) {
+  return [=](const std::string& value, const std::string&) -> std::optional<std::string> {
+    for (const auto& [word, number] : words) {
+      if (corvane::UpCase(word) == value) return std::to_string(number);
+    }
+    return std::nullopt;
+  };
+}
+
 /// A code page by its names, in any case and with or without '-', '_' and spaces, as its
 /// number; written down here on its own, apart from the program's table.
 std::optional<std::string> CodePageValue(const std::string&, const std::string& written) {
