@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/sim/simulation.h"
 #include "testing/broadlink_stand_in.h"
 #include "testing/host_options.h"
+#include "testing/mqtt_stand_in.h"
 #include "testing/sim_disc.h"
 #include "testing/tasmota_stand_in.h"
 #include "testing/temp_folder.h"
@@ -75,22 +77,39 @@ TEST(NetworkRunHostTest, TheBroadlinkDeviceGetsEveryCodeOfTheDiscAsThePreviewSen
   }
 }
 
-TEST(NetworkRunHostTest, TheTasmotaDeviceGetsEveryCodeOfTheDiscAsThePreviewSendsIt) {
-  test::TasmotaStandIn device({.password = "pass word"});
-  const std::string ini = kQuick + "Transmitter=tasmota:" + device.address() +
-                          "\r\nTasmotaPassword=pass word\r\nIrCarrier=38000\r\n";
-  const HostRun run = OnHost(ini);
+/// A whole disc on the host through a device that takes IRsend at 38 kHz, whose codes as it read
+/// them `received` gives: every code of the simulated run, in order, equal to the twin's.
+void ExpectTheDiscAt38Kilohertz(
+    const std::string& ini,
+    const std::function<std::vector<test::TasmotaStandIn::Code>()>& received_codes) {
+  const std::string at_38 = ini + "IrCarrier=38000\r\n";
+  const HostRun run = OnHost(at_38);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.notices, "");
-  const std::vector<Transmission> simulated = Simulated(ini);
-  const std::vector<test::TasmotaStandIn::Code> received = device.codes();
+  const std::vector<Transmission> simulated = Simulated(at_38);
+  const std::vector<test::TasmotaStandIn::Code> received = received_codes();
   ASSERT_EQ(received.size(), simulated.size());
   EXPECT_GT(received.size(), 10u);
   for (size_t i = 0; i < simulated.size(); ++i) {
     EXPECT_EQ(received[i].carrier_hz, 38000u);
     EXPECT_EQ(received[i].durations, simulated[i].durations) << "code " << i;
   }
+}
+
+TEST(NetworkRunHostTest, TheTasmotaDeviceGetsEveryCodeOfTheDiscAsThePreviewSendsIt) {
+  test::TasmotaStandIn device({.password = "pass word"});
+  ExpectTheDiscAt38Kilohertz(
+      kQuick + "Transmitter=tasmota:" + device.address() + "\r\nTasmotaPassword=pass word\r\n",
+      [&] { return device.codes(); });
+}
+
+TEST(NetworkRunHostTest, TheMqttGatewayGetsEveryCodeOfTheDiscAsThePreviewSendsIt) {
+  test::MqttBroker broker({.user = "deck", .password = "pass word"});
+  test::MqttGatewayStandIn gateway(broker, {.topic = "tasmota_ir"});
+  ExpectTheDiscAt38Kilohertz(kQuick + "Transmitter=mqtt:" + broker.address() +
+                                 "/tasmota_ir\r\nMqttUser=deck\r\nMqttPassword=pass word\r\n",
+                             [&] { return gateway.codes(); });
 }
 
 }  // namespace
