@@ -55,14 +55,14 @@ Parse Word(std::map<std::string, int> words) {
   };
 }
 
-/// The Transmitter value: the words alone in any case ("tasmota" only with its device); the
-/// words that take a device with ':' and one, the word in lower case and the device as written;
-/// or anything else with a '/' as written.
+/// The Transmitter value: the words alone in any case ("tasmota" and "mqtt" only with their
+/// device); the words that take a device with ':' and one, the word in lower case and the device
+/// as written; or anything else with a '/' as written.
 std::optional<std::string> TransmitterValue(const std::string& upper, const std::string& written) {
   for (const std::string word : {"parport", "lirc", "audio", "broadlink"}) {
     if (upper == corvane::UpCase(word)) return word;
   }
-  for (const std::string word : {"audio", "broadlink", "tasmota"}) {
+  for (const std::string word : {"audio", "broadlink", "tasmota", "mqtt"}) {
     const std::string prefix = corvane::UpCase(word) + ":";
     if (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0) {
       return word + ":" + written.substr(prefix.size());
@@ -131,6 +131,9 @@ const std::vector<Key>& Keys() {
        [](const Settings& s) { return s.BroadlinkDiscovery; }},
       {"TasmotaUser", "admin", Text(false), [](const Settings& s) { return s.TasmotaUser; }},
       {"TasmotaPassword", "", Text(true), [](const Settings& s) { return s.TasmotaPassword; }},
+      {"MqttUser", "", Text(true), [](const Settings& s) { return s.MqttUser; }},
+      {"MqttPassword", "", Text(true), [](const Settings& s) { return s.MqttPassword; }},
+      {"MqttTls", "0", Number(0, 1), Decimal(&Settings::MqttTls)},
   };
   return keys;
 }

@@ -83,7 +83,7 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--transmitter=", "t.txt"}, "option '--transmitter' requires an argument"},
       {{"--trans", "usb", "t.txt"},
        "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), audio[:PCM], "
-       "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
+       "broadlink[:HOST], tasmota:HOST, mqtt:HOST[:PORT]/TOPIC or a LIRC device's path"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseCorvaneOptions(args).error, error) << testing::PrintToString(args);
