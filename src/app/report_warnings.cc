@@ -8,6 +8,7 @@
 #include "app/printable.h"
 #include "app/title_cells.h"
 #include "charset/code_page_chars.h"
+#include "charset/code_pages.h"
 
 namespace corvane {
 namespace {
@@ -28,7 +29,7 @@ std::string CharName(uint8_t c, const CodePageChars* code_page) {
 /// The characters of the code page the titles file was read in; none for UTF-8.
 std::optional<CodePageChars> CodePageOf(const SimRun& run) {
   const std::optional<TitlesEncoding>& encoding = run.titles_notes.encoding;
-  if (!encoding || encoding->code_page == Utf8) return std::nullopt;
+  if (!encoding || !ReadThroughByteTable(encoding->code_page)) return std::nullopt;
   CodePageChars chars;
   std::string error;
   if (!CodePageCharacters(encoding->code_page, chars, error)) return std::nullopt;
@@ -109,15 +110,41 @@ void WarnPort(const SimRun& run, std::vector<std::string>& warnings) {
                      "parallel port (a PCI card's) has that address");
 }
 
+/// A run to its end that sends no title (an empty titles file, or one of comments) gives the
+/// deck nothing but its stop codes: worth a word before it is sent.
+void WarnNoTitle(const SimRun& run, std::vector<std::string>& warnings) {
+  const bool titled = !run.typed_titles.empty() || run.disc_title || !run.track_titles.empty();
+  if (run.how != RunEnd::How::kDone || titled) return;
+  warnings.push_back(
+      "no title is sent: the titles file holds none, so the deck gets only its stop codes");
+}
+
 void Append(std::vector<std::string>& to, const std::vector<std::string>& from) {
   to.insert(to.end(), from.begin(), from.end());
 }
 
 }  // namespace
 
+/// A code page found from the bytes as a guess among readings that are alike.
+void WarnEncoding(const SimRun& run, std::vector<std::string>& warnings) {
+  const std::optional<TitlesEncoding>& encoding = run.titles_notes.encoding;
+  if (!encoding || encoding->why != TitlesEncoding::Why::kFound) return;
+  const std::string name = CodePageName(encoding->code_page);
+  if (encoding->close) {
+    warnings.push_back(std::string("the titles file was read as ") + name +
+                       ", a close call: it reads as well in " + CodePageName(*encoding->close) +
+                       ", as other letters; set CSCodePage to the code page it is written in");
+  } else if (!encoding->reads_well) {
+    warnings.push_back("the titles file reads as letters in no code page; it was read as " + name +
+                       ", which reads it best: set CSCodePage to the code page it is written in");
+  }
+}
+
 std::vector<std::string> ReportWarnings(const SimRun& run) {
   std::vector<std::string> warnings;
   WarnPort(run, warnings);
+  WarnEncoding(run, warnings);
+  WarnNoTitle(run, warnings);
   Append(warnings, TitleHints(run.titles_notes));
   WarnTitles(run, warnings);
   deck::DeckLog merged;

@@ -40,6 +40,18 @@ TEST(ReportWarningsTest, CharactersTheDeckLacksAreNamedWithTheirReplacement) {
   }
 }
 
+// A regression: an empty titles file went to the deck with no word (corvane-sim "{}", corvane
+// "done: 0 titles sent").
+TEST(ReportWarningsTest, RunThatSendsNoTitleIsWarnedOf) {
+  for (const char* titles : {"", "; only a comment\r\n\r\n"}) {
+    EXPECT_EQ(ReportWarnings(SimulateDisc(titles, "")),
+              Texts{"no title is sent: the titles file holds none, so the deck gets only its stop "
+                    "codes"})
+        << titles;
+  }
+  EXPECT_EQ(ReportWarnings(SimulateDisc("Disc\r\n", "")), Texts{});
+}
+
 TEST(ReportWarningsTest, NoCommandDelayMergesEqualCodesIntoOnePress) {
   const SimRun run = SimulateDisc("AA\r\nAB\r\n", "CommandDelay=0\r\n");
   EXPECT_EQ(run.disc_title, "A");

@@ -4,7 +4,10 @@
 #include <set>
 #include <string_view>
 
-#include "charset/utf8_text.h"
+#include "charset/code_pages.h"
+#include "charset/encoding_guess.h"
+#include "charset/japanese_reading.h"
+#include "charset/text_decoding.h"
 #include "driver/program.h"
 #include "driver/separator.h"
 #include "driver/settings_file.h"
@@ -34,14 +37,9 @@ constexpr std::string_view kUsage[] = {
     "  Empty lines and lines started with ; are comments (ignored)",
 };
 constexpr uint8_t kLastTrack = 255;
-/// How much of a titles file decides whether it is UTF-8: enough for any disc, and a huge file
-/// costs no more.
-constexpr size_t kUtf8Lookahead = 64 * 1024;
-
-bool LooksLikeUtf8(TextFile& titles) {
-  const std::string_view head = titles.Head(kUtf8Lookahead);
-  return ReadsAsUtf8(head, head.size() == kUtf8Lookahead);
-}
+/// How much of a titles file decides its encoding: enough for any disc, and a huge file costs
+/// no more.
+constexpr size_t kEncodingLookahead = 64 * 1024;
 
 void WriteLine(Dos& dos, std::string_view text) {
   dos.Write(text);
@@ -212,7 +210,22 @@ void Program::ChooseEncoding(TextFile& titles) {
   std::string error;
   translit_ = Utf8Translit::Create(error);
   if (!translit_) throw RunTimeError{Fault::kNoTransliterator, error};
-  utf8_ = encoding.code_page == Utf8;
+  // Han is read as Japanese in a Japanese file: one in a Japanese code page, with kana, or
+  // read under a Japanese locale.
+  const CodePageId page = encoding.code_page;
+  const std::string locale = LocaleInForce([this](const char* name) { return dos_.GetEnv(name); });
+  translit_->SetJapaneseFile(page == ShiftJis || page == EucJp || locale.starts_with("ja") ||
+                             (page == Utf8 && HasKana(titles.Head(kEncodingLookahead))));
+  // A file in any other code page is made UTF-8 before its lines are found: the bytes of a
+  // UTF-16 character may be a line end's.
+  utf8_ = !ReadThroughByteTable(encoding.code_page);
+  if (utf8_ && encoding.code_page != Utf8) {
+    std::unique_ptr<TextDecoder> decoder = TextDecoder::Create(encoding.code_page, error);
+    if (!decoder) throw RunTimeError{Fault::kNoTransliterator, error};
+    titles.ReadThrough([&decoder](std::unique_ptr<ByteSource> bytes) {
+      return Utf8Of(std::move(bytes), std::move(decoder));
+    });
+  }
   if (utf8_) titles.CountUtf8Characters();
   if (!utf8_ && !BuildPlainText(plain_, encoding.code_page, *translit_, error)) {
     throw RunTimeError{Fault::kNoTransliterator, error};
@@ -221,11 +234,17 @@ void Program::ChooseEncoding(TextFile& titles) {
 
 TitlesEncoding Program::EncodingOf(TextFile& titles) {
   using Why = TitlesEncoding::Why;
-  if (titles.SkipUtf8Mark()) return {Utf8, Why::kMark};
+  if (titles.SkipUtf8Mark()) return {Utf8, Why::kMark, true, std::nullopt};
+  if (titles.SkipMark("\xFF\xFE")) return {Utf16Le, Why::kMark, true, std::nullopt};
+  if (titles.SkipMark("\xFE\xFF")) return {Utf16Be, Why::kMark, true, std::nullopt};
   const auto code_page = static_cast<CodePageId>(settings_.CSCodePage);
-  if (settings_source_.lines.contains("CSCODEPAGE")) return {code_page, Why::kSetting};
-  if (LooksLikeUtf8(titles)) return {Utf8, Why::kFound};
-  return {code_page, Why::kDefault};
+  if (settings_source_.lines.contains("CSCODEPAGE"))
+    return {code_page, Why::kSetting, true, std::nullopt};
+  const std::string_view head = titles.Head(kEncodingLookahead);
+  const std::string locale = LocaleInForce([this](const char* name) { return dos_.GetEnv(name); });
+  const EncodingGuess guess = GuessEncoding(head, head.size() == kEncodingLookahead, locale);
+  if (!guess.from_bytes) return {code_page, Why::kDefault, true, std::nullopt};
+  return {guess.code_page, Why::kFound, guess.reads_well, guess.close};
 }
 
 void Program::Take(const ReadTitle& read) {

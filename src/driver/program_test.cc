@@ -345,9 +345,9 @@ TEST(ProgramTest, DosCodePagesKeepTheirByteTables) {
     std::string ini;
     std::string title;
   } cases[] = {
-      {"", "iA-"},                                 // í Ă and the soft hyphen in Win1250
+      {"CSCodePage=Win1250\r\n", "iA-"},           // í Ă and the soft hyphen in Win1250
       {"CSCodePage=Latin2\r\n", "Y\xC3s"},         // Ý, a box corner and ş in Latin2
-      {"CSCodePage=Kamenicky\r\n", "ph\xC3\xAD"},  // φ, a box corner and §
+      {"CSCodePage=Kamenicky\r\n", "f\xC3\xAD"},   // φ (BGN: f), a box corner and §
       {"CSCodePage=UTF8\r\n", "?i"},               // a lead byte without its trail, then í
   };
   for (const auto& c : cases) {

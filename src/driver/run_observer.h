@@ -65,14 +65,18 @@ struct TitleToCheck {
 /// The character set a titles file is read in, and why.
 struct TitlesEncoding {
   enum class Why {
-    kMark,     ///< the file begins with the UTF-8 byte-order mark
+    kMark,     ///< the file begins with a byte-order mark (UTF-8, UTF-16)
     kSetting,  ///< CSCodePage names it
-    kFound,    ///< no setting names one, and the file's start reads as UTF-8
-    kDefault,  ///< no setting names one, and the file is no UTF-8: the default code page
+    kFound,    ///< no setting names one, and the file's bytes read best in it
+    kDefault,  ///< no setting names one, and the file cannot tell (plain ASCII): the default
   };
-  /// Latin2, Win1250, Kamenicky or Utf8.
+  /// Any code page of the table but PlainLetters.
   CodePageId code_page = Win1250;
   Why why = Why::kDefault;
+  /// Whether the file reads as letters in it; false when it was found only as the least odd.
+  bool reads_well = true;
+  /// Another code page that reads the file as well as another text: the choice was a close call.
+  std::optional<CodePageId> close;
 };
 
 /// How a run ended.

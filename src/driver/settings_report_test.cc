@@ -48,7 +48,7 @@ TEST(SettingsReportTest, EverySettingWithWhereItCameFromAndAPasswordOnlyAsSet) {
                 "ChangeTitleModeDelay=860    default",
             }));
   EXPECT_EQ(ReportOf("TasmotaPassword=\r\n")[0],
-            "CSCodePage=Win1250          default (a titles file in UTF-8 is read as UTF-8)");
+            "CSCodePage=Win1250          default (the titles file's encoding is found from its bytes)");
   EXPECT_EQ(ReportOf("TasmotaPassword=\r\n")[6], "TasmotaPassword=            Corvane.ini, line 1");
 }
 
