@@ -125,6 +125,8 @@ class MqttGatewayStandIn {
     bool has_infrared = true;
     bool answers = true;  ///< false: it reads the commands and answers none
     size_t refuses_codes_from = SIZE_MAX;
+    /// Before each answer, the result of another command someone gave it ({"POWER":"ON"}).
+    bool chatters = false;
     /// Called with each code's index once it is read, before it is answered.
     std::function<void(size_t)> on_code = nullptr;
   };
@@ -207,6 +209,7 @@ class MqttGatewayStandIn {
     const std::string payload(static_cast<const char*>(message->payload),
                               static_cast<size_t>(message->payloadlen));
     if (!options_.answers) return;
+    if (options_.chatters) Result("POWER", "ON");
     if (!options_.has_infrared || command != "irsend") return Result("Command", "Unknown");
     if (payload.empty()) return Result("IRSend", "No protocol, Bits or Data");
     Code code;

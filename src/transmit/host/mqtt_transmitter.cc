@@ -230,9 +230,16 @@ std::optional<std::string> MqttTransmitter::Command(const std::string& payload,
     disconnected_ = true;
     return std::nullopt;
   }
-  LoopUntil(std::chrono::steady_clock::now() + answer, [&] { return !results_.empty(); });
-  if (results_.empty()) return std::nullopt;
-  return results_.front();
+  // The topic of results carries those of every command the gateway is given, by anyone: only
+  // an answer to IRsend, or the firmware's word that it knows none, answers this one.
+  const auto answer_of_ours = [&]() -> std::optional<std::string> {
+    for (const std::string& result : results_) {
+      if (Says(result, "\"irsend\":") || Says(result, "\"command\":\"unknown\"")) return result;
+    }
+    return std::nullopt;
+  };
+  LoopUntil(std::chrono::steady_clock::now() + answer, [&] { return answer_of_ours(); });
+  return answer_of_ours();
 }
 
 void MqttTransmitter::Send(std::span<const uint32_t> durations, uint32_t space_after) {

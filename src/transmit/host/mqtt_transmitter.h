@@ -55,8 +55,9 @@ class MqttTransmitter final : public PulseTransmitter {
   /// when the connection breaks, else empty.
   template <typename Done>
   std::string LoopUntil(std::chrono::steady_clock::time_point deadline, Done done);
-  /// Publishes `payload` on cmnd/TOPIC/IRsend and waits up to `answer` for the gateway's result;
-  /// nullopt when none came, `error_` set when the broker was lost.
+  /// Publishes `payload` on cmnd/TOPIC/IRsend and waits up to `answer` for the gateway's answer
+  /// to it among the results; nullopt when none came, `disconnected_` set when the broker was
+  /// lost.
   std::optional<std::string> Command(const std::string& payload, std::chrono::milliseconds answer);
   /// `text` as a message may show it: without the password, controls as '?', cut short.
   std::string Shown(const std::string& text) const;

@@ -36,7 +36,8 @@ const PulseList kStop = ToPulseList(BuildSampleSequence("000101011110"));
 
 TEST(MqttTransmitterTest, EachCodeGoesOutAsOneRawIrSendWithTheCarrierAndThePasswordIsKept) {
   MqttBroker broker({.user = "deck", .password = kPassword});
-  MqttGatewayStandIn gateway(broker, {.topic = "living/ir"});
+  // Results of other commands on its topic are no answer to a code.
+  MqttGatewayStandIn gateway(broker, {.topic = "living/ir", .chatters = true});
   const int dumpable = prctl(PR_GET_DUMPABLE);
   {
     const auto transmitter = MqttTransmitter::Open(
