@@ -243,6 +243,8 @@ const std::vector<Key>& Keys() {
       {"MqttUser", "", Text(true), [](const Settings& s) { return s.MqttUser; }},
       {"MqttPassword", "", Text(true), [](const Settings& s) { return s.MqttPassword; }},
       {"MqttTls", "0", Number(0, 1), Decimal(&Settings::MqttTls)},
+      {"Deck", "", Text(true), [](const Settings& s) { return s.Deck; }},
+      {"Timing", "0", Word({{"dos", 0}, {"deck", 1}}), Decimal(&Settings::Timing)},
   };
   return keys;
 }

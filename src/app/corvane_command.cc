@@ -4,12 +4,14 @@
 #include <optional>
 
 #include "app/corvane_options.h"
+#include "app/deck_list.h"
 #include "app/end_report.h"
 #include "app/open_first.h"
 #include "app/preview.h"
 #include "app/progress.h"
 #include "app/send_question.h"
 #include "app/titles_once.h"
+#include "driver/deck_choice.h"
 #include "driver/program.h"
 #include "platform/dos.h"
 #include "platform/program_exit.h"
@@ -129,7 +131,7 @@ int RunOnHost(const std::vector<std::string>& args, const RunOptions& options, P
 }
 
 int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup) {
-  const CorvaneOptions options = ParseCorvaneOptions(args);
+  CorvaneOptions options = ParseCorvaneOptions(args);
   if (options.error) {
     CorvaneCommandLine().TellUsageError(*setup.err, *options.error);
     return kUsageExitCode;
@@ -138,6 +140,11 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     *setup.out << CorvaneCommandLine().Version() << std::flush;
     return 0;
   }
+  if (options.run.list_decks && !options.help) {
+    ListDecks(*setup.out, HostDeckFolders());
+    return 0;
+  }
+  options.run.deck_folders = ShippedDeckFolders();
   NoPort no_port;
   RunObserver no_observer;
   PreviewedTitles titles(options, setup);
@@ -150,9 +157,9 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   platform.files = &titles.files();
   platform.transmitters = setup.transmitters;
   const Preview& preview = titles.preview();
-  if (preview.run.exit_code == kUsageExitCode) {
+  if (preview.run.exit_code == kUsageExitCode || preview.run.exit_code == kDeckExitCode) {
     *setup.err << preview.err << std::flush;
-    return kUsageExitCode;
+    return preview.run.exit_code;
   }
   if (!preview.Sends()) {  // the usage text, the settings, or no titles file: nothing to send
     const int exit_code =

@@ -2,6 +2,7 @@
 #include "app/report_warnings.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "app/deck_charset.h"
@@ -40,19 +41,53 @@ std::string ItemName(int item) {
   return item == 0 ? "the disc" : "track " + std::to_string(item);
 }
 
-/// One warning for the characters of `title` that the deck does not get as they are.
-void WarnReplaced(int item, const std::string& title, bool keyboard_codes,
+/// What the deck gets in place of a character: "a space", "'?'".
+std::string AsWhat(char c) {
+  return c == ' ' ? "a space" : CharName(static_cast<uint8_t>(c), nullptr);
+}
+
+/// One warning for the characters of `title` that the deck does not get as they are, grouped by
+/// what it gets instead.
+void WarnReplaced(int item, const std::string& title, bool keyboard_codes, const DeckProfile& deck,
                   const CodePageChars* code_page, std::vector<std::string>& warnings) {
-  std::set<uint8_t> replaced;
+  std::map<char, std::set<uint8_t>> replaced;
   for (char c : title) {
     const auto byte = static_cast<uint8_t>(c);
-    if (CharOnDeck(byte, keyboard_codes) != c) replaced.insert(byte);
+    const char stored = CharOnDeck(byte, keyboard_codes, deck);
+    if (stored != c) replaced[stored].insert(byte);
   }
   if (replaced.empty()) return;
-  std::string names;
-  for (uint8_t c : replaced) names += (names.empty() ? "" : ", ") + CharName(c, code_page);
-  warnings.push_back(ItemName(item) + ": the deck gets " + names +
-                     (keyboard_codes ? " as a space" : " as '?'") + " in " + Quoted(title));
+  std::string groups;
+  for (const auto& [stored, bytes] : replaced) {
+    std::string names;
+    for (uint8_t c : bytes) names += (names.empty() ? "" : ", ") + CharName(c, code_page);
+    groups += (groups.empty() ? "" : " and ") + names + " as " + AsWhat(stored);
+  }
+  warnings.push_back(ItemName(item) + ": the deck gets " + groups + " in " + Quoted(title));
+}
+
+/// A title longer than the deck keeps, and what it keeps of it.
+void WarnCut(int item, const std::string& title, bool keyboard_codes, const DeckProfile& deck,
+             std::vector<std::string>& warnings) {
+  if (title.size() <= deck.TitleLength) return;
+  warnings.push_back(ItemName(item) + ": the deck keeps " + std::to_string(deck.TitleLength) +
+                     " of its " + std::to_string(title.size()) +
+                     " characters: " + Quoted(TitleOnDeck(title, keyboard_codes, deck)));
+}
+
+/// The titles that pass the deck's title memory for a disc, in the order they go.
+void WarnMemory(const SimRun& run, bool keyboard_codes, std::vector<std::string>& warnings) {
+  const DeckProfile& deck = run.deck;
+  if (deck.DiscLength == 0) return;
+  size_t used = 0;
+  std::string beyond;
+  for (const auto& [item, title] : run.typed_titles) {
+    used += TitleOnDeck(title, keyboard_codes, deck).size();
+    if (used > deck.DiscLength) beyond += (beyond.empty() ? "" : ", ") + ItemName(item);
+  }
+  if (beyond.empty()) return;
+  warnings.push_back("the titles take " + std::to_string(used) + " characters, the deck keeps " +
+                     std::to_string(deck.DiscLength) + " for a disc: no room for " + beyond);
 }
 
 void WarnStored(int item, const std::string& expected, const std::optional<std::string>& stored,
@@ -64,17 +99,20 @@ void WarnStored(int item, const std::string& expected, const std::optional<std::
 }
 
 void WarnTitles(const SimRun& run, std::vector<std::string>& warnings) {
-  const bool keyboard_codes = run.settings.UseKeybRemoteCodes;
+  const bool keyboard_codes = run.deck.TypesByKeyboard(run.settings.UseKeybRemoteCodes);
   const std::optional<CodePageChars> code_page = CodePageOf(run);
   for (const auto& [item, title] : run.typed_titles) {
-    WarnReplaced(item, title, keyboard_codes, code_page ? &*code_page : nullptr, warnings);
+    WarnReplaced(item, title, keyboard_codes, run.deck, code_page ? &*code_page : nullptr,
+                 warnings);
+    WarnCut(item, title, keyboard_codes, run.deck, warnings);
     std::optional<std::string> stored = run.disc_title;
     if (item != 0) {
       const auto it = run.track_titles.find(item);
       stored = it == run.track_titles.end() ? std::nullopt : std::optional(it->second);
     }
-    WarnStored(item, TitleOnDeck(title, keyboard_codes), stored, warnings);
+    WarnStored(item, TitleOnDeck(title, keyboard_codes, run.deck), stored, warnings);
   }
+  WarnMemory(run, keyboard_codes, warnings);
 }
 
 void WarnMerged(const SimRun& run, deck::DeckLog& log) {

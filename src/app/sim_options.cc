@@ -48,7 +48,9 @@ OptionTable<SimOptions> Table() {
 }
 
 std::optional<std::string> CheckOperands(const SimOptions& options) {
-  if (options.help || options.version || options.run.print_settings) return std::nullopt;
+  if (options.help || options.version || options.run.print_settings || options.run.list_decks) {
+    return std::nullopt;
+  }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--vcd", &options.vcd}, {"--json", &options.json}, {"--wav", &options.wav}};
   std::vector<std::string> standard;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/damage_remedy.h"
+#include "driver/deck_profile.h"
 #include "driver/settings.h"
 #include "remote/code_output.h"
 
@@ -116,6 +117,8 @@ class RunObserver {
   /// The settings as read from the settings file, before the titles file is opened. Not told
   /// for a usage or version run, nor when the settings file cannot be read.
   virtual void OnSettings(const Settings& /*settings*/) {}
+  /// The deck the run sends to, its profile read, before the first code; right after OnSettings.
+  virtual void OnDeck(const DeckProfile& /*deck*/) {}
   /// The character set of the titles file, once, before its first line is read.
   virtual void OnEncoding(const TitlesEncoding& /*encoding*/) {}
   /// A line of the titles file as read, with its tabs spaced and trimmed, before the
@@ -145,6 +148,7 @@ class RunObservers final : public RunObserver {
   void Add(RunObserver& observer) { observers_.push_back(&observer); }
 
   void OnSettings(const Settings& settings) override;
+  void OnDeck(const DeckProfile& deck) override;
   void OnEncoding(const TitlesEncoding& encoding) override;
   void OnLine(int number, std::string_view line) override;
   void OnTitleStart(const RunTitle& title) override;

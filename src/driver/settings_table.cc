@@ -184,6 +184,12 @@ constexpr PageChoice kEntryMethods[] = {{"1", "keyboard codes, one per character
 
 constexpr std::string_view kWaits = "Waits in milliseconds";
 
+constexpr SettingWord kTimings[] = {{"dos", TimingDos}, {"deck", TimingDeck}};
+
+constexpr PageChoice kTimingChoices[] = {
+    {"dos", "as the DOS program: three frames a code and the waits below"},
+    {"deck", "as fast as the deck's profile allows"}};
+
 constexpr SettingRow kRows[] = {
     {.key = "CSCodePage",
      .field = CodePageField<&Settings::CSCodePage>,
@@ -225,6 +231,14 @@ constexpr SettingRow kRows[] = {
     {.key = "ChangeTitleModeDelay",
      .field = NumberField<&Settings::ChangeTitleModeDelay>,
      .page = {.label = "after a character-mode switch", .group = kWaits}},
+    {.key = "Deck",
+     .field = TextField<&Settings::Deck>,
+     .default_note = "the deck the DOS program was written for",
+     .page = {.label = "Deck profile"}},
+    {.key = "Timing",
+     .field = WordField<&Settings::Timing>,
+     .words = kTimings,
+     .page = {.label = "Timing", .choices = kTimingChoices}},
 };
 
 constexpr char Folded(char c) {
