@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "web/importer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -68,16 +73,29 @@ Imported FromTitlesFile(std::string_view bytes, int code_page) {
   return imported;
 }
 
-/// The audio files of a folder that lie inside the music folder, hidden ones left out, in
-/// file-name order, as corvane-titles takes a folder.
-std::vector<std::string> AudioFiles(const MusicFolder& music, const fs::path& folder) {
+/// The audio files of the folder `folder` of the music folder that open inside it, hidden ones
+/// left out, in file-name order, as corvane-titles takes a folder.
+std::vector<std::string> AudioFiles(const MusicFolder& music, const std::string& folder) {
   std::vector<std::string> files;
   for (const MusicFolder::Entry& entry : music.List(folder)) {
     if (!entry.folder && titles::IsAudioFileName(entry.name)) {
-      files.push_back((folder / entry.name).string());
+      files.push_back(folder.empty() ? entry.name : folder + "/" + entry.name);
     }
   }
   return files;
+}
+
+/// The tags of `relative`, a file of the music folder, opened beneath it.
+titles::AudioTags MusicFileTags(const MusicFolder& music, const std::string& relative) {
+  const UniqueFd file = music.Open(relative, O_RDONLY | O_NONBLOCK);
+  if (!file) throw titles::SourceError(relative + ": cannot read: " + std::strerror(errno));
+  return titles::ReadAudioTags(file.get(), relative);
+}
+
+/// Whether a playlist's entry `file` is a file inside the music folder.
+bool MayRead(const MusicFolder& music, const std::string& file) {
+  const std::optional<std::string> relative = music.RelativeOfPath(file);
+  return relative && static_cast<bool>(music.Open(*relative, O_PATH));
 }
 
 }  // namespace
@@ -95,33 +113,44 @@ Imported ImportUpload(const std::string& name, std::string_view bytes, const Imp
   // The playlist stands nowhere on this machine: its relative entries lead nowhere, and only
   // absolute ones into the music folder are read.
   const std::string shown = fs::path(name).filename().string();
-  return FromSheet(shown, suffix, bytes, options, [&music](const std::string& file) {
-    return fs::path(file).is_absolute() && music.MayRead(file);
-  });
+  return FromSheet(shown, suffix, bytes, options,
+                   [&music](const std::string& file) { return MayRead(music, file); });
 }
 
-Imported ImportFromMusic(const MusicFolder& music, const fs::path& real,
+Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const std::string& shown,
                          const ImportOptions& options, int code_page) {
   const std::lock_guard lock(import_mutex);
-  const std::string shown = music.RelativeOf(real);
-  std::error_code error;
-  if (fs::is_directory(real, error)) {
-    const std::vector<std::string> files = AudioFiles(music, real);
+  struct stat info {};
+  if (fstat(source.get(), &info) != 0) {
+    throw titles::SourceError(shown + ": cannot read: " + std::strerror(errno));
+  }
+  const auto tags = [&music](const std::string& relative) {
+    return MusicFileTags(music, relative);
+  };
+  if (S_ISDIR(info.st_mode)) {
+    const std::vector<std::string> files = AudioFiles(music, shown);
     if (files.empty()) throw titles::SourceError(shown + ": no audio files in the folder");
     titles::Notices notices;
-    const titles::Album album = titles::ReadAudioFiles(files, shown, notices);
+    const titles::Album album = titles::ReadAudioFiles(files, shown, notices, false, tags);
     return FromAlbum(album, options, shown, notices);
   }
-  const std::string suffix = titles::LowerSuffix(real.string());
-  if (titles::IsAudioFileName(real.string())) {
+  if (!S_ISREG(info.st_mode))
+    throw titles::SourceError(shown + ": cannot read: it is no regular file");
+  const std::string suffix = titles::LowerSuffix(shown);
+  if (titles::IsAudioFileName(shown)) {
     titles::Notices notices;
-    const titles::Album album = titles::ReadAudioFiles({real.string()}, "", notices);
+    const titles::Album album = titles::ReadAudioFiles(
+        {shown}, "", notices, false,
+        [&source](const std::string& path) { return titles::ReadAudioTags(source.get(), path); });
     return FromAlbum(album, options, shown, notices);
   }
-  const std::string bytes = titles::ReadWholeFile(real.string());
+  // Sheets and playlists are named by their real path, against which a playlist's relative
+  // entries are found (and then read only inside the music folder).
+  const std::string path = (music.real() / shown).string();
+  const std::string bytes = titles::ReadWholeFile(source.get(), path);
   if (!IsSheet(suffix)) return FromTitlesFile(bytes, code_page);
-  return FromSheet(real.string(), suffix, bytes, options,
-                   [&music](const std::string& file) { return music.MayRead(file); });
+  return FromSheet(path, suffix, bytes, options,
+                   [&music](const std::string& file) { return MayRead(music, file); });
 }
 
 }  // namespace corvane::web

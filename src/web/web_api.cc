@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The page's files and the API the page speaks, as routes of the server.
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
 
-#include "cli/output_file.h"
 #include "driver/settings_file.h"
 #include "titles/album.h"
 #include "web/deck_view.h"
@@ -145,13 +146,15 @@ httplib::Server::Handler Guarded(Handle handle) {
   };
 }
 
-/// Where a titles file imported from `source` is saved: beside the sheet, playlist or CSV file,
-/// under its name with ".txt"; the titles file itself; in a folder, as titles.txt.
-fs::path SaveTarget(const fs::path& source) {
-  std::error_code error;
-  if (fs::is_directory(source, error)) return source / "titles.txt";
-  fs::path target = source;
-  return target.replace_extension(".txt");
+/// Where a titles file imported from `source` (a path below the music folder, whose descriptor
+/// is `fd`) is saved: beside the sheet, playlist or CSV file, under its name with ".txt"; the
+/// titles file itself; in a folder, as titles.txt.
+std::string SaveTarget(const std::string& source, const UniqueFd& fd) {
+  struct stat info {};
+  if (fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return source.empty() ? "titles.txt" : source + "/titles.txt";
+  }
+  return fs::path(source).replace_extension(".txt").generic_string();
 }
 
 }  // namespace
@@ -241,20 +244,18 @@ void WebServer::Events(const Request&, Response& response) {
 }
 
 void WebServer::Music(const Request& request, Response& response) {
-  const std::string relative = request.get_param_value("path");
-  const std::optional<fs::path> real = music_.Resolve(relative);
-  std::error_code error;
-  if (!real || !fs::is_directory(*real, error)) {
+  const UniqueFd folder = music_.Open(request.get_param_value("path"), O_PATH | O_DIRECTORY);
+  if (!folder) {
     Answer(response, {{"error", "no such folder in the music folder"}}, 404);
     return;
   }
+  const std::string shown = music_.RelativeOf(folder);
   json entries = json::array();
-  for (const MusicFolder::Entry& entry : music_.List(*real)) {
+  for (const MusicFolder::Entry& entry : music_.List(shown)) {
     if (entry.folder || Importable(entry.name)) {
       entries.push_back({{"name", entry.name}, {"folder", entry.folder}});
     }
   }
-  const std::string shown = music_.RelativeOf(*real);
   Answer(response,
          {{"path", shown},
           {"parent",
@@ -313,16 +314,17 @@ void WebServer::Import(const Request& request, Response& response) {
 void WebServer::ImportMusic(const Request& request, Response& response) {
   const json body = BodyOf(request);
   const std::string relative = body.contains("path") ? Text(body["path"], 4096, "the path") : "";
-  const std::optional<fs::path> real = music_.Resolve(relative);
-  if (!real) {
+  const UniqueFd source = music_.Open(relative, O_RDONLY | O_NONBLOCK);
+  if (!source) {
     Answer(response, {{"error", "no such file or folder in the music folder"}}, 404);
     return;
   }
+  const std::string shown = music_.RelativeOf(source);
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
-  json answer = ImportedJson(
-      ImportFromMusic(music_, *real, ImportOptionsOf(request, &body), base.settings.CSCodePage));
-  answer["source"] = music_.RelativeOf(*real);
-  answer["save_as"] = music_.RelativeOf(SaveTarget(*real));
+  json answer = ImportedJson(ImportFromMusic(music_, source, shown, ImportOptionsOf(request, &body),
+                                             base.settings.CSCodePage));
+  answer["source"] = shown;
+  answer["save_as"] = SaveTarget(shown, source);
   Answer(response, answer);
 }
 
@@ -335,38 +337,31 @@ void WebServer::TitlesFileText(const Request& request, Response& response) {
 void WebServer::SaveTitles(const Request& request, Response& response) {
   const json body = BodyOf(request);
   const Disc disc = DiscOf(body);
-  const std::string source =
+  const std::string relative =
       body.contains("source") ? Text(body["source"], 4096, "the source") : "";
-  const std::optional<fs::path> real = music_.Resolve(source);
-  if (!real) {
+  const UniqueFd source = music_.Open(relative, O_PATH);
+  if (!source) {
     Answer(response, {{"error", "the titles came from no file or folder of the music folder"}},
            404);
     return;
   }
-  fs::path target = SaveTarget(*real);
-  std::error_code error;
-  const bool exists = fs::exists(fs::symlink_status(target, error));
-  if (exists) {
-    // A file in place is replaced only when it lies inside the folder, links followed.
-    const std::optional<fs::path> resolved = music_.Resolve(music_.RelativeOf(target));
-    if (!resolved || !fs::is_regular_file(*resolved, error)) {
-      Answer(response, {{"error", "the titles file's place is taken by something else"}}, 409);
-      return;
-    }
-    target = *resolved;
-  }
-  const std::string shown = music_.RelativeOf(target);
   const bool overwrite =
       body.contains("overwrite") && body["overwrite"].is_boolean() && body["overwrite"].get<bool>();
-  if (exists && !overwrite) {
-    Answer(response, {{"exists", true}, {"path", shown}}, 409);
-    return;
+  std::string target = SaveTarget(music_.RelativeOf(source), source);
+  std::string error;
+  switch (music_.Save(target, TitlesFileOf(disc).text, overwrite, error)) {
+    case MusicFolder::Saved::kDone:
+      Answer(response, {{"path", target}});
+      return;
+    case MusicFolder::Saved::kExists:
+      Answer(response, {{"exists", true}, {"path", target}}, 409);
+      return;
+    case MusicFolder::Saved::kTaken:
+      Answer(response, {{"error", "the titles file's place is taken by something else"}}, 409);
+      return;
+    case MusicFolder::Saved::kFailed:
+      throw std::runtime_error(error);
   }
-  OutputFile file(std::cout);
-  if (!file.Open(target.string())) throw std::runtime_error(file.error());
-  file.stream() << TitlesFileOf(disc).text;
-  if (!file.Commit()) throw std::runtime_error(file.error());
-  Answer(response, {{"path", shown}});
 }
 
 void WebServer::SaveSettings(const Request& request, Response& response) {

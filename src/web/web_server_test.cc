@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "testing/temp_folder.h"
 #include "testing/titles_sources.h"
@@ -131,6 +138,109 @@ TEST(WebServerTest, NoPathOutsideTheMusicFolderIsReadNorWritten) {
       client->Post("/api/import?name=list.m3u", playlist, "application/octet-stream");
   ASSERT_EQ(Status(listed), 200) << listed->body;
   EXPECT_EQ(json::parse(listed->body)["disc"]["tracks"][0]["title"], "secret");
+}
+
+/// A neighbour who may write into the music folder: a process that keeps exchanging each pair
+/// of names (a file and a link that leads out) while the page's requests are served. It stops
+/// after `most` exchanges, or when it goes.
+class LinkSwapper {
+ public:
+  LinkSwapper(const fs::path& folder, std::vector<std::pair<std::string, std::string>> pairs,
+              long most = 5'000'000) {
+    std::vector<std::pair<std::string, std::string>> paths;
+    for (const auto& [a, b] : pairs)
+      paths.push_back({(folder / a).string(), (folder / b).string()});
+    child_ = fork();
+    if (child_ == 0) {
+      for (long i = 0; i < most; ++i) {
+        const auto& [a, b] = paths[static_cast<size_t>(i) % paths.size()];
+        renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+      }
+      _exit(0);
+    }
+  }
+  ~LinkSwapper() {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  LinkSwapper(const LinkSwapper&) = delete;
+  LinkSwapper& operator=(const LinkSwapper&) = delete;
+
+ private:
+  pid_t child_ = -1;
+};
+
+TEST(WebServerTest, ALinkSwappedInDuringARequestLeadsNowhereOutside) {
+  TempFolder folder;
+  fs::create_directories(folder.path() / "Music" / "race");
+  fs::create_directories(folder.path() / "Music" / "race4");
+  fs::create_directories(folder.path() / "Outside");
+  folder.Write("Music/race/album.cue", "TITLE \"Album\"\nTRACK 01 AUDIO\n  TITLE \"One\"\n");
+  folder.Write("Music/race/b.cue", "TITLE \"Album\"\nTRACK 01 AUDIO\n  TITLE \"One\"\n");
+  folder.Write("Music/race/album.txt", "inside\n");
+  folder.Write("Music/race/b.txt", "inside\n");
+  folder.Write("Music/race4/real.txt", "Inside\n");
+  folder.Write("Outside/kept.txt", "kept\n");
+  folder.Write("Outside/real.txt", "Secret\n");
+  // Each name is exchanged with a link that leads out: to a file that does not exist yet, to one
+  // that does, and a folder with a folder outside.
+  fs::create_symlink(folder.path() / "Outside" / "created.txt",
+                     folder.path() / "Music" / "race" / "album.link");
+  fs::create_symlink(folder.path() / "Outside" / "kept.txt",
+                     folder.path() / "Music" / "race" / "b.link");
+  fs::create_symlink(folder.path() / "Outside", folder.path() / "Music" / "race4.link");
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  WebConfig config = WebHarness::Simulating();
+  config.music_folder = folder.Path("Music");
+  const WebHarness web(config);
+  const LinkSwapper swapper(folder.path() / "Music", {{"race/album.txt", "race/album.link"},
+                                                      {"race/b.txt", "race/b.link"},
+                                                      {"race4", "race4.link"}});
+  std::map<int, int> statuses;
+  for (int i = 0; i < 60; ++i) {
+    for (const char* source : {"race/album.cue", "race/b.cue"}) {
+      ++statuses[web.Post("/api/save-titles",
+                          {{"disc", kDisc}, {"source", source}, {"overwrite", true}})["status"]];
+    }
+    const json imported = web.Post("/api/import-music", {{"path", "race4/real.txt"}});
+    ++statuses[imported["status"]];
+    if (imported["status"] == 200) {
+      EXPECT_EQ(imported["disc"]["title"], "Inside");
+    }
+  }
+  EXPECT_FALSE(fs::exists(folder.path() / "Outside" / "created.txt"));
+  EXPECT_EQ(TempFolder::Contents(folder.Path("Outside/kept.txt")), "kept\n");
+  EXPECT_GT(statuses[200], 0);  // the swaps left the requests some chance to be served
+  for (const auto& [status, count] : statuses) {
+    EXPECT_TRUE(status == 200 || status == 404 || status == 409) << status << " x" << count;
+  }
+}
+
+TEST(WebServerTest, AFoldersAudioFilesAreReadInsideTheMusicFolderOnly) {
+  TempFolder folder;
+  fs::create_directories(folder.path() / "Music" / "Album");
+  fs::create_directories(folder.path() / "Outside");
+  for (const char* name : {"Album/01.flac", "Album/02 Song.mp3"}) {
+    titles::test::MakeAudioFile(folder.Path("Music/") + name);
+  }
+  titles::test::TagAudioFile(folder.Path("Music/Album/01.flac"), {"One", "", "Hits", "", 1});
+  titles::test::MakeAudioFile(folder.Path("Outside/secret.flac"));
+  titles::test::TagAudioFile(folder.Path("Outside/secret.flac"), {"Secret", "", "", "", 3});
+  fs::create_symlink(folder.path() / "Outside" / "secret.flac",
+                     folder.path() / "Music" / "Album" / "03 Out.flac");
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  WebConfig config = WebHarness::Simulating();
+  config.music_folder = folder.Path("Music");
+  const WebHarness web(config);
+  EXPECT_EQ(web.Post("/api/import-music", {{"path", "Album"}})["disc"],
+            json::parse(R"({"title":"Hits","tracks":[{"title":"One","track":1},)"
+                        R"({"title":"Song","track":2}]})"));
+  EXPECT_EQ(
+      web.Post("/api/import-music", {{"path", "Album/01.flac"}})["disc"]["tracks"][0]["title"],
+      "One");
+  EXPECT_EQ(web.Post("/api/import-music", {{"path", "Album/03 Out.flac"}})["status"], 404);
 }
 
 TEST(WebServerTest, UploadsAreBoundedAndTheTransmitterIsOneOfThoseOffered) {
