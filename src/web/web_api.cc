@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The page's files and the API the page speaks, as routes of the server.
 #include <fcntl.h>
-#include <httplib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -34,12 +33,12 @@ constexpr size_t kMostTitle = 4096;
 /// How long an event stream waits before it shows it is still there.
 constexpr auto kStreamWait = std::chrono::seconds(15);
 
-void Answer(httplib::Response& response, const json& body, int status = 200) {
+void Answer(HttpResponse& response, const json& body, int status = 200) {
   response.status = status;
-  response.set_content(JsonText(body), "application/json");
+  response.SetContent(JsonText(body), "application/json");
 }
 
-json BodyOf(const httplib::Request& request) {
+json BodyOf(const HttpRequest& request) {
   try {
     json body = json::parse(request.body);
     if (!body.is_object()) throw BadRequest("the request is no JSON object");
@@ -116,13 +115,13 @@ std::optional<TrackList> TracksOf(const json& body) {
   return tracks;
 }
 
-ImportOptions ImportOptionsOf(const httplib::Request& request, const json* body) {
+ImportOptions ImportOptionsOf(const HttpRequest& request, const json* body) {
   ImportOptions options;
   if (body && body->contains("format")) options.format = Text((*body)["format"], 256, "the format");
   if (body && body->contains("fit"))
     options.fit = (*body)["fit"].is_boolean() && (*body)["fit"].get<bool>();
-  if (request.has_param("format")) options.format = request.get_param_value("format");
-  if (request.has_param("fit")) options.fit = request.get_param_value("fit") == "1";
+  if (request.HasParam("format")) options.format = request.Param("format");
+  if (request.HasParam("fit")) options.fit = request.Param("fit") == "1";
   return options;
 }
 
@@ -132,18 +131,16 @@ json ImportedJson(const Imported& imported) {
 
 /// Answers a request through `handle`, and a fault of it in words.
 template <typename Handle>
-httplib::Server::Handler Guarded(Handle handle) {
-  return [handle](const httplib::Request& request, httplib::Response& response) {
-    try {
-      handle(request, response);
-    } catch (const BadRequest& fault) {
-      Answer(response, {{"error", fault.what()}}, 400);
-    } catch (const titles::SourceError& fault) {
-      Answer(response, {{"error", fault.what()}}, 422);
-    } catch (const std::exception& fault) {
-      Answer(response, {{"error", std::string("the server failed: ") + fault.what()}}, 500);
-    }
-  };
+void Guarded(Handle handle, const HttpRequest& request, HttpResponse& response) {
+  try {
+    handle(request, response);
+  } catch (const BadRequest& fault) {
+    Answer(response, {{"error", fault.what()}}, 400);
+  } catch (const titles::SourceError& fault) {
+    Answer(response, {{"error", fault.what()}}, 422);
+  } catch (const std::exception& fault) {
+    Answer(response, {{"error", std::string("the server failed: ") + fault.what()}}, 500);
+  }
 }
 
 /// Where a titles file imported from `source` (a path below the music folder, whose descriptor
@@ -159,49 +156,54 @@ std::string SaveTarget(const std::string& source, const UniqueFd& fd) {
 
 }  // namespace
 
-void WebServer::Routes() {
-  server_->set_pre_routing_handler([this](const Request& request, Response& response) {
-    return Admit(request, response) ? httplib::Server::HandlerResponse::Unhandled
-                                    : httplib::Server::HandlerResponse::Handled;
-  });
-  server_->Get("/", [this](const Request& q, Response& r) { ServePage(q, r, "index.html"); });
-  server_->Get("/app.js", [this](const Request& q, Response& r) { ServePage(q, r, "app.js"); });
-  server_->Get("/style.css",
-               [this](const Request& q, Response& r) { ServePage(q, r, "style.css"); });
-  server_->Get("/api/state", Guarded([this](const Request& q, Response& r) { State(q, r); }));
-  server_->Get("/api/events", [this](const Request& q, Response& r) { Events(q, r); });
-  server_->Get("/api/music", Guarded([this](const Request& q, Response& r) { Music(q, r); }));
-  server_->Post("/api/preview", Guarded([this](const Request& q, Response& r) { Preview(q, r); }));
-  server_->Post("/api/quick", Guarded([this](const Request& q, Response& r) { Quick(q, r); }));
-  server_->Post("/api/import", Guarded([this](const Request& q, Response& r) { Import(q, r); }));
-  server_->Post("/api/import-music",
-                Guarded([this](const Request& q, Response& r) { ImportMusic(q, r); }));
-  server_->Post("/api/titles-file",
-                Guarded([this](const Request& q, Response& r) { TitlesFileText(q, r); }));
-  server_->Post("/api/save-titles",
-                Guarded([this](const Request& q, Response& r) { SaveTitles(q, r); }));
-  server_->Post("/api/settings",
-                Guarded([this](const Request& q, Response& r) { SaveSettings(q, r); }));
-  server_->Post("/api/send", Guarded([this](const Request& q, Response& r) { Send(q, r); }));
-  server_->Post("/api/stop", Guarded([this](const Request& q, Response& r) { Stop(q, r); }));
+void WebServer::Handle(const Request& request, Response& response) {
+  if (!Admit(request, response)) return;
+  using Route = void (WebServer::*)(const Request&, Response&);
+  static const std::map<std::pair<std::string, std::string>, Route> kRoutes = {
+      {{"GET", "/api/state"}, &WebServer::State},
+      {{"GET", "/api/events"}, &WebServer::Events},
+      {{"GET", "/api/music"}, &WebServer::Music},
+      {{"POST", "/api/preview"}, &WebServer::Preview},
+      {{"POST", "/api/quick"}, &WebServer::Quick},
+      {{"POST", "/api/import"}, &WebServer::Import},
+      {{"POST", "/api/import-music"}, &WebServer::ImportMusic},
+      {{"POST", "/api/titles-file"}, &WebServer::TitlesFileText},
+      {{"POST", "/api/save-titles"}, &WebServer::SaveTitles},
+      {{"POST", "/api/settings"}, &WebServer::SaveSettings},
+      {{"POST", "/api/send"}, &WebServer::Send},
+      {{"POST", "/api/stop"}, &WebServer::Stop}};
+  static const std::map<std::string, std::string> kPage = {
+      {"/", "index.html"}, {"/app.js", "app.js"}, {"/style.css", "style.css"}};
+  const std::string method = request.method == "HEAD" ? "GET" : request.method;
+  if (const auto page = kPage.find(request.path); page != kPage.end() && method == "GET") {
+    ServePage(request, response, page->second);
+    return;
+  }
+  const auto route = kRoutes.find({method, request.path});
+  if (route == kRoutes.end()) {
+    Answer(response, {{"error", "no such page"}}, 404);
+    return;
+  }
+  Guarded([this, &route](const Request& q, Response& r) { (this->*route->second)(q, r); }, request,
+          response);
 }
 
 void WebServer::ServePage(const Request& request, Response& response, const std::string& file) {
-  if (!rules_.token.empty() && request.has_param("token")) {
+  if (!rules_.token.empty() && request.HasParam("token")) {
     // The token of the address shown, kept by the browser for this server's later requests.
-    response.set_header("Set-Cookie", "corvane-web-" + std::to_string(rules_.port) + "=" +
-                                          rules_.token + "; Path=/; HttpOnly; SameSite=Strict");
-    response.set_redirect("/", 303);
+    response.SetHeader("Set-Cookie", "corvane-web-" + std::to_string(rules_.port) + "=" +
+                                         rules_.token + "; Path=/; HttpOnly; SameSite=Strict");
+    response.Redirect("/", 303);
     return;
   }
   static const std::map<std::string, std::string> kTypes = {
       {"index.html", "text/html; charset=utf-8"},
       {"app.js", "text/javascript; charset=utf-8"},
       {"style.css", "text/css; charset=utf-8"}};
-  response.set_header("Content-Security-Policy",
-                      "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
-  response.set_header("X-Frame-Options", "DENY");
-  response.set_content(page_.at(file), kTypes.at(file));
+  response.SetHeader("Content-Security-Policy",
+                     "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
+  response.SetHeader("X-Frame-Options", "DENY");
+  response.SetContent(page_.at(file), kTypes.at(file));
 }
 
 void WebServer::State(const Request&, Response& response) {
@@ -226,25 +228,17 @@ void WebServer::Events(const Request&, Response& response) {
     ++streams_;
   }
   auto cursor = std::make_shared<RunHub::Cursor>();
-  response.set_header("X-Accel-Buffering", "no");
-  response.set_chunked_content_provider(
-      "text/event-stream",
-      [this, cursor](size_t, httplib::DataSink& sink) {
-        const std::string events = hub_.NextEvents(*cursor, kStreamWait);
-        if (events.empty()) {
-          sink.done();
-          return true;
-        }
-        return sink.write(events.data(), events.size());
-      },
-      [this](bool) {
-        const std::lock_guard lock(streams_mutex_);
-        --streams_;
-      });
+  response.SetHeader("X-Accel-Buffering", "no");
+  response.type = "text/event-stream";
+  response.next = [this, cursor] { return hub_.NextEvents(*cursor, kStreamWait); };
+  response.ended = [this] {
+    const std::lock_guard lock(streams_mutex_);
+    --streams_;
+  };
 }
 
 void WebServer::Music(const Request& request, Response& response) {
-  const UniqueFd folder = music_.Open(request.get_param_value("path"), O_PATH | O_DIRECTORY);
+  const UniqueFd folder = music_.Open(request.Param("path"), O_PATH | O_DIRECTORY);
   if (!folder) {
     Answer(response, {{"error", "no such folder in the music folder"}}, 404);
     return;
@@ -283,7 +277,7 @@ void WebServer::Preview(const Request& request, Response& response) {
     Answer(response, {{"stale", true}, {"seq", seq}});
     return;
   }
-  response.set_content(*answer, "application/json");
+  response.SetContent(*answer, "application/json");
 }
 
 void WebServer::Quick(const Request& request, Response& response) {
@@ -304,7 +298,7 @@ void WebServer::Quick(const Request& request, Response& response) {
 }
 
 void WebServer::Import(const Request& request, Response& response) {
-  const std::string name = request.get_param_value("name");
+  const std::string name = request.Param("name");
   if (name.empty() || name.size() > 255) throw BadRequest("the file's name is missing");
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
   Answer(response, ImportedJson(ImportUpload(name, request.body, ImportOptionsOf(request, nullptr),
@@ -330,8 +324,8 @@ void WebServer::ImportMusic(const Request& request, Response& response) {
 
 void WebServer::TitlesFileText(const Request& request, Response& response) {
   const Disc disc = DiscOf(BodyOf(request));
-  response.set_header("Content-Disposition", "attachment; filename=\"titles.txt\"");
-  response.set_content(TitlesFileOf(disc).text, "text/plain; charset=utf-8");
+  response.SetHeader("Content-Disposition", "attachment; filename=\"titles.txt\"");
+  response.SetContent(TitlesFileOf(disc).text, "text/plain; charset=utf-8");
 }
 
 void WebServer::SaveTitles(const Request& request, Response& response) {

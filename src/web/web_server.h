@@ -13,16 +13,11 @@
 #include "platform/host/break_signal.h"
 #include "platform/host/termination_signal.h"
 #include "web/access.h"
+#include "web/http_server.h"
 #include "web/music_folder.h"
 #include "web/preview_worker.h"
 #include "web/run_hub.h"
 #include "web/web_run.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace corvane::web {
 
@@ -43,8 +38,10 @@ struct WebConfig {
   SimSetup settings_environment = PassConfigFolder;
   /// The most a request may carry: an upload of a titles file, a sheet, a playlist.
   size_t most_upload = 2 << 20;
-  /// The most pages that follow the run at once (each holds a thread of the server).
+  /// The most pages that follow the run at once.
   int most_streams = 8;
+  /// What the server bears from slow or many clients.
+  HttpLimits limits;
 };
 
 /// corvane-web's server: the page, its API, and the one run. Requests are answered on the
@@ -72,10 +69,11 @@ class WebServer {
   void Quit();
 
  private:
-  using Request = httplib::Request;
-  using Response = httplib::Response;
+  using Request = HttpRequest;
+  using Response = HttpResponse;
 
-  void Routes();
+  /// Admits a request and answers it by its route.
+  void Handle(const Request& request, Response& response);
   /// Host, token and origin; true when the request may go on, otherwise `response` says why not.
   bool Admit(const Request& request, Response& response) const;
   void ServePage(const Request& request, Response& response, const std::string& file);
@@ -106,8 +104,7 @@ class WebServer {
   /// The quick view's transliterator, one for every page, one at a time.
   std::mutex translit_mutex_;
   std::unique_ptr<Utf8Translit> translit_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread listener_;
+  HttpServer server_;
   std::mutex streams_mutex_;
   int streams_ = 0;
   /// The send the run loop has to do, and the descriptor that wakes it.

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -314,6 +319,100 @@ TEST(WebServerTest, OneRunAtATimeAndStopEndsItAsEscDoes) {
   EXPECT_NE(report.find("with the deck's name entry left open"), std::string::npos);
   EXPECT_EQ(state["end"]["rest"], json::parse("[0,1,2]"));
   EXPECT_EQ(web.Post("/api/stop", json::object())["status"], 409);
+}
+
+/// A client that connects from its own loopback address and sends the start of a request's
+/// head, then a byte whenever Trickle is called, and never finishes it.
+class SlowClient {
+ public:
+  SlowClient(const std::string& from, uint16_t port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << from;
+    address.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    EXPECT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << from;
+    const std::string head =
+        "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Slow: ";
+    EXPECT_EQ(send(fd_, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+  }
+  ~SlowClient() { close(fd_); }
+  SlowClient(const SlowClient&) = delete;
+  SlowClient& operator=(const SlowClient&) = delete;
+
+  void Trickle() const { send(fd_, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT); }
+  /// Whether the server has closed the connection, waiting up to `wait` for it.
+  bool ClosedWithin(std::chrono::milliseconds wait) const {
+    pollfd poll_fd{fd_, POLLIN, 0};
+    if (poll(&poll_fd, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char byte = 0;
+    return recv(fd_, &byte, 1, MSG_DONTWAIT) <= 0;
+  }
+
+ private:
+  int fd_;
+};
+
+/// How long `request` takes.
+template <typename Request>
+std::chrono::milliseconds Timed(Request request) {
+  const auto start = std::chrono::steady_clock::now();
+  request();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start);
+}
+
+TEST(WebServerTest, FiftySlowClientsDelayNeitherAnotherPageNorAStop) {
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  WebConfig config = WebHarness::Simulating();
+  config.run.speed = 1;  // a real deck's pace, so that the run is on while the clients trickle
+  const WebHarness web(config);
+  std::vector<std::unique_ptr<SlowClient>> slow;
+  for (int i = 0; i < 50; ++i) {
+    slow.push_back(std::make_unique<SlowClient>("127.0.0." + std::to_string(10 + i), web.port()));
+  }
+  for (const auto& client : slow) client->Trickle();
+  const json disc = {{"title", "A disc title of some length"},
+                     {"tracks", {{{"track", 1}, {"title", "One"}}}}};
+  ASSERT_EQ(web.Post("/api/send", {{"disc", disc}})["status"], 202);
+  web.WaitUntilTyping();
+  for (const auto& client : slow) client->Trickle();
+  int state = 0, stop = 0;
+  EXPECT_LT(Timed([&] {
+              state = web.Post("/api/quick", {{"disc", disc}})["status"];
+            }),
+            std::chrono::seconds(1));
+  EXPECT_LT(Timed([&] { stop = web.Post("/api/stop", json::object())["status"]; }),
+            std::chrono::seconds(1));
+  EXPECT_EQ(state, 200);
+  EXPECT_EQ(stop, 200);
+  // The slow clients were still there: they were served beside, not dropped.
+  EXPECT_FALSE(slow.front()->ClosedWithin(std::chrono::milliseconds(0)));
+  EXPECT_EQ(web.WaitForEnd(0)["end"]["how"], "stopped");
+}
+
+TEST(WebServerTest, ARequestTooSlowInComingAndTooManyFromOneAddressAreCut) {
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  WebConfig config = WebHarness::Simulating();
+  config.limits.request_deadline = std::chrono::milliseconds(300);
+  config.limits.per_address = 3;
+  const WebHarness web(config);
+  // A byte every 50 ms keeps the connection busy, never idle: the deadline still ends it.
+  const SlowClient trickling("127.0.0.20", web.port());
+  bool closed = false;
+  for (int i = 0; i < 200 && !closed; ++i) {
+    trickling.Trickle();
+    closed = trickling.ClosedWithin(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(closed);
+  // One address holds three connections at most; another address is served all the same.
+  std::vector<std::unique_ptr<SlowClient>> many;
+  for (int i = 0; i < 4; ++i)
+    many.push_back(std::make_unique<SlowClient>("127.0.0.21", web.port()));
+  EXPECT_TRUE(many.back()->ClosedWithin(std::chrono::seconds(5)));
+  EXPECT_FALSE(many.front()->ClosedWithin(std::chrono::milliseconds(0)));
+  EXPECT_EQ(web.Post("/api/quick", {{"disc", kDisc}})["status"], 200);
 }
 
 TEST(WebServerTest, SettingsAreSavedToTheFileTheyCameFromOrTheUsersConfigFolder) {
