@@ -38,14 +38,56 @@ void Answer(HttpResponse& response, const json& body, int status = 200) {
   response.SetContent(JsonText(body), "application/json");
 }
 
+/// The deepest a request's JSON may nest: a body holds its disc, whose tracks hold rows.
+constexpr int kMostDepth = 8;
+
+/// Reads JSON without building anything, failing as soon as it nests deeper than kMostDepth, so
+/// that no tree too deep to take apart or to write again is ever built.
+class DepthCheck : public json::json_sax_t {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(size_t) override { return ++depth_ <= kMostDepth; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return --depth_, true; }
+  bool start_array(size_t) override { return ++depth_ <= kMostDepth; }
+  bool end_array() override { return --depth_, true; }
+  bool parse_error(size_t, const std::string&, const json::exception&) override { return false; }
+  bool too_deep() const { return depth_ > kMostDepth; }
+
+ private:
+  int depth_ = 0;
+};
+
 json BodyOf(const HttpRequest& request) {
-  try {
-    json body = json::parse(request.body);
-    if (!body.is_object()) throw BadRequest("the request is no JSON object");
-    return body;
-  } catch (const json::exception&) {
-    throw BadRequest("the request is no JSON");
+  DepthCheck check;
+  if (!json::sax_parse(request.body, &check)) {
+    throw BadRequest(check.too_deep() ? "the request nests deeper than any the page makes"
+                                      : "the request is no JSON");
   }
+  json body = json::parse(request.body, nullptr, false);
+  if (!body.is_object()) throw BadRequest("the request is no JSON object");
+  return body;
+}
+
+/// The field `name` of `body` when it is there and of the kind `is` tells; null when it is
+/// missing or null; a BadRequest naming `what` when it is of another kind.
+const json* Field(const json& body, const char* name, bool (json::*is)() const noexcept,
+                  const char* what) {
+  const auto found = body.find(name);
+  if (found == body.end() || found->is_null()) return nullptr;
+  if (!((*found).*is)()) throw BadRequest(std::string(what) + " is of the wrong kind");
+  return &*found;
+}
+
+bool Flag(const json& body, const char* name) {
+  const json* flag = Field(body, name, &json::is_boolean, name);
+  return flag && flag->get<bool>();
 }
 
 std::string Text(const json& value, size_t most, const char* what) {
@@ -53,6 +95,12 @@ std::string Text(const json& value, size_t most, const char* what) {
   std::string text = value.get<std::string>();
   if (text.size() > most) throw BadRequest(std::string(what) + " is too long");
   return text;
+}
+
+/// The page's number of a preview, given back with its answer.
+json SeqOf(const json& body) {
+  const json* seq = Field(body, "seq", &json::is_number_unsigned, "seq");
+  return seq ? *seq : json(nullptr);
 }
 
 Disc DiscOf(const json& body) {
@@ -67,10 +115,15 @@ Disc DiscOf(const json& body) {
     if (!row.is_object() || !row.contains("track") || !row["track"].is_number_integer()) {
       throw BadRequest("a row without its track number");
     }
-    const int track = row["track"].get<int>();
+    // Taken whole: a number past the range is refused, never cut to one within it.
+    const int64_t track =
+        row["track"].is_number_unsigned()
+            ? static_cast<int64_t>(std::min<uint64_t>(row["track"].get<uint64_t>(), 256))
+            : row["track"].get<int64_t>();
     if (track < 1 || track > 255) throw BadRequest("track numbers go from 1 to 255");
-    table.tracks.push_back(
-        {track, row.contains("title") ? Text(row["title"], kMostTitle, "a title") : ""});
+    table.tracks.push_back({static_cast<int>(track), row.contains("title")
+                                                         ? Text(row["title"], kMostTitle, "a title")
+                                                         : ""});
   }
   return table;
 }
@@ -118,8 +171,7 @@ std::optional<TrackList> TracksOf(const json& body) {
 ImportOptions ImportOptionsOf(const HttpRequest& request, const json* body) {
   ImportOptions options;
   if (body && body->contains("format")) options.format = Text((*body)["format"], 256, "the format");
-  if (body && body->contains("fit"))
-    options.fit = (*body)["fit"].is_boolean() && (*body)["fit"].get<bool>();
+  if (body) options.fit = Flag(*body, "fit");
   if (request.HasParam("format")) options.format = request.Param("format");
   if (request.HasParam("fit")) options.fit = request.Param("fit") == "1";
   return options;
@@ -265,7 +317,7 @@ void WebServer::Preview(const Request& request, Response& response) {
   RunOptions options;
   options.tracks = TracksOf(body);
   const std::string page = body.contains("page") ? Text(body["page"], 64, "the page") : "";
-  const json seq = body.contains("seq") ? body["seq"] : json(nullptr);
+  const json seq = SeqOf(body);
   const std::optional<std::string> answer =
       previews_->Run(page, [&](const std::atomic<bool>& cancelled) {
         const corvane::Preview preview = PreviewFiles(files, options, &cancelled);
@@ -293,7 +345,7 @@ void WebServer::Quick(const Request& request, Response& response) {
     const std::lock_guard lock(translit_mutex_);
     view = QuickViewJson(disc, TitlesFileOf(disc), keyboard_codes, *translit_);
   }
-  view["seq"] = body.contains("seq") ? body["seq"] : json(nullptr);
+  view["seq"] = SeqOf(body);
   Answer(response, view);
 }
 
@@ -308,6 +360,7 @@ void WebServer::Import(const Request& request, Response& response) {
 void WebServer::ImportMusic(const Request& request, Response& response) {
   const json body = BodyOf(request);
   const std::string relative = body.contains("path") ? Text(body["path"], 4096, "the path") : "";
+  const ImportOptions options = ImportOptionsOf(request, &body);
   const UniqueFd source = music_.Open(relative, O_RDONLY | O_NONBLOCK);
   if (!source) {
     Answer(response, {{"error", "no such file or folder in the music folder"}}, 404);
@@ -315,8 +368,8 @@ void WebServer::ImportMusic(const Request& request, Response& response) {
   }
   const std::string shown = music_.RelativeOf(source);
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
-  json answer = ImportedJson(ImportFromMusic(music_, source, shown, ImportOptionsOf(request, &body),
-                                             base.settings.CSCodePage));
+  json answer =
+      ImportedJson(ImportFromMusic(music_, source, shown, options, base.settings.CSCodePage));
   answer["source"] = shown;
   answer["save_as"] = SaveTarget(shown, source);
   Answer(response, answer);
@@ -333,14 +386,13 @@ void WebServer::SaveTitles(const Request& request, Response& response) {
   const Disc disc = DiscOf(body);
   const std::string relative =
       body.contains("source") ? Text(body["source"], 4096, "the source") : "";
+  const bool overwrite = Flag(body, "overwrite");
   const UniqueFd source = music_.Open(relative, O_PATH);
   if (!source) {
     Answer(response, {{"error", "the titles came from no file or folder of the music folder"}},
            404);
     return;
   }
-  const bool overwrite =
-      body.contains("overwrite") && body["overwrite"].is_boolean() && body["overwrite"].get<bool>();
   std::string target = SaveTarget(music_.RelativeOf(source), source);
   std::string error;
   switch (music_.Save(target, TitlesFileOf(disc).text, overwrite, error)) {

@@ -274,6 +274,42 @@ TEST(WebServerTest, UploadsAreBoundedAndTheTransmitterIsOneOfThoseOffered) {
   EXPECT_FALSE(fs::exists(cwd.path() / "Corvane.ini"));
 }
 
+TEST(WebServerTest, JsonTooDeepOrOfTheWrongKindsIsRefusedBeforeItIsUsed) {
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  const WebHarness web;
+  // Nested deep enough to overflow the stack of a writer that is handed it.
+  const std::string deep = std::string(70'000, '[') + std::string(70'000, ']');
+  const std::string disc = kDisc.dump();
+  for (const char* path : {"/api/quick", "/api/preview", "/api/send"}) {
+    const std::string body = R"({"disc":)" + disc + R"(,"seq":)" + deep + "}";
+    const httplib::Result answer = web.Client()->Post(path, body, "application/json");
+    ASSERT_EQ(Status(answer), 400) << path;
+    EXPECT_EQ(json::parse(answer->body)["error"],
+              "the request nests deeper than any the page makes");
+  }
+  const auto with = [](const char* key, const json& value) {
+    json body = {{"disc", kDisc}};
+    body[key] = value;
+    return body;
+  };
+  const auto track = [](const json& number) {
+    return json{{"disc", {{"title", "T"}, {"tracks", {{{"track", number}, {"title", "x"}}}}}}};
+  };
+  for (const auto& [path, body] : std::vector<std::pair<std::string, json>>{
+           {"/api/quick", with("seq", "1")},
+           {"/api/quick", with("seq", -1)},
+           {"/api/quick", with("seq", {{"a", 1}})},
+           {"/api/save-titles", with("overwrite", "yes")},
+           {"/api/import-music", {{"path", ""}, {"fit", 1}}},
+           {"/api/quick", track(4294967297)},  // once cut to 32 bits: track 1
+           {"/api/quick", track(-4294967295)},
+           {"/api/quick", track(1.5)},
+           {"/api/quick", track("1")}}) {
+    EXPECT_EQ(web.Post(path, body)["status"], 400) << path << " " << body.dump();
+  }
+  EXPECT_EQ(web.Post("/api/quick", with("seq", 7))["seq"], 7);
+}
+
 TEST(WebServerTest, AnUploadedCueSheetBecomesTheTable) {
   TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
   const WebHarness web;
