@@ -50,8 +50,8 @@ SettingValues Changed(const SettingValues& values, const Settings& settings);
 std::string WithSettings(std::string_view text, const SettingValues& values);
 
 /// The transmitters the page may choose: every row of the transmitter table by its word where
-/// the word stands alone, the setting's when it names another, then `more` (corvane-web --transmitter), each once and as
-/// the settings keep it (a word in lower case, a path as written).
+/// the word stands alone, the setting's when it names another, then `more` (corvane-web
+/// --transmitter), each once and as the settings keep it (a word in lower case, a path as written).
 std::vector<std::string> OfferedTransmitters(const Settings& settings,
                                              const std::vector<std::string>& more);
 

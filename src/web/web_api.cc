@@ -30,8 +30,9 @@ class BadRequest : public std::runtime_error {
 constexpr size_t kMostRows = 512;
 /// The most bytes of a title: a line of the titles file holds 255, the rest is cut off there.
 constexpr size_t kMostTitle = 4096;
-/// How long an event stream waits before it shows it is still there.
-constexpr auto kStreamWait = std::chrono::seconds(15);
+/// How long an event stream waits before it shows it is still there: a page that went is found
+/// then, and its stream's slot is free again.
+constexpr auto kStreamWait = std::chrono::seconds(5);
 
 void Answer(HttpResponse& response, const json& body, int status = 200) {
   response.status = status;
@@ -209,7 +210,6 @@ std::string SaveTarget(const std::string& source, const UniqueFd& fd) {
 }  // namespace
 
 void WebServer::Handle(const Request& request, Response& response) {
-  if (!Admit(request, response)) return;
   using Route = void (WebServer::*)(const Request&, Response&);
   static const std::map<std::pair<std::string, std::string>, Route> kRoutes = {
       {{"GET", "/api/state"}, &WebServer::State},
@@ -227,7 +227,10 @@ void WebServer::Handle(const Request& request, Response& response) {
   static const std::map<std::string, std::string> kPage = {
       {"/", "index.html"}, {"/app.js", "app.js"}, {"/style.css", "style.css"}};
   const std::string method = request.method == "HEAD" ? "GET" : request.method;
-  if (const auto page = kPage.find(request.path); page != kPage.end() && method == "GET") {
+  const auto page = kPage.find(request.path);
+  const bool is_page = page != kPage.end() && method == "GET";
+  if (!Admit(request, response, is_page)) return;
+  if (is_page) {
     ServePage(request, response, page->second);
     return;
   }
@@ -240,14 +243,7 @@ void WebServer::Handle(const Request& request, Response& response) {
           response);
 }
 
-void WebServer::ServePage(const Request& request, Response& response, const std::string& file) {
-  if (!rules_.token.empty() && request.HasParam("token")) {
-    // The token of the address shown, kept by the browser for this server's later requests.
-    response.SetHeader("Set-Cookie", "corvane-web-" + std::to_string(rules_.port) + "=" +
-                                         rules_.token + "; Path=/; HttpOnly; SameSite=Strict");
-    response.Redirect("/", 303);
-    return;
-  }
+void WebServer::ServePage(const Request&, Response& response, const std::string& file) {
   static const std::map<std::string, std::string> kTypes = {
       {"index.html", "text/html; charset=utf-8"},
       {"app.js", "text/javascript; charset=utf-8"},

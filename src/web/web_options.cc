@@ -23,8 +23,8 @@ OptionTable<WebOptions> Table() {
       {
           {StrictlyValued(
                "listen", "ADDR:PORT",
-               "listen there (default 127.0.0.1:8440); an address other than loopback takes "
-               "only requests that carry the token of the address shown"),
+               "listen there (default 127.0.0.1:8440); 0.0.0.0:8440 for the phones of the "
+               "network; the page works only with the token of the address shown"),
            [](WebOptions& o, const char* value, std::string& wrong) {
              const std::optional<ListenAddress> address = ParseListenAddress(value);
              if (address) {
@@ -42,6 +42,8 @@ OptionTable<WebOptions> Table() {
            [](WebOptions& o, const char* value, std::string& wrong) {
              if (ParseTransmitterOption(value, wrong)) o.transmitters.emplace_back(value);
            }},
+          {{"no-browser", 0, nullptr, "open no browser on the desktop; only show the address"},
+           [](WebOptions& o, const char*, std::string&) { o.no_browser = true; }},
           {{"simulate", 0, nullptr, "send to the virtual deck, not to a transmitter"},
            [](WebOptions& o, const char*, std::string&) { o.simulate = true; }},
           {StrictlyValued("speed", "FACTOR",

@@ -42,7 +42,7 @@ WebServer::WebServer(WebConfig config)
       wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   rules_.listen_host = config_.listen_host;
   rules_.port = config_.port;
-  rules_.token = config_.token;
+  rules_.token = config_.token.empty() ? NewToken() : config_.token;
   rules_.names = MachineNames();
 }
 
@@ -84,14 +84,20 @@ bool WebServer::Start(std::string& error) {
   return true;
 }
 
-std::string WebServer::Address() const {
-  std::string address =
-      "http://" + Bracketed(config_.listen_host) + ":" + std::to_string(rules_.port) + "/";
-  if (!rules_.token.empty()) address += "?token=" + rules_.token;
-  return address;
+std::vector<std::string> WebServer::Addresses() const {
+  // The token rides in the fragment, which the browser never sends: the page reads it.
+  std::vector<std::string> addresses;
+  const std::vector<std::string> hosts = IsWildcard(config_.listen_host)
+                                             ? MachineAddresses(config_.listen_host)
+                                             : std::vector<std::string>{config_.listen_host};
+  for (const std::string& host : hosts) {
+    addresses.push_back("http://" + Bracketed(host) + ":" + std::to_string(rules_.port) +
+                        "/#token=" + rules_.token);
+  }
+  return addresses;
 }
 
-bool WebServer::Admit(const Request& request, Response& response) const {
+bool WebServer::Admit(const Request& request, Response& response, bool page) const {
   response.SetHeader("X-Content-Type-Options", "nosniff");
   response.SetHeader("Referrer-Policy", "no-referrer");
   response.SetHeader("Cache-Control", "no-store");
@@ -100,13 +106,21 @@ bool WebServer::Admit(const Request& request, Response& response) const {
     Refuse(response, 403, "this server does not answer to the host " + host);
     return false;
   }
-  const std::string cookie =
-      CookieValue(request.Header("cookie"), "corvane-web-" + std::to_string(rules_.port));
-  if (!TokenMatches(rules_, cookie) && !TokenMatches(rules_, request.Param("token"))) {
+  const std::string origin = request.Header("origin");
+  if (!FetchAllowed(request.Header("sec-fetch-site"), request.Header("sec-fetch-mode"), page) ||
+      (!origin.empty() && !OriginAllowed(origin, host))) {
+    Refuse(response, 403, "only the page of this server may ask anything of it");
+    return false;
+  }
+  if (page) return true;
+  // A header of the page's requests; a query argument of its event stream, which can send none.
+  const std::string given =
+      request.HasParam("token") ? request.Param("token") : request.Header("x-corvane-token");
+  if (!TokenMatches(rules_, given)) {
     Refuse(response, 403, "open the address corvane-web showed, with its token");
     return false;
   }
-  if (ChangesSomething(request) && !OriginAllowed(request.Header("origin"), host)) {
+  if (ChangesSomething(request) && !OriginAllowed(origin, host)) {
     Refuse(response, 403, "only the page of this server may change anything");
     return false;
   }

@@ -25,7 +25,7 @@ namespace corvane::web {
 struct WebConfig {
   std::string listen_host = "127.0.0.1";
   uint16_t port = 8440;  ///< 0 for any free port
-  /// Required of every request when set (an address open to a network).
+  /// Required of every request of the API; a new one of 128 random bits when empty.
   std::string token;
   std::string music_folder;
   /// The folder of the page's files (index.html, app.js, style.css).
@@ -58,8 +58,10 @@ class WebServer {
   /// ending signals blocked. False, with `error` set, when any of this fails.
   bool Start(std::string& error);
   uint16_t port() const { return rules_.port; }
-  /// The address to open, with the token when one is needed.
-  std::string Address() const;
+  /// The addresses to open, with the token: the one listened on, or for a wildcard address
+  /// each of the machine's own, those a phone on the network can reach first.
+  std::vector<std::string> Addresses() const;
+  const std::string& token() const { return rules_.token; }
 
   /// Sends what the pages ask for, one run at a time, until a signal noted by `termination` or
   /// `break_signal` (either may be null), or Quit, ends it; a run is stopped by such a signal as
@@ -74,8 +76,10 @@ class WebServer {
 
   /// Admits a request and answers it by its route.
   void Handle(const Request& request, Response& response);
-  /// Host, token and origin; true when the request may go on, otherwise `response` says why not.
-  bool Admit(const Request& request, Response& response) const;
+  /// Host, site, token and origin; true when the request may go on, otherwise `response` says
+  /// why not. The page's own files need no token: the page asks for it when it has none.
+  /// `page`: the request is for one of the page's files.
+  bool Admit(const Request& request, Response& response, bool page) const;
   void ServePage(const Request& request, Response& response, const std::string& file);
   void State(const Request& request, Response& response);
   void Events(const Request& request, Response& response);

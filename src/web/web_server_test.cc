@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "testing/temp_folder.h"
 #include "testing/titles_sources.h"
@@ -45,39 +46,46 @@ TEST(WebServerTest, ARequestThatNamesAnotherHostIsRefused) {
            {"127.0.0.1:" + port, 200},
            {"localhost:" + port, 200},
            {"evil.example:" + port, 403},  // DNS rebinding: another's name that points here
+           {MachineNames().back() + ":" + port, 403},  // anyone on the network may announce it
            {"127.0.0.1", 403},
            {"127.0.0.1:1", 403},
            {"192.168.1.5:" + port, 403}}) {
-    EXPECT_EQ(Status(client.Get("/api/state", {{"Host", host}})), status) << host;
+    EXPECT_EQ(Status(client.Get("/api/state", {{"Host", host}, {"X-Corvane-Token", web.token()}})),
+              status)
+        << host;
     EXPECT_EQ(Status(client.Get("/", {{"Host", host}})), status) << host;
   }
 }
 
-TEST(WebServerTest, WithATokenEveryRequestCarriesIt) {
+TEST(WebServerTest, EveryRequestOfTheApiCarriesTheTokenOnLoopbackToo) {
   TempFolder folder(TempFolder::Use::kAsCurrentDirectory);
   WebConfig config = WebHarness::Simulating();
   config.token = "0123456789abcdef0123456789abcdef";
   const WebHarness web(config);
   httplib::Client client("127.0.0.1", web.port());
-  const std::string cookie = "corvane-web-" + std::to_string(web.port()) + "=";
-  EXPECT_EQ(Status(client.Get("/api/state")), 403);
-  EXPECT_EQ(Status(client.Get("/api/state?token=0123456789abcdef0123456789abcdee")), 403);
-  EXPECT_EQ(Status(client.Get("/api/events")), 403);
-  EXPECT_EQ(Status(client.Get("/app.js", {{"Cookie", cookie + "wrong"}})), 403);
-  EXPECT_EQ(Status(client.Get("/app.js", {{"Cookie", cookie + config.token}})), 200);
-  // The address shown leaves the token with the browser and the address bar without it.
-  const httplib::Result first = client.Get("/?token=" + config.token);
-  ASSERT_EQ(Status(first), 303);
-  EXPECT_EQ(first->get_header_value("Location"), "/");
-  EXPECT_EQ(first->get_header_value("Set-Cookie"),
-            cookie + config.token + "; Path=/; HttpOnly; SameSite=Strict");
-  EXPECT_EQ(first->get_header_value("Referrer-Policy"), "no-referrer");
-  const json answer =
-      json::parse(client.Get("/api/state", {{"Cookie", cookie + config.token}})->body);
-  EXPECT_TRUE(answer["simulate"]);
+  const std::string wrong = "0123456789abcdef0123456789abcdee";
+  for (const auto& [path, headers, status] :
+       std::vector<std::tuple<std::string, httplib::Headers, int>>{
+           {"/api/state", {}, 403},
+           {"/api/state?token=" + wrong, {}, 403},
+           {"/api/state", {{"X-Corvane-Token", wrong}}, 403},
+           {"/api/state",
+            {{"Cookie", "corvane-web-" + std::to_string(web.port()) + "=" + config.token}},
+            403},
+           {"/api/events", {}, 403},
+           {"/api/state", {{"X-Corvane-Token", config.token}}, 200},
+           {"/api/state?token=" + config.token, {}, 200},  // an event stream can send no header
+           // The page's own files are no secret: the page asks for the token when it has none.
+           {"/", {}, 200},
+           {"/app.js", {}, 200}}) {
+    EXPECT_EQ(Status(client.Get(path, headers)), status) << path;
+  }
   EXPECT_EQ(Status(client.Post("/api/send", {{"Origin", "http://" + web.host()}}, kDisc.dump(),
                                "application/json")),
             403);
+  const httplib::Result page = client.Get("/");
+  EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(page->get_header_value("Set-Cookie"), "");
 }
 
 TEST(WebServerTest, OnlyThePagesOwnOriginMayChangeAnything) {
@@ -91,7 +99,7 @@ TEST(WebServerTest, OnlyThePagesOwnOriginMayChangeAnything) {
            {"http://evil.example", 403},
            {"http://127.0.0.1:" + std::to_string(web.port() + 1), 403},
            {"http://" + web.host(), 200}}) {
-    httplib::Headers headers;
+    httplib::Headers headers = {{"X-Corvane-Token", web.token()}};
     if (!origin.empty()) headers.emplace("Origin", origin);
     EXPECT_FALSE(fs::exists(folder.path() / "Corvane.ini"));  // nothing refused has written
     for (const char* path : {"/api/preview", "/api/titles-file", "/api/settings"}) {
@@ -100,6 +108,41 @@ TEST(WebServerTest, OnlyThePagesOwnOriginMayChangeAnything) {
     }
   }
   EXPECT_TRUE(fs::exists(folder.path() / "Corvane.ini"));
+}
+
+TEST(WebServerTest, OnlyThePageItselfMayBeOpenedFromAnotherSite) {
+  TempFolder folder(TempFolder::Use::kAsCurrentDirectory);
+  const WebHarness web;
+  const std::unique_ptr<httplib::Client> client = web.Client();
+  client->set_default_headers({});
+  struct Case {
+    std::string path, site, mode, origin;
+    int status;
+  };
+  const std::string own = "http://" + web.host();
+  for (const Case& one : std::vector<Case>{
+           {"/", "none", "navigate", "", 200},        // typed, or opened by xdg-open
+           {"/", "cross-site", "navigate", "", 200},  // a link to the page
+           {"/app.js", "cross-site", "no-cors", "", 403},
+           {"/api/state", "same-origin", "cors", "", 200},
+           {"/api/state", "same-site", "cors", "", 403},  // this host at another port
+           {"/api/state", "cross-site", "navigate", "", 403},
+           {"/api/events", "cross-site", "cors", "", 403},
+           {"/api/events", "", "", "http://evil.example", 403},  // an older browser says no site
+           {"/api/music", "cross-site", "no-cors", "", 403}}) {
+    httplib::Headers headers = {{"X-Corvane-Token", web.token()}};
+    if (!one.site.empty())
+      headers.insert({{"Sec-Fetch-Site", one.site}, {"Sec-Fetch-Mode", one.mode}});
+    if (!one.origin.empty()) headers.insert({"Origin", one.origin});
+    EXPECT_EQ(Status(client->Get(one.path, headers)), one.status) << one.path << " " << one.site;
+  }
+  // Many streams asked for by another site take no slot from the page's own.
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(Status(client->Get("/api/events", {{"X-Corvane-Token", web.token()},
+                                                 {"Sec-Fetch-Site", "cross-site"}})),
+              403);
+  }
+  EXPECT_EQ(web.SendAndWait({{"disc", kDisc}})["end"]["how"], "done");
 }
 
 TEST(WebServerTest, NoPathOutsideTheMusicFolderIsReadNorWritten) {

@@ -94,7 +94,7 @@ def start_server(program, folder):
     server = subprocess.Popen(
         [program, "--simulate", "--speed", "8"] +
         [arg for stall in STALLS for arg in ("--stall", stall)] +
-        ["--listen", "127.0.0.1:0", "--music", os.path.join(folder, "Music")],
+        ["--listen", "127.0.0.1:0", "--no-browser", "--music", os.path.join(folder, "Music")],
         cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     line = server.stdout.readline()
     address = re.search(r"http://\S+", line)

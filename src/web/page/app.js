@@ -24,11 +24,30 @@ const page = {
 
 // --- talking to the server -------------------------------------------------------------------
 
+// The token of the address corvane-web showed: taken from the address once (its fragment, which
+// the browser never sends), kept for this server's origin, and taken out of the address bar.
+const TOKEN_KEY = "corvane-web-token";
+
+function takeToken() {
+  const given = new URLSearchParams(location.hash.slice(1)).get("token") ||
+    new URLSearchParams(location.search).get("token");
+  try {
+    if (given) localStorage.setItem(TOKEN_KEY, given);
+    if (given) history.replaceState(null, "", location.pathname);
+    return given || localStorage.getItem(TOKEN_KEY) || "";
+  } catch (e) {
+    return given || "";
+  }
+}
+
+const token = takeToken();
+
 async function api(path, options = {}) {
   const response = await fetch(path, {
     method: options.body === undefined ? "GET" : "POST",
-    headers: options.raw ? { "Content-Type": "application/octet-stream" }
-                         : { "Content-Type": "application/json" },
+    headers: Object.assign({ "X-Corvane-Token": token },
+      options.raw ? { "Content-Type": "application/octet-stream" }
+                  : { "Content-Type": "application/json" }),
     body: options.raw ? options.body : options.body === undefined ? undefined
                                                                  : JSON.stringify(options.body),
   });
@@ -565,8 +584,43 @@ function onRun(plan) {
   drawProgress();
 }
 
+// A page that cannot follow the run (too many pages follow it, or the stream broke) asks where it
+// stands every two seconds instead, and says so: it can still stop it.
+let polling = null;
+
+function applyRunState(run) {
+  if (!run || !run.plan) return;
+  if (!page.run || page.run.plan.run !== run.plan.run ||
+      page.run.plan.running !== run.plan.running) onRun(run.plan);
+  page.run.progress = run.progress && Object.assign(run.progress, { at: performance.now() });
+  $("console").textContent = run.console || "";
+  if (run.end && !page.run.end) {
+    page.run.end = run.end;
+    page.run.plan.running = false;
+    drawTable();
+    drawEnd();
+    askPreview();
+  }
+  drawProgress();
+}
+
+function pollRun() {
+  if (polling) return;
+  notice("This page cannot follow the run as it goes (other pages hold the server's streams): " +
+    "it looks every two seconds, and Stop still stops it.", true);
+  polling = setInterval(async () => {
+    const state = await api("api/state");
+    if (state.ok) applyRunState(state.data.run);
+  }, 2000);
+}
+
 function follow() {
-  const events = new EventSource("api/events");
+  const events = new EventSource("api/events?token=" + encodeURIComponent(token));
+  events.addEventListener("open", () => {
+    if (polling) clearInterval(polling);
+    if (polling) notice("");
+    polling = null;
+  });
   events.addEventListener("run", (e) => onRun(JSON.parse(e.data)));
   events.addEventListener("progress", (e) => {
     if (!page.run) return;
@@ -588,7 +642,9 @@ function follow() {
     askPreview();
   });
   events.addEventListener("error", () => {
-    if (events.readyState === EventSource.CLOSED) setTimeout(follow, 2000);
+    if (events.readyState !== EventSource.CLOSED) return;
+    pollRun();
+    setTimeout(follow, 10000);
   });
 }
 
@@ -601,6 +657,10 @@ async function start() {
   drawTable();
   askPreview();
   const state = await api("api/state");
+  if (state.status === 403 && state.data.error && state.data.error.includes("token")) {
+    return notice("Open the whole address corvane-web printed when it started, the part " +
+      "after #token= included: this page has no key to the server.", true);
+  }
   if (!state.ok) return notice(state.data.error || "The server refused the page.", true);
   page.server = state.data;
   $("mode").textContent = state.data.simulate
