@@ -20,7 +20,20 @@ bool RunHub::Reserve() {
   const std::lock_guard lock(mutex_);
   if (reserved_ || running_ || closed_) return false;
   reserved_ = true;
+  stop_requested_ = false;
   return true;
+}
+
+bool RunHub::RequestStop() {
+  const std::lock_guard lock(mutex_);
+  if (!reserved_ && !running_) return false;
+  stop_requested_ = true;
+  return true;
+}
+
+bool RunHub::stop_requested() const {
+  const std::lock_guard lock(mutex_);
+  return stop_requested_;
 }
 
 void RunHub::Release() {

@@ -43,6 +43,11 @@ class RunHub {
 
   /// Reserves the server's one run for a page; false when a run is on (or reserved).
   bool Reserve();
+  /// Asks the run that is reserved or on to stop; false when none is. A stop asked for between
+  /// the reservation and the run's start holds for that run.
+  bool RequestStop();
+  /// Whether the run reserved or on was asked to stop.
+  bool stop_requested() const;
   /// Gives back a reservation whose run never started.
   void Release();
   /// The reserved run starts with `plan`; returns its number.
@@ -85,6 +90,7 @@ class RunHub {
   bool closed_ = false;
   bool reserved_ = false;
   bool running_ = false;
+  bool stop_requested_ = false;
   int run_ = 0;
   Plan plan_;
   Progress progress_;

@@ -434,7 +434,7 @@ void WebServer::Send(const Request& request, Response& response) {
 }
 
 void WebServer::Stop(const Request&, Response& response) {
-  if (!hub_.busy()) {
+  if (!hub_.RequestStop()) {
     Answer(response, {{"error", "no run is on"}}, 409);
     return;
   }

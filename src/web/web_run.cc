@@ -230,7 +230,8 @@ json EndJson(const RunEnd& end, int done, const std::vector<int>& planned,
 }  // namespace
 
 RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
-  stop_ = false;
+  // A Stop that came since the run was reserved holds; one of an earlier run does not.
+  stop_ = hub_.stop_requested();
   Prepared prepared{FilesFor(request.disc, base, request.changed), {}, {}, {}};
   prepared.options.tracks = request.tracks;
   prepared.preview = PreviewFiles(prepared.files, prepared.options);
