@@ -20,6 +20,7 @@
 #include "driver/program.h"
 #include "platform/host/host_platform.h"
 #include "platform/host/timespec.h"
+#include "transmit/host/host_transmitters.h"
 
 namespace corvane {
 namespace {
@@ -62,7 +63,7 @@ void WholeDisc(benchmark::State& state, const std::string& device,
       options.input_fd = -1;
       options.output_fd = console;
       options.notices = &err;
-      options.sound_config = sound_config;
+      options.transmitters = HostTransmitters{.sound_config = sound_config};
       HostPlatform host({"titles.txt"}, options);
       RunObserver no_observer;
       exit_code = RunCorvane(host.dos(), host.pc(), err, no_observer);

@@ -29,7 +29,7 @@ if(benchmark_FOUND)
   # (build/sound_bench).
   add_executable(sound_bench bench/sound_bench.cc)
   target_compile_definitions(sound_bench PRIVATE CORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
-  target_link_libraries(sound_bench PRIVATE corvane_sim_run corvane_host benchmark::benchmark)
+  target_link_libraries(sound_bench PRIVATE corvane_sim_run corvane_host corvane_transmit_host benchmark::benchmark)
   if(TARGET asound_module_pcm_corvane_clock)  # the tests' card, to send in real time too
     add_dependencies(sound_bench asound_module_pcm_corvane_clock)
     target_compile_definitions(sound_bench PRIVATE

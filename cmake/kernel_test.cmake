@@ -4,7 +4,7 @@
 # decoder, computed by the same program on the simulated platform. Neither is installed.
 add_executable(lirc_scancodes tools/kernel-test/lirc_scancodes.cc)
 add_executable(expected_scancodes tools/kernel-test/expected_scancodes.cc)
-target_link_libraries(expected_scancodes PRIVATE corvane_driver corvane_sim corvane_disk)
+target_link_libraries(expected_scancodes PRIVATE corvane_driver corvane_sim corvane_transmit_sim corvane_disk)
 # The reader of the sound card's loopback, decoding with the deck's own receivers.
 add_executable(sound_scancodes tools/kernel-test/sound_scancodes.cc)
 target_link_libraries(sound_scancodes PRIVATE corvane_deck ALSA::ALSA)

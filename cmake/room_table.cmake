@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
-# Reads the README's table of rooms (between "<!-- rooms -->" and "<!-- /rooms -->"): a row per
-# room, its folder in backquotes in the first column, what it holds, the rooms it may include, and
-# the rooms its tests may include beyond those, each in backquotes ("every room" for the top
+# Reads the table of rooms of HACKING.md (between "<!-- rooms -->" and "<!-- /rooms -->"): a row
+# per room, its folder in backquotes in the first column, what it holds, the rooms it may include,
+# and the rooms its tests may include beyond those, each in backquotes ("every room" for the top
 # floor). The last column of the row "tests" says what every test (*_test.cc) may include beyond
-# its own room's rules. The build's link check and the
-# include check (tools/check-includes.cmake) both read it, so the README is the one table.
+# its own room's rules. The build's link check and the include check (tools/check-includes.cmake)
+# both read it, so HACKING.md holds the one table.
 #
 # The rooms of a cell: "every room" is "*", else each room in backquotes.
 function(corvane_room_list result cell)
@@ -21,23 +21,23 @@ function(corvane_room_list result cell)
   set(${result} "${list}" PARENT_SCOPE)
 endfunction()
 
-# corvane_read_room_table(README) sets, in the caller's scope:
+# corvane_read_room_table(FILE) sets, in the caller's scope:
 #   CORVANE_ROOMS               the rooms' folders, relative to the project ("src/remote")
 #   CORVANE_ROOM_<folder>       the rooms that room may include, or "*" for every room; the
 #                               folder's '/' written '_' ("CORVANE_ROOM_src_remote")
 #   CORVANE_ROOM_TESTS_<folder> what that room's tests may include beyond its own rules
 #   CORVANE_ROOM_TESTS          what every test may include beyond its room's rules
-function(corvane_read_room_table readme)
-  file(READ "${readme}" text)
+function(corvane_read_room_table file)
+  file(READ "${file}" text)
   string(FIND "${text}" "<!-- rooms -->" begin)
   string(FIND "${text}" "<!-- /rooms -->" end)
   if(begin EQUAL -1 OR end EQUAL -1 OR end LESS begin)
-    message(FATAL_ERROR "${readme} has no table of rooms between <!-- rooms --> and <!-- /rooms -->")
+    message(FATAL_ERROR "${file} has no table of rooms between <!-- rooms --> and <!-- /rooms -->")
   endif()
   math(EXPR length "${end} - ${begin}")
   string(SUBSTRING "${text}" ${begin} ${length} table)
   if(table MATCHES ";")
-    message(FATAL_ERROR "the table of rooms in ${readme} may hold no ';'")
+    message(FATAL_ERROR "the table of rooms in ${file} may hold no ';'")
   endif()
   string(REPLACE "\n" ";" lines "${table}")
   set(rooms)
@@ -62,7 +62,7 @@ function(corvane_read_room_table readme)
     set(CORVANE_ROOM_TESTS_${key} "${tests_allowed}" PARENT_SCOPE)
   endforeach()
   if(NOT rooms)
-    message(FATAL_ERROR "the table of rooms in ${readme} lists no room")
+    message(FATAL_ERROR "the table of rooms in ${file} lists no room")
   endif()
   set(CORVANE_ROOMS "${rooms}" PARENT_SCOPE)
 endfunction()

@@ -1,25 +1,36 @@
 # SPDX-License-Identifier: MIT
-# The rooms of the house (README.md, "Source tree"): each folder of src/ is one library built from
-# the explicit list in its CMakeLists.txt, and links only the rooms the README's table allows it
+# The rooms of the house (HACKING.md, "The rooms"): each folder of src/ is one library built from
+# the explicit list in its CMakeLists.txt, and links only the rooms the table of rooms allows it
 # to include; its tests are listed there too and join one of the test executables.
 
 include(${PROJECT_SOURCE_DIR}/cmake/room_table.cmake)
-corvane_read_room_table(${PROJECT_SOURCE_DIR}/README.md)
+corvane_read_room_table(${PROJECT_SOURCE_DIR}/HACKING.md)
+# The rooms the build adds and the links it allows come from there: a change reconfigures.
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                                   ${PROJECT_SOURCE_DIR}/HACKING.md)
 
 # Every header is included by its path below src/ ("remote/code_player.h"); the include check,
 # not the include path, keeps a room to the headers it may use.
 add_library(corvane_include INTERFACE)
 target_include_directories(corvane_include INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
-# corvane_library(<target> SOURCES <file>... [LINKS <library>...]): the library of the room of the
-# current folder (a room of the top floor may have one per program).
+# corvane_library(<target> SOURCES <file>... [LINKS <library>...] [PRIVATE_HEADERS <file>...]):
+# the library of the room of the current folder (a room of the top floor may have one per
+# program). A private header is the room's own: the include check (the test include_rules) fails
+# any file of another room that includes it, whatever the table lets that room include.
 function(corvane_library target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS;PRIVATE_HEADERS")
   file(RELATIVE_PATH room ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(${target} STATIC ${arg_SOURCES})
   target_link_libraries(${target} PUBLIC corvane_include ${arg_LINKS})
   set_property(TARGET ${target} PROPERTY CORVANE_ROOM ${room})
   set_property(GLOBAL APPEND PROPERTY CORVANE_ROOM_LIBRARIES ${target})
+  foreach(header IN LISTS arg_PRIVATE_HEADERS)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${header})
+      message(FATAL_ERROR "${room}: the private header ${header} is not there")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY CORVANE_PRIVATE_HEADERS ${room}/${header})
+  endforeach()
 endfunction()
 
 # corvane_tests(<executable> <file>...): tests of the current folder, built into the test
@@ -54,7 +65,7 @@ function(corvane_check_room_links)
   endforeach()
   if(faults)
     string(REPLACE ";" "\n  " listed "${faults}")
-    message(FATAL_ERROR "links against the README's table of rooms:\n  ${listed}")
+    message(FATAL_ERROR "links against the table of rooms (HACKING.md):\n  ${listed}")
   endif()
 endfunction()
 

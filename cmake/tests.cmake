@@ -16,7 +16,7 @@ gtest_discover_tests(corvane_tests DISCOVERY_TIMEOUT 60)
 get_property(host_tests GLOBAL PROPERTY CORVANE_TESTS_corvane_host_tests)
 add_executable(corvane_host_tests ${host_tests})
 target_link_libraries(corvane_host_tests PRIVATE corvane_app corvane_sim_app corvane_web
-                                                 corvane_host corvane_driver corvane_deck corvane_sim
+                                                 corvane_host corvane_transmit_host corvane_driver corvane_deck corvane_sim
                                                  corvane_test_support GTest::gtest_main)
 target_compile_definitions(corvane_host_tests PRIVATE
                            CORVANE_WEB_SOURCE_PAGE="${PROJECT_SOURCE_DIR}/src/web/page")
@@ -42,7 +42,11 @@ target_compile_definitions(corvane_web_tests PRIVATE
 target_link_libraries(corvane_web_tests PRIVATE corvane_web corvane_test_support GTest::gtest_main)
 gtest_discover_tests(corvane_web_tests DISCOVERY_TIMEOUT 60)
 
-# Every include follows the README's table of rooms.
+# Every include follows the table of rooms (HACKING.md), and no room includes another's private
+# headers (corvane_library's PRIVATE_HEADERS).
+get_property(private_headers GLOBAL PROPERTY CORVANE_PRIVATE_HEADERS)
+string(REPLACE ";" "," private_headers "${private_headers}")
 add_test(NAME include_rules
-         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                 -DPRIVATE_HEADERS=${private_headers} -P
                  ${PROJECT_SOURCE_DIR}/tools/check-includes.cmake)

@@ -20,6 +20,7 @@
 #include "fuzz_check.h"
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
+#include "transmit/sim/transmitter_twins.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string titles = input.ConsumeBytesAsString(kMaxTitlesBytes);
 
   Simulation sim(args);
+  corvane::UseTransmitterTwins(sim);
   sim.AddFile(std::string(corvane::kSettingsFileName), ini);
   sim.AddFile("titles.txt", titles);
   if (press_esc) sim.ScriptKey(esc_at, corvane::Dos::kEsc);

@@ -1,16 +1,19 @@
 # SPDX-License-Identifier: MIT
-# The include check: every #include "..." of the project's sources is allowed by the README's table
-# of rooms (cmake/room_table.cmake reads it). A file belongs to the room of its folder; a header is
-# found below src/ or the project's root, or beside the file that includes it. Fails, naming every
-# include the table forbids, every source in a folder that is no room, and every header it cannot
-# find. `make test` runs it as the test include_rules.
-#   cmake -DSOURCE_DIR=<project> -P tools/check-includes.cmake
+# The include check: every #include "..." of the project's sources is allowed by the table of
+# rooms of HACKING.md (cmake/room_table.cmake reads it). A file belongs to the room of its folder;
+# a header is found below src/ or the project's root, or beside the file that includes it. Fails,
+# naming every include the table forbids, every source in a folder that is no room, and every
+# header it cannot find. PRIVATE_HEADERS, a comma-separated list of headers by their path in the
+# project ("src/driver/program_run.h"), are their room's own: an include of one from another room
+# is a fault too. `make test` runs it as the test include_rules, with the build's private headers.
+#   cmake -DSOURCE_DIR=<project> [-DPRIVATE_HEADERS=<header>,...] -P tools/check-includes.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 include("${SOURCE_DIR}/cmake/room_table.cmake")
-corvane_read_room_table("${SOURCE_DIR}/README.md")
+string(REPLACE "," ";" private_headers "${PRIVATE_HEADERS}")
+corvane_read_room_table("${SOURCE_DIR}/HACKING.md")
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cc" "${SOURCE_DIR}/bench/*.h" "${SOURCE_DIR}/bench/*.cc"
@@ -19,7 +22,7 @@ set(faults)
 foreach(source IN LISTS sources)
   get_filename_component(room "${source}" DIRECTORY)
   if(NOT room IN_LIST CORVANE_ROOMS)
-    list(APPEND faults "${source}: its folder ${room} is no room of the README's table")
+    list(APPEND faults "${source}: its folder ${room} is no room of the table of rooms (HACKING.md)")
     continue()
   endif()
   set(test)
@@ -41,7 +44,9 @@ foreach(source IN LISTS sources)
     endif()
     get_filename_component(to "${path}" DIRECTORY)
     corvane_room_may_include(ok "${room}" "${to}" ${test})
-    if(NOT ok)
+    if(path IN_LIST private_headers AND NOT room STREQUAL to)
+      list(APPEND faults "${source}: includes \"${header}\", which is private to ${to}")
+    elseif(NOT ok)
       list(APPEND faults "${source}: includes \"${header}\" of ${to}, which ${room} may not include")
     endif()
   endforeach()
@@ -51,6 +56,8 @@ list(LENGTH sources checked)
 if(faults)
   list(LENGTH faults count)
   string(REPLACE ";" "\n  " listed "${faults}")
-  message(FATAL_ERROR "${count} include(s) against the README's table of rooms:\n  ${listed}")
+  message(FATAL_ERROR "${count} include(s) against the table of rooms (HACKING.md) or a room's private headers:\n  ${listed}")
 endif()
-message(STATUS "includes of ${checked} files follow the README's table of rooms")
+list(LENGTH private_headers private)
+message(STATUS "includes of ${checked} files follow the table of rooms (HACKING.md) and keep to "
+               "the ${private} private header(s) given")

@@ -11,11 +11,11 @@
 #include "app/titles_once.h"
 #include "driver/program.h"
 #include "platform/dos.h"
-#include "platform/host/host_transmitters.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
-#include "platform/transmitters.h"
 #include "remote/transmitter.h"
+#include "transmit/host/host_transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 namespace {
@@ -43,7 +43,7 @@ std::shared_ptr<OpenedTransmitter> OpenFirst(const TransmitterRequest& request,
                                              const HostPlatform::Options& platform) {
   try {
     return std::make_shared<OpenedTransmitter>(OpenedTransmitter{
-        request, OpenHostTransmitter(request, *platform.notices, platform.sound_config)});
+        request, OpenHostTransmitter(request, *platform.notices, setup.transmitters.sound_config)});
   } catch (const RunTimeError& error) {
     kCorvane.Say(*setup.err, error.message);
     kCorvane.Say(*setup.err, kNothingSent);
@@ -119,11 +119,13 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   RunObserver no_observer;
   TitlesOnce files(options.program_args);
   if (!files.problem().empty()) {
-    *setup.err << "corvane: " << files.problem() << "\ncorvane: nothing was sent\n" << std::flush;
+    kCorvane.Say(*setup.err, files.problem());
+    kCorvane.Say(*setup.err, "nothing was sent");
     return kTitlesTooLongExitCode;
   }
   HostPlatform::Options platform = setup.platform;
   platform.files = &files;
+  platform.transmitters = setup.transmitters;
   const Preview preview = MakePreview(options.program_args, options.run, [&](Simulation& sim) {
     sim.ReadFilesFrom(&files);
     if (setup.preview_environment) setup.preview_environment(sim);
@@ -150,9 +152,11 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     return Send(options, preview, no_port, setup, platform, HowItGoes(choice));
   }
   if (choice->row->kind == TransmitterKind::kPulses) {
-    platform.opened = OpenFirst(TransmitterRequestOf(*choice, settings), setup, platform);
-    if (!platform.opened) return kNoTransmitterExitCode;
-    const std::string how = platform.opened->transmitter->Description();
+    HostTransmitters transmitters = setup.transmitters;
+    transmitters.opened = OpenFirst(TransmitterRequestOf(*choice, settings), setup, platform);
+    if (!transmitters.opened) return kNoTransmitterExitCode;
+    const std::string how = transmitters.opened->transmitter->Description();
+    platform.transmitters = transmitters;
     return Send(options, preview, no_port, setup, platform, how);
   }
   const std::unique_ptr<ParallelPort> port = OpenPort(preview, setup);

@@ -12,7 +12,8 @@
 #include "driver/run_observer.h"
 #include "driver/run_options.h"
 #include "platform/host/host_platform.h"
-#include "platform/host/parallel_ports.h"
+#include "transmit/host/host_transmitters.h"
+#include "transmit/host/parallel_ports.h"
 
 namespace corvane {
 
@@ -23,6 +24,8 @@ struct CorvaneSetup {
   std::ostream* err = &std::cerr;
   /// The console, the keyboard and the platform's notices of the real run.
   HostPlatform::Options platform;
+  /// How the real run opens its transmitters (the sound cards of tests by their configuration).
+  HostTransmitters transmitters;
   std::function<std::unique_ptr<PortLibrary>()> port_library = SystemPortLibrary;
   /// stderr is a terminal: the progress goes to its title.
   bool err_terminal = false;

@@ -67,17 +67,18 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--tracks"}, "option '--tracks' requires an argument"},
       {{"--tr", "1", "t.txt"},
        "option '--tr' is ambiguous; possibilities: '--tracks' '--transmitter'"},
-      {{"--tracks", ""},
-       "invalid argument '' for '--tracks': a list of tracks is needed, such as 0,4,9-12 or 7-"},
+      // A value that is empty or looks like an option is a forgotten one, as in every sending
+      // program: the option after it is not taken for it.
+      {{"--tracks", ""}, "option '--tracks' requires an argument"},
+      {{"--tracks", "--yes", "t.txt"}, "option '--tracks' requires an argument"},
+      {{"--transmitter", "--yes", "t.txt"}, "option '--transmitter' requires an argument"},
       {{"--tracks", "3-1", "t.txt"},
        "invalid argument '3-1' for '--tracks': not a track from 0 to 255 or a range of them, such "
        "as 0,4,9-12 or 7-"},
       {{"--track=0,3-1,256", "t.txt"},
        "invalid argument '0,3-1,256' for '--track': '3-1' is not a track from 0 to 255 or a range "
        "of them, such as 0,4,9-12 or 7-"},
-      {{"--transmitter=", "t.txt"},
-       "invalid argument '' for '--transmitter': not parport, lirc (/dev/lirc0), audio[:PCM], "
-       "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
+      {{"--transmitter=", "t.txt"}, "option '--transmitter' requires an argument"},
       {{"--trans", "usb", "t.txt"},
        "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), audio[:PCM], "
        "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},

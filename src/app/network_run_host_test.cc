@@ -17,6 +17,7 @@
 #include "testing/sim_disc.h"
 #include "testing/tasmota_stand_in.h"
 #include "testing/temp_folder.h"
+#include "transmit/sim/transmitter_twins.h"
 
 namespace corvane {
 namespace {
@@ -47,6 +48,7 @@ HostRun OnHost(const std::string& ini) {
 /// The pulse lists of the same run on the simulated PC, through the transmitter's twin.
 std::vector<Transmission> Simulated(const std::string& ini) {
   Simulation sim({"titles.txt"});
+  UseTransmitterTwins(sim);
   test::TitlesAndSettings(kTitles, ini)(sim);
   std::ostringstream err;
   RunObserver no_observer;

@@ -14,6 +14,7 @@
 #include "driver/program.h"
 #include "platform/program_exit.h"
 #include "testing/sim_disc.h"
+#include "transmit/sim/transmitter_twins.h"
 
 namespace corvane {
 namespace {
@@ -55,6 +56,7 @@ TEST(NetworkRunTest, TheDeckGetsWhatTheParallelPortGivesIt) {
 TEST(NetworkRunTest, TheBroadlinkTwinPlaysEachEdgeOnTheDevicesUnitsTheTasmotaTwinAsGiven) {
   Simulation lirc_sim({"titles.txt"}), broadlink_sim({"titles.txt"}), tasmota_sim({"titles.txt"});
   const auto run = [](Simulation& sim, const std::string& transmitter) {
+    UseTransmitterTwins(sim);
     test::TitlesAndSettings("Disc\r\n", "Transmitter=" + transmitter + "\r\n")(sim);
     std::ostringstream err;
     RunObserver none;

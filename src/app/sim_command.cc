@@ -118,7 +118,7 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   // A titles file that can be read only once is read as corvane reads it, so that the two agree.
   TitlesOnce once(options.program_args);
   if (!once.problem().empty()) {
-    err << "corvane-sim: " << once.problem() << "\n";
+    kCorvaneSim.Say(err, once.problem());
     return kSimFileError;
   }
   files = &once;
@@ -133,7 +133,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   // A failure of its own was told already; a run that went well must not hide lost output.
   const std::string failure = WriteFailure(out);
   if (exit_code != 0 || failure.empty()) return exit_code;
-  err << "corvane-sim: cannot write standard output: " << failure << "\n";
+  kCorvaneSim.Say(err, "cannot write standard output: " + failure);
   return kSimFileError;
 }
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/transmitters.h"
+#include "app/sending_options.h"
 
 namespace corvane {
 namespace {
@@ -18,42 +18,31 @@ constexpr ProgramLine kSimLine{
 constexpr double kLongestStallMs = 10000;
 
 OptionTable<SimOptions> Table() {
-  return {
-      kSimLine,
-      {
-          {StrictlyValued("vcd", "FILE", "write the port in simulated time as a value change dump"),
-           [](SimOptions& o, const char* value, std::string&) { o.vcd = value; }},
-          {StrictlyValued("json", "FILE", "write the report as JSON"),
-           [](SimOptions& o, const char* value, std::string&) { o.json = value; }},
-          {StrictlyValued("wav", "FILE", "write the run as sound for two infrared LEDs on a jack"),
-           [](SimOptions& o, const char* value, std::string&) { o.wav = value; }},
-          {StrictlyValued("tracks", "LIST", "send only these tracks' titles, as corvane does"),
-           [](SimOptions& o, const char* value, std::string& wrong) {
-             o.run.tracks = TrackList::Parse(value, wrong);
-           }},
-          {StrictlyValued("transmitter", "DEVICE",
-                          "preview through this transmitter (" + TransmitterWords() + ", ...)"),
-           [](SimOptions& o, const char* value, std::string& wrong) {
-             ParseTransmitterOption(value, wrong);
-             o.run.transmitter = value;
-           }},
-          {StrictlyValued("stall", "CODE:MS[@TICK]",
-                          "stall the machine MS ms in the CODE-th play; repeatable"),
-           [](SimOptions& o, const char* value, std::string& wrong) {
-             const std::optional<SimStall> stall = ParseStall(value);
-             if (stall) {
-               o.stalls.push_back(*stall);
-             } else {
-               wrong =
-                   "not CODE:MS or CODE:MS@TICK, with CODE and TICK from 1 and MS "
-                   "above 0 and at most " +
-                   std::to_string(static_cast<int>(kLongestStallMs));
-             }
-           }},
-          {{"print-settings", 0, nullptr,
-            "show the settings in force and where each came from, and exit"},
-           [](SimOptions& o, const char*, std::string&) { o.run.print_settings = true; }},
-      }};
+  return {kSimLine,
+          Joined(Grouped(&SimOptions::run, SendingOptions()),
+                 {
+                     {StrictlyValued("vcd", "FILE",
+                                     "write the port in simulated time as a value change dump"),
+                      [](SimOptions& o, const char* value, std::string&) { o.vcd = value; }},
+                     {StrictlyValued("json", "FILE", "write the report as JSON"),
+                      [](SimOptions& o, const char* value, std::string&) { o.json = value; }},
+                     {StrictlyValued("wav", "FILE",
+                                     "write the run as sound for two infrared LEDs on a jack"),
+                      [](SimOptions& o, const char* value, std::string&) { o.wav = value; }},
+                     {StrictlyValued("stall", "CODE:MS[@TICK]",
+                                     "stall the machine MS ms in the CODE-th play; repeatable"),
+                      [](SimOptions& o, const char* value, std::string& wrong) {
+                        const std::optional<SimStall> stall = ParseStall(value);
+                        if (stall) {
+                          o.stalls.push_back(*stall);
+                        } else {
+                          wrong =
+                              "not CODE:MS or CODE:MS@TICK, with CODE and TICK from 1 and MS "
+                              "above 0 and at most " +
+                              std::to_string(static_cast<int>(kLongestStallMs));
+                        }
+                      }},
+                 })};
 }
 
 std::optional<std::string> CheckOperands(const SimOptions& options) {

@@ -8,6 +8,7 @@
 
 #include "deck/virtual_deck.h"
 #include "driver/program.h"
+#include "transmit/sim/transmitter_twins.h"
 
 namespace corvane {
 namespace {
@@ -140,6 +141,7 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   Simulation sim(args, Simulation::Options{.log_ports = false,
                                            .log_waits = false,
                                            .console = held ? &held->stream() : console});
+  UseTransmitterTwins(sim);
   if (setup) setup(sim);
   PressNotes presses(run, console == nullptr);
   deck::VirtualDeck deck(&presses);

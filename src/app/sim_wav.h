@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/sim_run.h"
-#include "platform/sound_wave.h"
+#include "transmit/sound_wave.h"
 
 namespace corvane {
 

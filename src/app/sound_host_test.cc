@@ -63,7 +63,7 @@ CommandRun Corvane(const std::vector<std::string>& args, const std::string& titl
   setup.err = &err;
   setup.platform = test::Io(-1, console);
   setup.platform.notices = &err;
-  setup.platform.sound_config = sound_config;
+  setup.transmitters.sound_config = sound_config;
   setup.port_library = [] {
     ADD_FAILURE() << "a parallel port was looked for";
     return SystemPortLibrary();
@@ -163,7 +163,7 @@ TEST(SoundHostTest, CtrlZPlaysOutWhatTheCardHoldsStopsAndGoesOnWithWholeCodes) {
       std::ofstream told(notices);
       HostPlatform::Options options = test::Quiet();
       options.notices = &told;
-      options.sound_config = test::ClockCards(line, "");
+      options.transmitters = HostTransmitters{.sound_config = test::ClockCards(line, "")};
       HostPlatform host({"titles.txt"}, options);
       RunObserver no_observer;
       RunOptions run;

@@ -116,8 +116,35 @@ struct OptionRow {
   OptionEntry entry;
   /// Takes the option, with its value (nullptr when it takes none), into `options`; sets
   /// `wrong` to what is wrong with the value, when something is.
-  void (*take)(Options& options, const char* value, std::string& wrong);
+  std::function<void(Options& options, const char* value, std::string& wrong)> take;
 };
+
+/// Options that several programs share, written once: rows over the part of each program's
+/// record that they fill (`Part`), which every program's table takes with Grouped, so that the
+/// name, the value, the help, the strictness and the reading of each are the same in all.
+template <typename Part>
+using OptionGroup = std::vector<OptionRow<Part>>;
+
+/// The rows of `group` for a program whose record holds the group's part at `part`.
+template <typename Options, typename Part>
+std::vector<OptionRow<Options>> Grouped(Part Options::*part, const OptionGroup<Part>& group) {
+  std::vector<OptionRow<Options>> rows;
+  for (const OptionRow<Part>& row : group) {
+    rows.push_back({row.entry, [part, take = row.take](Options& options, const char* value,
+                                                       std::string& wrong) {
+                      take(options.*part, value, wrong);
+                    }});
+  }
+  return rows;
+}
+
+/// `first`, then `then`: a program's table of its own rows and a group's.
+template <typename Options>
+std::vector<OptionRow<Options>> Joined(std::vector<OptionRow<Options>> first,
+                                       const std::vector<OptionRow<Options>>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
 
 /// A program's option table with the front that reads it: an option is a row and nothing else,
 /// as the reading, the usage line and the help all come from the rows.

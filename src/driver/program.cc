@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "driver/program_run.h"
 
-#include <cctype>
 #include <set>
 #include <string_view>
 
@@ -10,10 +9,10 @@
 #include "driver/separator.h"
 #include "driver/settings_file.h"
 #include "driver/settings_report.h"
-#include "driver/text_spaces.h"
 #include "driver/track_selection.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
+#include "platform/errno_text.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
 #include "remote/key_codes.h"
@@ -170,9 +169,8 @@ void Program::ReadAllSettings() {
   ReadSettings(dos_, settings_, &settings_source_, &err_);
   ApplyTransmitterOption();
   if (!settings_source_.unreadable.empty()) {
-    std::string why = settings_source_.unreadable_why;
-    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-    kCorvane.Say(err_, "cannot read the settings file " + settings_source_.unreadable + ": " + why +
+    kCorvane.Say(err_, "cannot read the settings file " + settings_source_.unreadable + ": " +
+                           ErrnoText(settings_source_.unreadable_why) +
                            "; the default settings are used");
   }
 }
@@ -281,7 +279,7 @@ std::optional<Program::ReadTitle> Program::NextTitle(TextFile& titles) {
 }
 
 std::optional<Program::ReadTitle> Program::ReadTitleLine(TextFile& titles) {
-  const std::string line = TrimSpaces(TabsToSpaces(titles.ReadLine()));
+  const std::string line = LineAsRead(titles.ReadLine());
   ReadTitle read;
   read.line_cut = titles.LastLineCut();
   read.line = ++lines_read_;

@@ -22,8 +22,8 @@
 
 namespace corvane {
 
-/// The state of one run, private to the driver (callers use RunCorvane): the settings, the
-/// transliteration table and the transmitter, built in this order as the run goes on and
+/// The state of one run, private to the driver by its build (callers use RunCorvane): the settings,
+/// the transliteration table and the transmitter, built in this order as the run goes on and
 /// released when the object goes.
 class Program {
  public:

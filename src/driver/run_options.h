@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "driver/track_list.h"
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 

@@ -12,10 +12,10 @@
 #include "driver/separator.h"
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
-#include "platform/network_address.h"
 #include "platform/pc.h"
 #include "platform/program_voice.h"
-#include "platform/transmitters.h"
+#include "transmit/network_address.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 
@@ -238,6 +238,12 @@ std::string UserSettingsPath(const Dos& dos) {
     folder = home + "/.config";
   }
   return folder + "/corvane/" + std::string(kSettingsFileName);
+}
+
+std::string SettingKeyOf(std::string_view line) {
+  const std::string upper = UpCase(TrimSpaces(line));
+  if (upper.empty() || upper.front() == ';' || upper.find('=') == std::string::npos) return {};
+  return KeyOf(upper);
 }
 
 void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source, std::ostream* notes) {

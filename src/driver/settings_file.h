@@ -35,6 +35,11 @@ struct SettingsSource {
 /// XDG_CONFIG_HOME is unset or not an absolute path. Empty when neither variable gives a folder.
 std::string UserSettingsPath(const Dos& dos);
 
+/// The key (upper case) that a line of a settings file sets, as ReadSettings reads the line;
+/// empty for an empty line, a comment or a line with no '='. What follows the '=' is no matter,
+/// a line end included.
+std::string SettingKeyOf(std::string_view line);
+
 /// Reads the settings file into `settings`, which holds the defaults (or earlier values) before:
 /// the one of the current directory, else the one of UserSettingsPath. Always returns: when
 /// neither exists, a warning and a separator line; every bad line one error line with its

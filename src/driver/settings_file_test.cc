@@ -12,8 +12,8 @@
 #include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
-#include "platform/transmitters.h"
 #include "testing/temp_folder.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 namespace {

@@ -31,6 +31,10 @@ size_t DelimiterPosition(std::string_view s, bool utf8) {
 
 }  // namespace
 
+std::string LineAsRead(std::string_view line) {
+  return TrimSpaces(TabsToSpaces(line));
+}
+
 bool ParseTitleLine(std::string_view line, TitleLine& title, bool utf8) {
   const std::string s = TrimSpaces(line);
   if (s.empty() || s.front() == ';') return false;

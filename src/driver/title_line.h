@@ -16,6 +16,10 @@ struct TitleLine {
   std::string Title;
 };
 
+/// A line of the song-titles file as the program reads it before parsing: its tabs become
+/// spaces, and the spaces at its ends go ("\t1)\tA " reads "1) A").
+std::string LineAsRead(std::string_view line);
+
 /// True for a title line, with `title` filled in. An empty line (after trimming) or one that
 /// begins with ';' is no title line: false, and `title` is left as it was. A prefix whose number
 /// is not 1 to 255 is no prefix: the whole trimmed line is then the title and `Track` is 0. The

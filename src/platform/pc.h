@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/machine_time.h"
-#include "platform/pulse_transmitter.h"
-#include "platform/transmitters.h"
+#include "transmit/pulse_transmitter.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 

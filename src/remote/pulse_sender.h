@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/dos.h"
-#include "platform/pulse_transmitter.h"
 #include "remote/code_output.h"
+#include "transmit/pulse_transmitter.h"
 
 namespace corvane {
 

@@ -11,6 +11,7 @@
 #include "remote/key_codes.h"
 #include "remote/pulse_list.h"
 #include "remote/transmitter.h"
+#include "transmit/sim/transmitter_twins.h"
 
 namespace corvane {
 namespace {
@@ -38,7 +39,10 @@ uint64_t Total(const std::vector<uint32_t>& durations) {
 }
 
 struct Bench {
-  Bench() { sim.SetInfraredReceiver(&light); }
+  Bench() {
+    UseTransmitterTwins(sim);
+    sim.SetInfraredReceiver(&light);
+  }
   std::unique_ptr<CodeOutput> Open() { return MakeTransmitter(sim.dos(), sim.pc(), settings); }
 
   Simulation sim;

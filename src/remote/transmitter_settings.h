@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -18,12 +17,10 @@
 
 #include "titles/file_name.h"
 #include "titles/source_file.h"
+#include "titles/source_kinds.h"
 
 namespace corvane::titles {
 namespace {
-
-constexpr std::array<std::string_view, 8> kAudioSuffixes = {"flac", "mp3", "ogg", "oga",
-                                                            "opus", "m4a", "mp4", "wav"};
 
 std::string Utf8(const TagLib::String& text) {
   return CleanText(text.to8Bit(true));
@@ -50,11 +47,6 @@ bool EveryFileNumbered(const std::vector<AudioTags>& tags) {
 }
 
 }  // namespace
-
-bool IsAudioFileName(const std::string& path) {
-  const std::string suffix = LowerSuffix(path);
-  return std::find(kAudioSuffixes.begin(), kAudioSuffixes.end(), suffix) != kAudioSuffixes.end();
-}
 
 namespace {
 

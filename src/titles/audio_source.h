@@ -18,10 +18,6 @@ struct AudioTags {
   int track = 0;  ///< 0 when the file has no track number
 };
 
-/// The kinds of audio files whose tags are read, by their file name's suffix: FLAC, MP3, Ogg
-/// Vorbis, Opus, M4A, WAV.
-bool IsAudioFileName(const std::string& path);
-
 /// The tags of the audio file `path`, read with TagLib. Throws SourceError naming the file when
 /// it cannot be read or TagLib does not know its kind.
 AudioTags ReadAudioTags(const std::string& path);

@@ -14,7 +14,6 @@
 
 #include "titles/deck_text.h"
 #include "titles/source_file.h"
-#include "titles/text_encoding.h"
 
 namespace corvane::titles {
 namespace {
@@ -301,11 +300,6 @@ Album ParseCsv(const std::string& text, const std::string& path, Notices& notice
         {number, Cell(rows[i], columns.title), Cell(rows[i], columns.artist), entry});
   }
   return album;
-}
-
-Album ReadCsv(const std::string& path, const std::string& charset, Notices& notices,
-              const std::optional<CsvColumns>& columns) {
-  return ParseCsv(ReadSourceText(path, charset, notices), path, notices, columns);
 }
 
 std::optional<CsvColumns> ParseCsvColumns(const std::string& text, std::string& error) {

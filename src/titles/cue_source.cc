@@ -14,7 +14,6 @@
 
 #include "titles/cue_limits.h"
 #include "titles/source_file.h"
-#include "titles/text_encoding.h"
 
 namespace corvane::titles {
 namespace {
@@ -110,6 +109,10 @@ std::string Field(const Cdtext* cdtext, Pti pti) {
 }  // namespace
 
 Album ParseCueSheet(const std::string& utf8, const std::string& path, Notices& notices) {
+  // libcue reads a C string, which would end at the first NUL.
+  if (utf8.find('\0') != std::string::npos) {
+    throw SourceError(path + ": not a CUE sheet: it holds NUL bytes");
+  }
   const std::string sheet = CueTextForLibcue(utf8, path, notices);
   StderrCapture capture;
   std::unique_ptr<Cd, decltype(&cd_delete)> cd(cue_parse_string(sheet.c_str()), cd_delete);
@@ -127,14 +130,6 @@ Album ParseCueSheet(const std::string& utf8, const std::string& path, Notices& n
     album.tracks.push_back(track);
   }
   return album;
-}
-
-Album ReadCueSheet(const std::string& path, const std::string& charset, Notices& notices) {
-  const std::string text = ReadSourceText(path, charset, notices);
-  if (text.find('\0') != std::string::npos) {
-    throw SourceError(path + ": not a CUE sheet: it holds NUL bytes");
-  }
-  return ParseCueSheet(text, path, notices);
 }
 
 }  // namespace corvane::titles

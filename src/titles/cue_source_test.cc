@@ -8,6 +8,7 @@
 
 #include "testing/titles_sources.h"
 #include "titles/cue_limits.h"
+#include "titles/read_source.h"
 
 namespace corvane::titles {
 namespace {
@@ -60,7 +61,9 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
     TempFolder folder;
     folder.Write("a.cue", one.bytes);
     Notices notices;
-    const Album album = ReadCueSheet(folder.Path("a.cue"), "", notices);
+    SourceContext context;
+    context.charset_option = "--charset";
+    const Album album = ReadSource({folder.Path("a.cue")}, context, notices);
     EXPECT_EQ(album.title, "Příliš žluťoučký kůň");
     EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Úpěl ďábelské ódy / "}));
     EXPECT_EQ(album.artist, "Dvořák");
@@ -78,7 +81,7 @@ TEST(CueSourceTest, UnreadableSheetsAreNamedWithTheirLine) {
             "b.cue: line 3: \"GARBAGE\" is no CUE sheet command");
   EXPECT_EQ(ErrorOf([&] { ParseCueSheet("", "e.cue", notices); }),
             "e.cue: not a CUE sheet that can be read (libcue: syntax error)");
-  EXPECT_EQ(ErrorOf([&] { ReadCueSheet("/nonexistent/a.cue", "", notices); }),
+  EXPECT_EQ(ErrorOf([&] { ReadSource({"/nonexistent/a.cue"}, {}, notices); }),
             "/nonexistent/a.cue: cannot read: No such file or directory");
 }
 

@@ -10,7 +10,6 @@
 #include "titles/audio_source.h"
 #include "titles/file_name.h"
 #include "titles/source_file.h"
-#include "titles/text_encoding.h"
 
 namespace corvane::titles {
 namespace {
@@ -125,13 +124,9 @@ class PlaylistReader {
 
 }  // namespace
 
-Album ReadPlaylist(const std::string& path, const std::string& charset, Notices& notices) {
-  return ParsePlaylist(ReadSourceText(path, charset, notices), path, notices, {});
-}
-
-Album ParsePlaylist(const std::string& utf8, const std::string& path, Notices& notices,
-                    const EntryCheck& may_read) {
-  PlaylistReader reader(path, notices, may_read);
+Album ParsePlaylist(const std::string& utf8, const std::string& path, const SourceContext& context,
+                    Notices& notices) {
+  PlaylistReader reader(path, notices, context.may_read);
   std::istringstream lines(utf8);
   int number = 0;
   for (std::string line; std::getline(lines, line);) {

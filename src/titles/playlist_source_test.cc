@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/titles_sources.h"
+#include "titles/read_source.h"
 
 namespace corvane::titles {
 namespace {
@@ -27,7 +28,7 @@ TEST(PlaylistSourceTest, TitlesComeFromExtinfThenTagsThenFileNames) {
                "sub\\03 Untagged.ogg\r\n"
                "#EXTINF:-1,Radio\r\nhttp://example.invalid/stream\r\n");
   Notices notices;
-  const Album album = ReadPlaylist(folder.Path("list.m3u8"), "", notices);
+  const Album album = ReadSource({folder.Path("list.m3u8")}, {}, notices);
   EXPECT_EQ(album.title, "Mix Tape");
   EXPECT_EQ(TrackLines(album),
             (std::vector<std::string>{"1 First, with a comma / ", "2 From Tags / Ann",
@@ -48,7 +49,7 @@ TEST(PlaylistSourceTest, ExtinfOfArtistAndTitleGivesBoth) {
                "#EXTINF:100, - Dash First\na.mp3\n"
                "#EXTINF:100,Ann - Two - Parts\nmissing.mp3\n");
   Notices notices;
-  const Album album = ReadPlaylist(folder.Path("list.m3u8"), "", notices);
+  const Album album = ReadSource({folder.Path("list.m3u8")}, {}, notices);
   EXPECT_EQ(TrackLines(album),
             (std::vector<std::string>{"1 Být stále mlád / Karel Gott",
                                       "2 Song Without Artist / Hana Hegerová",
@@ -61,7 +62,7 @@ TEST(PlaylistSourceTest, EntryThatIsNoRegularFileIsTitledByItsNameWithoutWaiting
   ASSERT_EQ(mkfifo(folder.Path("fifo.wav").c_str(), 0600), 0);
   folder.Write("p.m3u", "#EXTM3U\nfifo.wav\n");
   Notices notices;
-  const Album album = ReadPlaylist(folder.Path("p.m3u"), "", notices);
+  const Album album = ReadSource({folder.Path("p.m3u")}, {}, notices);
   EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 fifo / "}));
   EXPECT_EQ(notices,
             Notices{folder.Path("p.m3u") +
@@ -73,7 +74,7 @@ TEST(PlaylistSourceTest, DiscTitleIsTheAlbumTagWithoutADirective) {
   test::MakeTaggedAudioFile(folder.Path("a.mp3"), {"A", "Ann", "The Album", "Various", 1});
   folder.Write("list.m3u", folder.Path("a.mp3") + "\n");
   Notices notices;
-  const Album album = ReadPlaylist(folder.Path("list.m3u"), "", notices);
+  const Album album = ReadSource({folder.Path("list.m3u")}, {}, notices);
   EXPECT_EQ(album.title, "The Album");
   EXPECT_EQ(album.artist, "Various");
   EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 A / Ann"}));

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "titles/album.h"
+#include "titles/source_kinds.h"
 
 namespace corvane::titles {
 
@@ -62,7 +63,7 @@ std::string ReadWholeFile(int fd, const std::string& path) {
     if (n == 0) return contents;
     if (contents.size() + static_cast<size_t>(n) > kMostSourceBytes) {
       throw SourceError(path + ": more than 4 MiB, far more than the titles of a disc take; is " +
-                        "it a sheet, playlist or CSV file of titles?");
+                        "it " + SourceWords() + " of titles?");
     }
     contents.append(buffer, static_cast<size_t>(n));
   }

@@ -148,12 +148,4 @@ DecodedText DecodeText(std::string_view bytes, const std::string& file, const st
   return {detected->text, detected->name, true};
 }
 
-std::string ReadSourceText(const std::string& path, const std::string& charset, Notices& notices) {
-  DecodedText text = DecodeText(ReadWholeFile(path), path, charset, LocaleCodePageInForce());
-  if (text.detected) {
-    notices.push_back(path + ": read as " + text.charset + "; --charset names another");
-  }
-  return std::move(text.text);
-}
-
 }  // namespace corvane::titles

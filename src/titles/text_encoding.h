@@ -26,10 +26,6 @@ struct DecodedText {
 DecodedText DecodeText(std::string_view bytes, const std::string& file,
                        const std::string& charset = {}, const std::string& locale_code_page = {});
 
-/// The contents of the text file `path` in UTF-8, decoded as DecodeText does with the code page of
-/// the locale in force; `notices` are told the code page when it was guessed.
-std::string ReadSourceText(const std::string& path, const std::string& charset, Notices& notices);
-
 /// True when `bytes` are well-formed UTF-8.
 bool IsUtf8(std::string_view bytes);
 

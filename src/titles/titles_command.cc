@@ -5,7 +5,8 @@
 
 #include "cli/fd_stream.h"
 #include "cli/output_file.h"
-#include "titles/source_kind.h"
+#include "titles/code_page_guess.h"
+#include "titles/read_source.h"
 #include "titles/titles_options.h"
 #include "titles/titles_writer.h"
 
@@ -55,8 +56,13 @@ int Titles(const std::vector<std::string>& args, std::ostream& out, std::ostream
   std::string text;
   int status = kTitlesDone;
   try {
-    const SourceOptions reading{options.charset, options.columns, options.write.renumber};
-    const Album album = ReadSource(options.sources, reading, notices);
+    SourceContext context;
+    context.charset = options.charset;
+    context.locale_code_page = LocaleCodePageInForce();
+    context.charset_option = "--charset";
+    context.columns = options.columns;
+    context.in_given_order = options.write.renumber;
+    const Album album = ReadSource(options.sources, context, notices);
     text = WriteTitlesFile(album, options.write, Origin(options.sources), notices);
   } catch (const std::runtime_error& error) {
     notices.push_back(error.what());

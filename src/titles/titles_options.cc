@@ -3,17 +3,18 @@
 
 #include <charconv>
 
+#include "titles/source_kinds.h"
 #include "titles/title_format.h"
 #include "titles/titles_command.h"
 
 namespace corvane::titles {
 namespace {
 
-constexpr ProgramLine kTitlesLine{
-    kCorvaneTitles, "SOURCE...",
-    "Writes a Corvane titles file from a CUE sheet, an M3U or M3U8 playlist, a CSV file, a folder "
-    "of audio files or a list of audio files.",
-    true};
+ProgramLine TitlesLine() {
+  static const std::string about = "Writes a Corvane titles file from " + TextSourcesOne() +
+                                   ", a folder of audio files or a list of audio files.";
+  return {kCorvaneTitles, "SOURCE...", about.c_str(), true};
+}
 
 std::optional<int> TrackArgument(const std::string& text) {
   int value = 0;
@@ -25,7 +26,7 @@ std::optional<int> TrackArgument(const std::string& text) {
 
 OptionTable<TitlesOptions> Table() {
   return {
-      kTitlesLine,
+      TitlesLine(),
       {
           {{"format", 'f', "FORMAT",
             "what a track title is made of (default %t): %t title, %a artist, %n track "
@@ -51,8 +52,7 @@ OptionTable<TitlesOptions> Table() {
            [](TitlesOptions& o, const char* value, std::string&) { o.output = value; }},
           {{"fit", 0, nullptr, "shorten the longest titles until the disc holds them all"},
            [](TitlesOptions& o, const char*, std::string&) { o.write.fit = true; }},
-          {{"charset", 0, "NAME",
-            "the character set of a sheet, playlist or CSV (e.g. windows-1250)"},
+          {{"charset", 0, "NAME", "the character set of " + SourceWords() + " (e.g. windows-1250)"},
            [](TitlesOptions& o, const char* value, std::string&) { o.charset = value; }},
           {{"columns", 0, "LIST",
             "what each column of a CSV file holds, in order: track, title, artist, or - for one "

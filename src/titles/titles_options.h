@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "titles/csv_source.h"
 #include "cli/command_line.h"
+#include "titles/csv_source.h"
 #include "titles/titles_writer.h"
 
 namespace corvane::titles {

@@ -8,7 +8,6 @@
 
 #include "app/deck_charset.h"
 #include "app/title_cells.h"
-#include "driver/text_spaces.h"
 #include "driver/title_line.h"
 #include "platform/text_file.h"
 #include "titles/source_file.h"
@@ -162,7 +161,7 @@ json QuickViewJson(const Disc& disc, const TitlesFile& file, bool keyboard_codes
   for (const int row : file.line_rows) {
     // As the program reads a line of a UTF-8 file: parsed as read, then its title made plain.
     TitleLine title;
-    if (!ParseTitleLine(TrimSpaces(TabsToSpaces(lines.ReadLine())), title, true)) continue;
+    if (!ParseTitleLine(LineAsRead(lines.ReadLine()), title, true)) continue;
     title.Title = translit.ToAscii(title.Title);
     const std::string deck = TitleOnDeck(title.Title, keyboard_codes);
     const json shown = {{"deck", deck}, {"typed", title.Title}, {"cells", TitleCells(deck)}};

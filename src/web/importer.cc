@@ -12,11 +12,9 @@
 
 #include "titles/album.h"
 #include "titles/audio_source.h"
-#include "titles/csv_source.h"
-#include "titles/cue_source.h"
-#include "titles/playlist_source.h"
+#include "titles/read_source.h"
 #include "titles/source_file.h"
-#include "titles/text_encoding.h"
+#include "titles/source_kinds.h"
 #include "titles/title_format.h"
 #include "titles/titles_writer.h"
 
@@ -29,9 +27,8 @@ namespace fs = std::filesystem;
 /// import at a time.
 std::mutex import_mutex;
 
-bool IsSheet(const std::string& suffix) {
-  return suffix == "cue" || suffix == "m3u" || suffix == "m3u8" || suffix == "csv";
-}
+/// What the page opens besides the sources corvane-titles reads: a titles file itself.
+constexpr std::string_view kTitlesFileSuffix = "txt";
 
 Imported FromAlbum(const titles::Album& album, const ImportOptions& options,
                    const std::string& origin, titles::Notices& notices) {
@@ -45,23 +42,15 @@ Imported FromAlbum(const titles::Album& album, const ImportOptions& options,
   return {DiscOfTitlesText(text), notices};
 }
 
-/// A sheet, playlist or CSV file's text, read by corvane-titles' reader of its kind.
-Imported FromSheet(const std::string& name, const std::string& suffix, std::string_view bytes,
-                   const ImportOptions& options, const titles::EntryCheck& may_read) {
+/// A text source, read by corvane-titles' reader of its kind. Its character set is found from
+/// its bytes alone: the page offers no choice of it, and the server's locale is not the
+/// browser's.
+Imported FromSource(const titles::SourceKind& kind, const std::string& name, std::string_view bytes,
+                    const ImportOptions& options, titles::EntryCheck may_read) {
   titles::Notices notices;
-  titles::DecodedText text = titles::DecodeText(bytes, name);
-  if (text.detected) notices.push_back(name + ": read as " + text.charset);
-  titles::Album album;
-  if (suffix == "cue") {
-    if (text.text.find('\0') != std::string::npos) {
-      throw titles::SourceError(name + ": not a CUE sheet: it holds NUL bytes");
-    }
-    album = titles::ParseCueSheet(text.text, name, notices);
-  } else if (suffix == "csv") {
-    album = titles::ParseCsv(text.text, name, notices);
-  } else {
-    album = titles::ParsePlaylist(text.text, name, notices, may_read);
-  }
+  titles::SourceContext context;
+  context.may_read = std::move(may_read);
+  const titles::Album album = titles::ParseSource(kind, bytes, name, context, notices);
   return FromAlbum(album, options, fs::path(name).filename().string(), notices);
 }
 
@@ -101,20 +90,35 @@ bool MayRead(const MusicFolder& music, const std::string& file) {
 }  // namespace
 
 bool Importable(const std::string& name) {
-  const std::string suffix = titles::LowerSuffix(name);
-  return IsSheet(suffix) || suffix == "txt" || titles::IsAudioFileName(name);
+  return titles::SourceKindOf(name) != nullptr || titles::LowerSuffix(name) == kTitlesFileSuffix;
+}
+
+std::string UploadAccept() {
+  std::string accept(1, '.');
+  accept += kTitlesFileSuffix;
+  for (const titles::SourceKind& kind : titles::SourceKinds()) {
+    if (kind.parse == nullptr) continue;
+    for (const std::string_view suffix : kind.suffixes) {
+      if (!suffix.empty()) accept.append(",.").append(suffix);
+    }
+  }
+  return accept + ",text/plain";
+}
+
+std::string UploadKinds() {
+  return "A titles file, " + titles::TextSourcesOne(" or ");
 }
 
 Imported ImportUpload(const std::string& name, std::string_view bytes, const ImportOptions& options,
                       int code_page, const MusicFolder& music) {
   const std::lock_guard lock(import_mutex);
-  const std::string suffix = titles::LowerSuffix(name);
-  if (!IsSheet(suffix)) return FromTitlesFile(bytes, code_page);
+  const titles::SourceKind* kind = titles::TextSourceOf(name);
+  if (kind == nullptr) return FromTitlesFile(bytes, code_page);
   // The playlist stands nowhere on this machine: its relative entries lead nowhere, and only
   // absolute ones into the music folder are read.
   const std::string shown = fs::path(name).filename().string();
-  return FromSheet(shown, suffix, bytes, options,
-                   [&music](const std::string& file) { return MayRead(music, file); });
+  return FromSource(*kind, shown, bytes, options,
+                    [&music](const std::string& file) { return MayRead(music, file); });
 }
 
 Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const std::string& shown,
@@ -124,19 +128,18 @@ Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const
   if (fstat(source.get(), &info) != 0) {
     throw titles::SourceError(shown + ": cannot read: " + std::strerror(errno));
   }
-  const auto tags = [&music](const std::string& relative) {
-    return MusicFileTags(music, relative);
-  };
   if (S_ISDIR(info.st_mode)) {
     const std::vector<std::string> files = AudioFiles(music, shown);
     if (files.empty()) throw titles::SourceError(shown + ": no audio files in the folder");
     titles::Notices notices;
-    const titles::Album album = titles::ReadAudioFiles(files, shown, notices, false, tags);
+    const titles::Album album = titles::ReadAudioFiles(
+        files, shown, notices, false,
+        [&music](const std::string& file) { return MusicFileTags(music, file); });
     return FromAlbum(album, options, shown, notices);
   }
-  if (!S_ISREG(info.st_mode))
+  if (!S_ISREG(info.st_mode)) {
     throw titles::SourceError(shown + ": cannot read: it is no regular file");
-  const std::string suffix = titles::LowerSuffix(shown);
+  }
   if (titles::IsAudioFileName(shown)) {
     titles::Notices notices;
     const titles::Album album = titles::ReadAudioFiles(
@@ -148,9 +151,10 @@ Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const
   // entries are found (and then read only inside the music folder).
   const std::string path = (music.real() / shown).string();
   const std::string bytes = titles::ReadWholeFile(source.get(), path);
-  if (!IsSheet(suffix)) return FromTitlesFile(bytes, code_page);
-  return FromSheet(path, suffix, bytes, options,
-                   [&music](const std::string& file) { return MayRead(music, file); });
+  const titles::SourceKind* kind = titles::TextSourceOf(path);
+  if (kind == nullptr) return FromTitlesFile(bytes, code_page);
+  return FromSource(*kind, path, bytes, options,
+                    [&music](const std::string& file) { return MayRead(music, file); });
 }
 
 }  // namespace corvane::web

@@ -24,11 +24,11 @@ struct Imported {
   std::vector<std::string> notices;
 };
 
-/// Titles from a file the page sent, by the suffix of its `name`: a CUE sheet, an M3U or M3U8
-/// playlist or a CSV file through corvane-titles' readers and its titles-file writer, anything
-/// else as a titles file (in the code page `code_page` when it is no UTF-8). A playlist's entries
-/// are files of the browser's machine: only those that lie inside `music` are read for their
-/// tags. Throws titles::SourceError with corvane-titles' message for a source it cannot use.
+/// Titles from a file the page sent, by the suffix of its `name`: a text source of a kind
+/// corvane-titles reads (titles::SourceKinds) through its reader and the titles-file writer,
+/// anything else as a titles file (in the code page `code_page` when it is no UTF-8). A playlist's
+/// entries are files of the browser's machine: only those that lie inside `music` are read for
+/// their tags. Throws titles::SourceError with corvane-titles' message for a source it cannot use.
 Imported ImportUpload(const std::string& name, std::string_view bytes, const ImportOptions& options,
                       int code_page, const MusicFolder& music);
 
@@ -40,7 +40,15 @@ Imported ImportUpload(const std::string& name, std::string_view bytes, const Imp
 Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const std::string& shown,
                          const ImportOptions& options, int code_page);
 
-/// Whether the page offers the file `name` of the music folder for import.
+/// Whether the page offers the file `name` of the music folder for import: a titles file (.txt)
+/// or a source of a kind corvane-titles reads.
 bool Importable(const std::string& name);
+
+/// The page's list of files it offers to open (the file input's `accept`): a titles file and
+/// every text source corvane-titles reads, ".txt,.cue,...,text/plain".
+std::string UploadAccept();
+
+/// The words for what that list holds, for the page's hint: "A titles file, a CUE sheet, ...".
+std::string UploadKinds();
 
 }  // namespace corvane::web

@@ -11,10 +11,9 @@
 
 #include "cli/output_file.h"
 #include "driver/settings_file.h"
-#include "driver/text_spaces.h"
 #include "platform/disk/disk_files.h"
 #include "platform/sim/simulation.h"
-#include "platform/transmitters.h"
+#include "transmit/transmitters.h"
 
 namespace corvane::web {
 namespace {
@@ -49,14 +48,6 @@ std::optional<unsigned> Number(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-/// The key a line of a settings file sets, upper case; empty for a comment or no setting.
-std::string KeySet(std::string_view line) {
-  const std::string trimmed = TrimSpaces(line);
-  const size_t equals = trimmed.find('=');
-  if (trimmed.empty() || trimmed.front() == ';' || equals == std::string::npos) return {};
-  return Upper(TrimSpaces(std::string_view(trimmed).substr(0, equals)));
 }
 
 /// The lines of a text, each with its own line end ("\r\n", "\r", "\n" or none at the end).
@@ -173,7 +164,7 @@ std::string WithSettings(std::string_view text, const SettingValues& values) {
     const std::string setting = key + " = " + value;
     const std::string upper_key = Upper(key);
     const auto last = std::find_if(lines.rbegin(), lines.rend(), [&](const std::string& line) {
-      return KeySet(line) == upper_key;
+      return SettingKeyOf(line) == upper_key;
     });
     if (last != lines.rend()) {
       *last = setting + LineEnd(*last);

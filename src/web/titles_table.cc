@@ -4,7 +4,6 @@
 #include <unicode/utf8.h>
 
 #include "charset/code_page_chars.h"
-#include "driver/text_spaces.h"
 #include "driver/title_line.h"
 #include "titles/source_file.h"
 #include "titles/text_encoding.h"
@@ -25,6 +24,14 @@ std::string Utf8Of(UChar32 c) {
 
 }  // namespace
 
+nlohmann::json DiscJson(const Disc& disc) {
+  nlohmann::json tracks = nlohmann::json::array();
+  for (const TrackRow& row : disc.tracks) {
+    tracks.push_back({{"track", row.track}, {"title", row.title}});
+  }
+  return {{"title", disc.title}, {"tracks", tracks}};
+}
+
 Disc DiscOfTitlesText(std::string_view utf8) {
   if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     utf8.remove_prefix(kByteOrderMark.size());
@@ -42,7 +49,7 @@ Disc DiscOfTitlesText(std::string_view utf8) {
       utf8.remove_prefix(1);
     }
     TitleLine line;
-    if (!ParseTitleLine(TabsToSpaces(raw), line, true)) continue;
+    if (!ParseTitleLine(LineAsRead(raw), line, true)) continue;
     const int track = line.Track != 0 ? line.Track : previous + 1;
     if (track > kLastTrack) continue;
     previous = track;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace corvane::web {
 
 /// One track of the page's table: its number (1 to 255) and its title, in UTF-8.
@@ -22,6 +24,10 @@ struct Disc {
 
   friend bool operator==(const Disc&, const Disc&) = default;
 };
+
+/// The table as the page sends and receives it: {"title": ..., "tracks": [{"track": 1,
+/// "title": ...}, ...]}.
+nlohmann::json DiscJson(const Disc& disc);
 
 /// The table of a titles file, read by the rules the program reads it by: tabs become spaces,
 /// lines are trimmed, empty lines and comments skipped, a "7)" or "7." prefix sets the track and

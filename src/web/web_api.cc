@@ -10,6 +10,7 @@
 #include "titles/album.h"
 #include "web/deck_view.h"
 #include "web/importer.h"
+#include "web/titles_table.h"
 #include "web/web_options.h"
 #include "web/web_server.h"
 
@@ -127,13 +128,6 @@ Disc DiscOf(const json& body) {
                                                          : ""});
   }
   return table;
-}
-
-json DiscJson(const Disc& disc) {
-  json tracks = json::array();
-  for (const TrackRow& row : disc.tracks)
-    tracks.push_back({{"track", row.track}, {"title", row.title}});
-  return {{"title", disc.title}, {"tracks", tracks}};
 }
 
 SettingValues ValuesOf(const json& body) {
@@ -263,6 +257,7 @@ void WebServer::State(const Request&, Response& response) {
                     {"settings", PageValues(base.settings)},
                     {"settings_file", {{"path", base.path}, {"exists", base.exists}}},
                     {"transmitters", OfferedTransmitters(base.settings, config_.transmitters)},
+                    {"upload", {{"accept", UploadAccept()}, {"kinds", UploadKinds()}}},
                     {"run", hub_.State()}});
 }
 

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <utility>
 
-#include "driver/run_options.h"
-#include "platform/transmitters.h"
+#include "app/sending_options.h"
+#include "transmit/transmitters.h"
 
 namespace corvane::web {
 namespace {
@@ -36,12 +36,12 @@ OptionTable<WebOptions> Table() {
           {StrictlyValued("music", "DIR",
                           "the folder the page may import from (default the user's music folder)"),
            [](WebOptions& o, const char* value, std::string&) { o.music = value; }},
-          {StrictlyValued("transmitter", "DEVICE",
-                          "one more transmitter the page may offer, beside " + TransmitterWords() +
-                              " and the Transmitter setting; repeatable"),
-           [](WebOptions& o, const char* value, std::string& wrong) {
-             if (ParseTransmitterOption(value, wrong)) o.transmitters.emplace_back(value);
-           }},
+          TransmitterOption<WebOptions>(
+              "one more transmitter the page may offer, beside " + TransmitterWords() +
+                  " and the Transmitter setting; repeatable",
+              [](WebOptions& o, const TransmitterChoice&, std::string_view typed) {
+                o.transmitters.emplace_back(typed);
+              }),
           {{"no-browser", 0, nullptr, "open no browser on the desktop; only show the address"},
            [](WebOptions& o, const char*, std::string&) { o.no_browser = true; }},
           {{"simulate", 0, nullptr, "send to the virtual deck, not to a transmitter"},

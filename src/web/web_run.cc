@@ -16,7 +16,9 @@
 #include "platform/dos.h"
 #include "platform/host/monotonic_clock.h"
 #include "platform/program_exit.h"
-#include "platform/transmitters.h"
+#include "platform/program_voice.h"
+#include "transmit/host/host_transmitters.h"
+#include "transmit/transmitters.h"
 #include "web/deck_view.h"
 #include "web/line_stream.h"
 #include "web/run_files.h"
@@ -190,13 +192,6 @@ json PlanTitles(const Preview& preview, std::vector<int>& planned) {
   return titles;
 }
 
-json DiscJson(const Disc& disc) {
-  json tracks = json::array();
-  for (const TrackRow& row : disc.tracks)
-    tracks.push_back({{"track", row.track}, {"title", row.title}});
-  return {{"title", disc.title}, {"tracks", tracks}};
-}
-
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -250,9 +245,10 @@ RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
   });
   if (!prepared.preview.Sends()) {
     // Nothing to send: an option the titles cannot satisfy, or no titles at all.
-    const std::string why = !prepared.preview.err.empty()
-                                ? prepared.preview.err
-                                : "corvane: nothing to send: the table has no titles\n";
+    const std::string why =
+        !prepared.preview.err.empty()
+            ? prepared.preview.err
+            : kCorvane.Message("nothing to send: the table has no titles") + "\n";
     err << why << std::flush;
     RunEnd end;
     end.how = RunEnd::How::kUsageError;
@@ -328,6 +324,7 @@ void WebRun::OnHost(const Prepared& prepared, RunObserver& observers, Notes& not
   platform.output_fd = console;
   platform.files = &files;
   platform.notices = &err;
+  platform.transmitters = HostTransmitters{};
   NoPort nowhere;
   std::unique_ptr<ParallelPort> port;
   // The parallel port is opened here, on the program's thread, before the platform starts the

@@ -307,6 +307,8 @@ TEST(WebServerTest, UploadsAreBoundedAndTheTransmitterIsOneOfThoseOffered) {
   const json state = json::parse(client->Get("/api/state")->body);
   EXPECT_EQ(state["transmitters"],
             json::parse(R"(["parport","lirc","audio","broadlink","/dev/lirc2"])"));
+  // The page offers to open what the server reads, as the table of source kinds says.
+  EXPECT_EQ(state["upload"]["accept"], ".txt,.cue,.m3u,.m3u8,.csv,text/plain");
   for (const char* path : {"/api/preview", "/api/send", "/api/settings"}) {
     const json answer =
         web.Post(path, {{"disc", kDisc}, {"settings", {{"Transmitter", "/dev/sda"}}}});

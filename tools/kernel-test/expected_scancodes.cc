@@ -20,6 +20,7 @@
 #include "platform/sim/simulation.h"
 #include "remote/frame_builder.h"
 #include "sirc_scancode.h"
+#include "transmit/sim/transmitter_twins.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   corvane::DiskFiles disk;
   corvane::Simulation sim({argv[1]}, corvane::Simulation::Options{.log_ports = false});
   sim.ReadFilesFrom(&disk);
+  corvane::UseTransmitterTwins(sim);
   Codes codes;
   const int status = corvane::RunCorvane(sim.dos(), sim.pc(), std::cerr, codes);
   for (const std::string& code : codes.sent) {

@@ -3,28 +3,17 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/errno_text.h"
 #include "platform/fd_output.h"
 #include "platform/host/monotonic_clock.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
-
-namespace {
-
-/// strerror in the lower case of a clause inside a message.
-std::string LowerCause(int error) {
-  std::string text = std::strerror(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
-
-}  // namespace
 
 HostDos::HostDos(std::vector<std::string> args, int input_fd, int output_fd, FileStore* files)
     : Dos(std::move(args)),
@@ -40,7 +29,7 @@ void HostDos::DoWrite(std::string_view text) {
   // Nobody reads the titles any more: the program ends by the closed pipe's signal, which the
   // write raised (noted here too, for a console that raises none, such as a socket).
   if (error == EPIPE) return termination_.Note(SIGPIPE);
-  throw RunTimeError{Fault::kConsoleFailed, "cannot write the console: " + LowerCause(error)};
+  throw RunTimeError{Fault::kConsoleFailed, "cannot write the console: " + ErrnoText(error)};
 }
 
 bool HostDos::DoKeyPressed() {

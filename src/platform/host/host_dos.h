@@ -11,8 +11,8 @@
 #include "platform/host/break_signal.h"
 #include "platform/host/job_control.h"
 #include "platform/host/keyboard.h"
-#include "platform/host/line_clock.h"
 #include "platform/host/termination_signal.h"
+#include "transmit/line_clock.h"
 
 namespace corvane {
 

@@ -3,10 +3,9 @@
 
 #include "platform/host/host_dos.h"
 #include "platform/host/host_pc.h"
-#include "platform/host/host_transmitters.h"
 #include "platform/host/keyboard_terminal.h"
-#include "platform/host/line_clock.h"
 #include "platform/host/termination_signal.h"
+#include "transmit/line_clock.h"
 
 namespace corvane {
 
@@ -55,15 +54,10 @@ HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
                                      terminal_ ? terminal_->fd() : options.input_fd,
                                      options.output_fd, options.files)) {
   pc_->SetFallbackDevice(options.port_device);
-  pc_->SetTransmitterOpener([notices = options.notices, config = options.sound_config,
-                             opened = options.opened,
+  if (!options.transmitters) return;
+  pc_->SetTransmitterOpener([notices = options.notices, open = options.transmitters,
                              dos = dos_.get()](const TransmitterRequest& request) {
-    std::unique_ptr<PulseTransmitter> transmitter;
-    if (opened && opened->transmitter && opened->request == request) {
-      transmitter = std::move(opened->transmitter);
-    } else {
-      transmitter = OpenHostTransmitter(request, *notices, config);
-    }
+    std::unique_ptr<PulseTransmitter> transmitter = open(request, *notices);
     if (auto* clock = dynamic_cast<LineClock*>(transmitter.get())) {
       return std::unique_ptr<PulseTransmitter>(
           std::make_unique<ClockedTransmitter>(std::move(transmitter), *clock, *dos));

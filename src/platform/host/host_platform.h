@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <ostream>
@@ -9,10 +10,11 @@
 
 #include "platform/dos.h"
 #include "platform/file_store.h"
-#include "platform/host/host_transmitters.h"
 #include "platform/host/play_timing.h"
 #include "platform/pc.h"
 #include "platform/pc/pc_core.h"
+#include "transmit/pulse_transmitter.h"
+#include "transmit/transmitters.h"
 
 namespace corvane {
 
@@ -22,8 +24,9 @@ class KeyboardTerminal;
 
 /// The PC on Linux in real time, the twin of Simulation: the console and keyboard on
 /// descriptors, waits and timer ticks on CLOCK_MONOTONIC, the parallel port that the caller
-/// opened (ParallelPort) on the I/O bus, and the pulse transmitters of the table by their device;
-/// while a transmitter with a clock of its own is open (a sound card), the waits are its.
+/// opened (ParallelPort) on the I/O bus, and the pulse transmitters of the table through the
+/// opener it is given; while a transmitter with a clock of its own is open (a sound card), the
+/// waits are its.
 /// Whatever it takes (terminal settings, the signals, the tick thread) is put back when it ends,
 /// also when a ProgramStop or RunTimeError unwinds past it.
 class HostPlatform {
@@ -48,12 +51,12 @@ class HostPlatform {
     bool timer_ticks = true;
     /// Takes every finished play with its tick lateness, for a benchmark.
     PlayTiming::Listener on_play;
-    /// ALSA configuration text that sound cards are looked up in instead of the system's
-    /// (tests); empty: the system's.
-    std::string sound_config;
-    /// A transmitter opened before the platform was made, which the run takes when it opens the
-    /// same one instead of opening the device again.
-    std::shared_ptr<OpenedTransmitter> opened;
+    /// Opens the table's pulse transmitters for Pc::OpenTransmitter, their notices (a carrier
+    /// it cannot set, a slow sound card) on `notices` (transmit/host's HostTransmitters). With
+    /// none, the PC has no transmitter but the port.
+    using TransmitterOpener = std::function<std::unique_ptr<PulseTransmitter>(
+        const TransmitterRequest& request, std::ostream& notices)>;
+    TransmitterOpener transmitters;
   };
 
   explicit HostPlatform(std::vector<std::string> args);

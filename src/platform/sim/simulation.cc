@@ -102,8 +102,6 @@ Simulation::Simulation(std::vector<std::string> args, Options options)
       pc_(std::make_unique<SimPc>(*this)),
       dos_(std::make_unique<SimDos>(*this, std::move(args))) {
   if (options_.log_ports) pc_->SetObserver(recorder_.get());
-  pc_->SetTransmitterOpener(
-      [this](const TransmitterRequest& request) { return OpenTransmitter(request); });
 }
 
 Simulation::~Simulation() = default;
@@ -224,6 +222,46 @@ void Simulation::AddFile(const std::string& name, std::string bytes, long fail_a
 
 void Simulation::AttachDevice(uint16_t port, PortDevice* device) {
   pc_->AttachDevice(port, device);
+}
+
+namespace {
+
+/// Machine time for microseconds, rounded down, from an offset so that nothing drifts.
+MachineTime Micros(uint64_t us) {
+  return FromNanoseconds(static_cast<int64_t>(us) * 1000);
+}
+
+}  // namespace
+
+void Simulation::EmitPulses(const std::string& device, uint16_t carrier,
+                            std::span<const uint32_t> durations, uint32_t space_after) {
+  const auto level = [this](bool pulse, MachineTime when) {
+    if (infrared_receiver_) infrared_receiver_->Write(kInfraredPort, pulse ? 0xFF : 0x00, when);
+  };
+  const MachineTime start = now_;
+  uint64_t offset = 0;
+  for (size_t i = 0; i < durations.size(); ++i) {
+    level(i % 2 == 0, start + Micros(offset));
+    offset += durations[i];
+  }
+  const MachineTime end = start + Micros(offset);
+  level(false, end);
+  if (options_.log_ports) {
+    transmissions_.push_back({start, device, carrier, {durations.begin(), durations.end()}});
+  }
+  AdvanceTo(end + Micros(space_after));
+}
+
+void Simulation::SetInfraredReceiver(PortDevice* receiver) {
+  infrared_receiver_ = receiver;
+}
+
+void Simulation::FailTransmitterOpen(std::string cause) {
+  transmitter_open_failure_ = std::move(cause);
+}
+
+void Simulation::RefuseTransmissionsFrom(size_t index) {
+  refuse_from_ = index;
 }
 
 }  // namespace corvane

@@ -116,11 +116,10 @@ class Simulation {
   const std::string& console() const { return console_; }
   const std::vector<PortWrite>& port_log() const { return port_log_; }
   void AttachDevice(uint16_t port, PortDevice* device);
-  /// The simulated pulse transmitters, the twins of the table's (a LIRC device, a sound card,
-  /// which takes no carrier of 0 as a card does not): any device name opens one. Each pulse list
-  /// takes its exact time on the clock and goes to `receiver` as levels, 0xFF from the start of
-  /// each pulse and 0x00 from its end, written to kInfraredPort, as the port's levels go to its
-  /// devices.
+  /// The light of the simulated pulse transmitters, the twins of the table's (transmit/sim's,
+  /// which a caller gives the PC's opener): each pulse list takes its exact time on the clock
+  /// and goes to `receiver` as levels, 0xFF from the start of each pulse and 0x00 from its end,
+  /// written to kInfraredPort, as the port's levels go to its devices.
   static constexpr uint16_t kInfraredPort = 0xFFFF;
   void SetInfraredReceiver(PortDevice* receiver);
   const std::vector<Transmission>& transmissions() const { return transmissions_; }
@@ -128,6 +127,17 @@ class Simulation {
   void FailTransmitterOpen(std::string cause);
   /// The transmitter refuses every pulse list from the `index`-th of the run on (counted from 0).
   void RefuseTransmissionsFrom(size_t index);
+
+  /// For the twins: why opening a transmitter fails (FailTransmitterOpen); empty when it opens.
+  const std::string& transmitter_open_failure() const { return transmitter_open_failure_; }
+  /// For the twins: counts a pulse list given to a transmitter; false for one that is refused
+  /// (RefuseTransmissionsFrom).
+  bool TakeList() { return sent_lists_++ < refuse_from_; }
+  /// For the twins: plays `durations` (pulse, space, ..., pulse, in microseconds) from now as
+  /// the light of the transmitter of `device` at `carrier` Hz, recorded in transmissions() when
+  /// the ports are logged, and moves the clock on to `space_after` µs past the last pulse.
+  void EmitPulses(const std::string& device, uint16_t carrier, std::span<const uint32_t> durations,
+                  uint32_t space_after);
 
   /// Milliseconds waited through Dos::Delay, one entry per wait, with the time it began.
   struct Wait {
@@ -140,20 +150,8 @@ class Simulation {
   class SimDos;
   class SimPc;
   class Recorder;
-  class SimTransmitter;
   friend class SimDos;
   friend class SimPc;
-  friend class SimTransmitter;
-
-  /// The simulation's openers, one for each row of the pulse kind: its twin, or nullptr for a row
-  /// that is not opened (the parallel port is on the I/O bus).
-  std::unique_ptr<PulseTransmitter> OpenTransmitter(const TransmitterRequest& request);
-  /// The twin of a device that times whole pulse lists itself; `device` gives the durations it
-  /// plays for a list and the space after it (the list itself unless given).
-  using DevicePulses = std::function<std::vector<uint32_t>(std::span<const uint32_t> durations,
-                                                           uint32_t space_after)>;
-  std::unique_ptr<PulseTransmitter> OpenPulseTwin(const TransmitterRequest& request,
-                                                  DevicePulses device = DevicePulses{});
 
   void MoveScriptedEvents();
   /// `end`, or the earlier time at which a scripted termination or Ctrl-Break cuts a wait short.

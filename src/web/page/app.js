@@ -668,6 +668,9 @@ async function start() {
       : ", ×" + state.data.speed}` : "";
   $("music-open").hidden = !state.data.music.exists;
   $("save-server").hidden = !page.source;
+  // What the server reads, as it says.
+  $("file").accept = state.data.upload.accept;
+  $("file-open").title = `${state.data.upload.kinds}; or drop one on the page`;
   drawSettings(state.data.settings, state.data.transmitters, state.data.settings_file);
   follow();
   setInterval(() => { if (running()) drawProgress(); }, 500);

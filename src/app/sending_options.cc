@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include "app/sending_options.h"
+
+namespace corvane {
+
+OptionGroup<RunOptions> SendingOptions() {
+  return {
+      {StrictlyValued("tracks", "LIST",
+                      "send only the titles of these tracks, 0 being the disc title: 0,4,9-12 "
+                      "or 7- (from track 7 to the last)"),
+       [](RunOptions& o, const char* value, std::string& wrong) {
+         o.tracks = TrackList::Parse(value, wrong);
+       }},
+      TransmitterOption<RunOptions>(
+          "send through DEVICE in place of the Transmitter setting: " + TransmitterChoices(),
+          [](RunOptions& o, const TransmitterChoice&, std::string_view typed) {
+            o.transmitter = std::string(typed);
+          }),
+      {{"print-settings", 0, nullptr,
+        "show the settings in force and where each came from, and exit"},
+       [](RunOptions& o, const char*, std::string&) { o.print_settings = true; }},
+  };
+}
+
+}  // namespace corvane

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "transmit/host/host_transmitters.h"
+
+#include "transmit/host/broadlink_transmitter.h"
+#include "transmit/host/lirc_transmitter.h"
+#include "transmit/host/sound_transmitter.h"
+#include "transmit/host/tasmota_transmitter.h"
+
+namespace corvane {
+
+std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& request,
+                                                      std::ostream& notices,
+                                                      const std::string& sound_config) {
+  switch (request.choice.row->id) {
+    case TransmitterId::kParallelPort:
+      return nullptr;
+    case TransmitterId::kLirc:
+      return LircTransmitter::Open(request.choice.device, request.carrier_hz, notices);
+    case TransmitterId::kSoundCard:
+      return std::make_unique<SoundTransmitter>(
+          SoundCard::Open(request.choice.device, request.carrier_hz, notices, sound_config),
+          request.carrier_hz, notices);
+    case TransmitterId::kBroadlink:
+      return BroadlinkTransmitter::Open(request, notices);
+    case TransmitterId::kTasmota:
+      return TasmotaTransmitter::Open(request);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<PulseTransmitter> HostTransmitters::operator()(const TransmitterRequest& request,
+                                                               std::ostream& notices) const {
+  if (opened && opened->transmitter && opened->request == request) {
+    return std::move(opened->transmitter);
+  }
+  return OpenHostTransmitter(request, notices, sound_config);
+}
+
+}  // namespace corvane

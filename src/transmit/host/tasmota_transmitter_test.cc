@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// The Tasmota sender against a stand-in device on 127.0.0.1 that reads the web commands as the
+// firmware's documentation has them.
+
+#include "transmit/host/tasmota_transmitter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/program_exit.h"
+#include "remote/frame_builder.h"
+#include "remote/pulse_list.h"
+#include "testing/loopback.h"
+#include "testing/tasmota_stand_in.h"
+#include "transmit/host/tasmota_command.h"
+
+namespace corvane {
+namespace {
+
+using test::TasmotaStandIn;
+
+TransmitterRequest Request(const std::string& device, uint16_t carrier_hz = 40000,
+                           const std::string& password = "") {
+  return {*ParseTransmitter("tasmota:" + device), carrier_hz, "", "admin", password};
+}
+
+/// The longest code the program sends: a keyboard code of twenty ones.
+const PulseList kLongest = ToPulseList(BuildSampleSequence(std::string(20, '1')));
+const PulseList kStop = ToPulseList(BuildSampleSequence("000101011110"));
+
+TEST(TasmotaTransmitterTest, EachCodeGoesOutAsOneRawIrSendWithTheCarrier) {
+  TasmotaStandIn device;
+  const auto transmitter = TasmotaTransmitter::Open(Request(device.address(), 38000));
+  transmitter->Send(kLongest.durations, kLongest.trailing_space);
+  transmitter->Send(kStop.durations, kStop.trailing_space);
+  const std::vector<TasmotaStandIn::Code> codes = device.codes();
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(codes[0].carrier_hz, 38000u);
+  EXPECT_EQ(codes[0].durations, kLongest.durations);
+  EXPECT_EQ(codes[1].durations, kStop.durations);
+  // Well within the firmware's command buffer of some 700 characters.
+  EXPECT_LT(TasmotaIrSend(kLongest.durations, 40000).size(), 300u);
+}
+
+TEST(TasmotaTransmitterTest, APasswordIsSentOnlyToADeviceThatHasOneAndNeverShown) {
+  struct Case {
+    std::string device_password, given;
+    std::string cause;  // empty: the device opens
+  } const cases[] = {
+      {"", "", ""},
+      {"Se cr&t=1", "Se cr&t=1", ""},
+      {"Se cr&t=1", "",
+       "it asks for a password: set TasmotaPassword (and TasmotaUser, when it is not admin) in "
+       "Corvane.ini"},
+      {"Se cr&t=1", "wrong-pass",
+       "it refused the user and password of TasmotaUser and TasmotaPassword"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device_password + "/" + c.given);
+    TasmotaStandIn device({.password = c.device_password});
+    const TransmitterRequest request = Request(device.address(), 40000, c.given);
+    if (c.cause.empty()) {
+      TasmotaTransmitter::Open(request)->Send(kStop.durations, kStop.trailing_space);
+      EXPECT_EQ(device.codes().size(), 1u);
+    } else {
+      const RunTimeError error = test::RunTimeErrorOf([&] { TasmotaTransmitter::Open(request); });
+      EXPECT_EQ(error.fault, Fault::kNoTransmitter);
+      EXPECT_EQ(error.message,
+                "cannot open the Tasmota device at " + device.address() + ": " + c.cause);
+    }
+    for (const std::string& query : device.queries()) {
+      EXPECT_EQ(query.find("password=") != std::string::npos, !c.given.empty()) << query;
+    }
+  }
+}
+
+TEST(TasmotaTransmitterTest, ADeviceThatCannotBeHadOrRefusesACodeSaysWhatToDo) {
+  TasmotaStandIn no_infrared({.has_infrared = false});
+  TasmotaStandIn refusing({.refuses_codes_from = 0});
+  const std::string closed = "127.0.0.1:" + std::to_string(test::ClosedLoopbackPort(SOCK_STREAM));
+
+  struct Case {
+    TransmitterRequest request;
+    Fault fault;
+    std::string message;
+  } const cases[] = {
+      {Request(no_infrared.address()), Fault::kNoTransmitter,
+       "cannot open the Tasmota device at " + no_infrared.address() +
+           ": it knows no IRsend: it needs a firmware with infrared (tasmota-ir) and a pin set "
+           "to IRsend for its LED (Configuration, Module)"},
+      {Request(closed), Fault::kNoTransmitter,
+       "cannot open the Tasmota device at " + closed +
+           ": cannot connect to it (is it on, and is that its address?)"},
+      {Request(refusing.address(), 0), Fault::kNoTransmitter,
+       "cannot use the Tasmota device at " + refusing.address() +
+           ": it sends only on a carrier, and IrCarrier=0 asks for none: aim it at the deck's IR "
+           "window with IrCarrier=40000"},
+      {Request(refusing.address()), Fault::kTransmitterFailed,
+       "the Tasmota device at " + refusing.address() +
+           " refused a code: HTTP 200, {\"IRSend\":\"Busy\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const RunTimeError error = test::RunTimeErrorOf(
+        [&] { TasmotaTransmitter::Open(c.request)->Send(kStop.durations, kStop.trailing_space); });
+    EXPECT_EQ(error.fault, c.fault);
+    EXPECT_EQ(error.message, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
