@@ -99,6 +99,20 @@ std::string Text(const json& value, size_t most, const char* what) {
   return text;
 }
 
+/// A title of the table: a text, of which the first kMostTitle bytes are kept (cut before a
+/// character, never within one), since the deck gets far less of it and the preview then
+/// names its row, where a refusal would leave every preview of the table failing.
+std::string Title(const json& value, const char* what) {
+  if (!value.is_string()) throw BadRequest(std::string(what) + " must be a text");
+  std::string text = value.get<std::string>();
+  if (text.size() > kMostTitle) {
+    size_t cut = kMostTitle;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  return text;
+}
+
 /// The page's number of a preview, given back with its answer.
 json SeqOf(const json& body) {
   const json* seq = Field(body, "seq", &json::is_number_unsigned, "seq");
@@ -109,7 +123,7 @@ Disc DiscOf(const json& body) {
   if (!body.contains("disc") || !body["disc"].is_object()) throw BadRequest("no disc in it");
   const json& disc = body["disc"];
   Disc table;
-  table.title = disc.contains("title") ? Text(disc["title"], kMostTitle, "the disc title") : "";
+  table.title = disc.contains("title") ? Title(disc["title"], "the disc title") : "";
   if (!disc.contains("tracks") || !disc["tracks"].is_array() || disc["tracks"].size() > kMostRows) {
     throw BadRequest("the tracks must be a list of at most 512 rows");
   }
@@ -123,9 +137,8 @@ Disc DiscOf(const json& body) {
             ? static_cast<int64_t>(std::min<uint64_t>(row["track"].get<uint64_t>(), 256))
             : row["track"].get<int64_t>();
     if (track < 1 || track > 255) throw BadRequest("track numbers go from 1 to 255");
-    table.tracks.push_back({static_cast<int>(track), row.contains("title")
-                                                         ? Text(row["title"], kMostTitle, "a title")
-                                                         : ""});
+    table.tracks.push_back(
+        {static_cast<int>(track), row.contains("title") ? Title(row["title"], "a title") : ""});
   }
   return table;
 }
@@ -312,7 +325,11 @@ void WebServer::Preview(const Request& request, Response& response) {
   const std::optional<std::string> answer =
       previews_->Run(page, [&](const std::atomic<bool>& cancelled) {
         const corvane::Preview preview = PreviewFiles(files, options, &cancelled);
-        json view = DeckViewJson(disc, files, preview);
+        json view;
+        {
+          const std::lock_guard lock(translit_mutex_);
+          view = DeckViewJson(disc, files, preview, translit_.get());
+        }
         view["seq"] = seq;
         return JsonText(view);
       });

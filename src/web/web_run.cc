@@ -259,6 +259,7 @@ RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
   Notes notes(hub_, prepared.preview, setup_.simulate ? setup_.speed : 1);
   std::ostringstream report_text;
   EndReport report(report_text, prepared.planned, kTitlesName, request.tracks);
+  report.SpeakToAPage();
   RunObservers observers{&notes, &report};
   if (setup_.simulate) {
     Simulate(prepared, observers, err);

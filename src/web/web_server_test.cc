@@ -394,9 +394,10 @@ TEST(WebServerTest, OneRunAtATimeAndStopEndsItAsEscDoes) {
   const json state = web.WaitForEnd(0);
   EXPECT_EQ(state["end"]["how"], "stopped");
   const std::string report = state["end"]["report"][0];
-  EXPECT_NE(report.find("corvane: stopped by Esc at the disc title's character "),
-            std::string::npos)
+  // The page's Stop, not Esc, and the page's buttons, not a command, send the rest.
+  EXPECT_NE(report.find("corvane: stopped at the disc title's character "), std::string::npos)
       << report;
+  EXPECT_EQ(state["end"]["report"].dump().find("--tracks"), std::string::npos);
   EXPECT_NE(report.find("with the deck's name entry left open"), std::string::npos);
   EXPECT_EQ(state["end"]["rest"], json::parse("[0,1,2]"));
   EXPECT_EQ(web.Post("/api/stop", json::object())["status"], 409);

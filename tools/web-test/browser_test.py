@@ -226,7 +226,7 @@ def main():
                        "the run midway")
             page.find("#stop").click()
             report = page.end_report()
-            assert "stopped by Esc" in report and "name entry left open" in report, report
+            assert "stopped at" in report and "name entry left open" in report, report
             page.until(lambda: page.find("#send-rest").is_displayed(), "Send the rest")
 
         steps.run("import a CUE sheet", import_sheet)
