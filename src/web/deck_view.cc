@@ -24,9 +24,6 @@ namespace {
 
 using nlohmann::json;
 
-/// The start of the program's note that it found no settings file.
-constexpr std::string_view kNoSettingsFile = "corvane: no settings file: ";
-
 /// The number at the start of `text`, and the text after it; nullopt when it starts with none.
 std::optional<int> LeadingNumber(std::string_view& text) {
   int value = 0;
@@ -165,7 +162,8 @@ std::string PageWarning(std::string_view warning, bool at_row, const Utf8Transli
     text = std::regex_replace(text, place, "", std::regex_constants::format_first_only);
   }
   // The page's rows are no lines of a file.
-  static const std::regex line_long("the line is \\d+ characters long and only its first 255 count: ");
+  static const std::regex line_long(
+      "the line is \\d+ characters long and only its first 255 count: ");
   text = std::regex_replace(text, line_long, "the title is too long: ");
   static const std::regex renumber("number the line \"(\\d+)\\) [^\"]*\"");
   text = std::regex_replace(text, renumber, "give it track $1");
@@ -233,7 +231,7 @@ json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& previe
   std::string error;
   std::istringstream lines(preview.err);
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind(kNoSettingsFile, 0) != 0) error += line + "\n";
+    if (!IsNoSettingsFileNote(line)) error += line + "\n";
   }
   if (!error.empty()) view["error"] = error;
   return view;
@@ -270,6 +268,10 @@ json QuickViewJson(const Disc& disc, const TitlesFile& file, bool keyboard_codes
   view["cells"] = DiscCells(disc_title, stored);
   view["cells_of"] = kDiscTitleCells;
   return view;
+}
+
+bool IsNoSettingsFileNote(std::string_view line) {
+  return line.starts_with("corvane: no settings file: ");
 }
 
 std::string JsonText(const json& json) {

@@ -58,6 +58,10 @@ std::string PageWarning(std::string_view warning, bool at_row, const Utf8Transli
 nlohmann::json QuickViewJson(const Disc& disc, const TitlesFile& file, bool keyboard_codes,
                              const Utf8Translit& translit);
 
+/// Whether `line` of the program's standard error is its note that it found no settings file:
+/// no fault on the page, whose settings panel says where one would be saved.
+bool IsNoSettingsFileNote(std::string_view line);
+
 /// A JSON text for the page, with any byte that is no UTF-8 replaced.
 std::string JsonText(const nlohmann::json& json);
 

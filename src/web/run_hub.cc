@@ -113,14 +113,9 @@ json RunHub::ProgressJson() const {
 namespace {
 
 json PlanJson(int run, const RunHub::Plan& plan, bool running) {
-  return {{"run", run},
-          {"running", running},
-          {"disc", plan.disc},
-          {"titles", plan.titles},
-          {"seconds", plan.seconds},
-          {"speed", plan.speed},
-          {"simulate", plan.simulate},
-          {"tracks", plan.tracks}};
+  return {{"run", run},          {"running", running},        {"disc", plan.disc},
+          {"page", plan.page},   {"titles", plan.titles},     {"seconds", plan.seconds},
+          {"speed", plan.speed}, {"simulate", plan.simulate}, {"tracks", plan.tracks}};
 }
 
 }  // namespace

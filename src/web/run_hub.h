@@ -24,6 +24,8 @@ class RunHub {
   struct Plan {
     /// The page's table as sent ({"title", "tracks"}), so that every page can show it.
     nlohmann::json disc;
+    /// The page that sent it (its own id), so that a page knows its own run from another's.
+    std::string page;
     /// The titles in the order sent: {"track", "text"} (what is typed).
     nlohmann::json titles = nlohmann::json::array();
     double seconds = 0;  ///< the preview's time of the whole run

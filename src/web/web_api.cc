@@ -434,7 +434,10 @@ void WebServer::SaveSettings(const Request& request, Response& response) {
 
 void WebServer::Send(const Request& request, Response& response) {
   const json body = BodyOf(request);
-  SendRequest send{DiscOf(body), {}, TracksOf(body)};
+  SendRequest send{DiscOf(body),
+                   {},
+                   TracksOf(body),
+                   body.contains("page") ? Text(body["page"], 64, "the page") : ""};
   send.changed =
       ChangedSettings(body, ReadSettingsBase(config_.settings_environment), config_.transmitters);
   if (!hub_.Reserve()) {

@@ -232,6 +232,7 @@ RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
   prepared.preview = PreviewFiles(prepared.files, prepared.options);
   RunHub::Plan plan;
   plan.disc = DiscJson(request.disc);
+  plan.page = request.page;
   plan.titles = PlanTitles(prepared.preview, prepared.planned);
   plan.seconds = static_cast<double>(prepared.preview.Total()) / kUnitsPerSecond;
   plan.speed = setup_.simulate ? setup_.speed : 1;
@@ -240,7 +241,7 @@ RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
   hub_.Start(plan);
 
   CallbackStream err(CallbackStream::Unit::kLines, [this](std::string_view line) {
-    hub_.Message(std::string(line));
+    if (!IsNoSettingsFileNote(line)) hub_.Message(std::string(line));
     Log(line);
   });
   if (!prepared.preview.Sends()) {

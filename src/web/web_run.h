@@ -27,6 +27,7 @@ struct SendRequest {
   Disc disc;
   SettingValues changed;
   std::optional<TrackList> tracks;
+  std::string page;  ///< the id of the page that asks
 };
 
 /// How the server's runs go.
