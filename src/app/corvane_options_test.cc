@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/option_transmitter.h"
+
 namespace corvane {
 namespace {
 
@@ -93,7 +95,7 @@ TEST(CorvaneOptionsTest, TransmitterTakesADeviceForTheRun) {
        {Args{"--transmitter", "/dev/lirc1", "t.txt"}, Args{"--transmitter=/dev/lirc1", "t.txt"}}) {
     const CorvaneOptions got = ParseCorvaneOptions(args);
     EXPECT_EQ(got.error, std::nullopt);
-    EXPECT_EQ(got.run.transmitter, "/dev/lirc1");
+    EXPECT_EQ(got.run.transmitter, test::OptionTransmitter("/dev/lirc1"));
     EXPECT_EQ(got.program_args, Args{"t.txt"});
   }
   EXPECT_EQ(ParseCorvaneOptions({"--transmitter"}).error,

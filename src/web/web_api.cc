@@ -160,7 +160,7 @@ SettingValues ValuesOf(const json& body) {
 /// The page's settings checked against what this server offers, and those that differ from the
 /// file's.
 SettingValues ChangedSettings(const json& body, const SettingsBase& base,
-                              const std::vector<std::string>& more) {
+                              const std::vector<TransmitterChoice>& more) {
   const SettingValues values = ValuesOf(body);
   if (const auto problem = CheckPageValues(values, OfferedTransmitters(base.settings, more))) {
     throw BadRequest(*problem);
@@ -263,13 +263,16 @@ void WebServer::ServePage(const Request&, Response& response, const std::string&
 
 void WebServer::State(const Request&, Response& response) {
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
+  const std::vector<std::string> transmitters =
+      OfferedTransmitters(base.settings, config_.transmitters);
   Answer(response, {{"version", WebCommandLine().Version()},
                     {"simulate", config_.run.simulate},
                     {"speed", config_.run.speed},
                     {"music", {{"exists", music_.exists()}, {"shown", music_.shown()}}},
                     {"settings", PageValues(base.settings)},
+                    {"setting_fields", PageFields(transmitters)},
                     {"settings_file", {{"path", base.path}, {"exists", base.exists}}},
-                    {"transmitters", OfferedTransmitters(base.settings, config_.transmitters)},
+                    {"transmitters", transmitters},
                     {"upload", {{"accept", UploadAccept()}, {"kinds", UploadKinds()}}},
                     {"run", hub_.State()}});
 }
@@ -344,10 +347,9 @@ void WebServer::Quick(const Request& request, Response& response) {
   const json body = BodyOf(request);
   const Disc disc = DiscOf(body);
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
-  const SettingValues changed = ChangedSettings(body, base, config_.transmitters);
-  const auto entry = changed.find("UseKeybRemoteCodes");
   const bool keyboard_codes =
-      entry == changed.end() ? base.settings.UseKeybRemoteCodes : entry->second == "1";
+      WithValues(base.settings, ChangedSettings(body, base, config_.transmitters))
+          .UseKeybRemoteCodes;
   json view;
   {
     const std::lock_guard lock(translit_mutex_);

@@ -8,11 +8,12 @@ Usage: browser_test.py CORVANE_WEB [SCREENSHOT.png]
 It imports a CUE sheet through the page's file input, edits a title and sees the deck view and
 the meter change, sees a warning at its row, sends the disc and follows the progress to the end
 report, which names a title a stall made doubtful, sends that title again, and stops a run
-midway; it undoes and redoes changes of the table, is asked before a file replaces edits, keeps
-a run's marks and its buttons to the table the run was made of, and uses the page on a phone's
-screen (360x740). With SCREENSHOT it saves the page after the first run there (1280x900), and
-the phone's view beside it (SCREENSHOT with "-phone" before its suffix). It prints one line per
-step and "check-web: N passed, N failed" last; the exit code is 0 only when every step passed.
+midway; it saves a setting from the fields the server describes, undoes and redoes changes of
+the table, is asked before a file replaces edits, keeps a run's marks and its buttons to the
+table the run was made of, and uses the page on a phone's screen (360x740). With SCREENSHOT it
+saves the page after the first run there (1280x900), and the phone's view beside it (SCREENSHOT
+with "-phone" before its suffix). It prints one line per step and "check-web: N passed, N
+failed" last; the exit code is 0 only when every step passed.
 """
 
 import os
@@ -300,6 +301,7 @@ def main():
             assert "Clear track" in question and "track 6" not in question, question
 
         def undo_and_redo():
+            driver.execute_script("window.scrollTo(0, 0)")  # the rows below the header
             rows = page.rows()
             removed = page.title_of(3)
             page.row(3).find_element(By.CSS_SELECTOR, "td.row-actions button[title^=Remove]").click()
@@ -393,12 +395,27 @@ def main():
             page.end_report()
             driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
+        def save_a_setting():
+            # The fields are the server's: the transmitters it offers, the waits in their box.
+            offered = [o.get_attribute("value")
+                       for o in page.find("#s-Transmitter").find_elements(By.CSS_SELECTOR, "option")]
+            assert offered[:2] == ["parport", "lirc"], offered
+            wait = page.find("fieldset #s-StopDelay")
+            assert wait.get_attribute("value") == "0"
+            wait.send_keys(Keys.BACKSPACE, "12", Keys.TAB)
+            page.find("#save-settings").click()
+            page.until(lambda: "Settings saved to" in page.text("#notices"), "the settings saved")
+            saved = os.path.join(folder, "config", "corvane", "Corvane.ini")
+            with open(saved, encoding="utf-8") as settings:
+                assert "StopDelay = 12\n" in settings.read()
+
         steps.run("import a CUE sheet", import_sheet)
         steps.run("edit a title: the deck view and the meter follow", edit_title)
         steps.run("a warning at its row", warning_at_row)
         steps.run("send, the progress and the end report", send_to_the_end)
         steps.run("send the doubtful titles again", send_doubtful_again)
         steps.run("stop midway: one row marked, Esc in a dialog, what to clear", stop_midway)
+        steps.run("save a setting of the server's fields", save_a_setting)
         steps.run("undo and redo", undo_and_redo)
         steps.run("asked before a file replaces edits", asked_before_replacing)
         steps.run("messages for people, and a table with nothing to send", messages_for_people)
