@@ -55,10 +55,10 @@ std::optional<std::string> EntryFile(const std::string& playlist, std::string en
 
 /// The tags of the entry's file, or nothing when it cannot or may not be read.
 std::optional<AudioTags> EntryTags(const std::optional<std::string>& file,
-                                   const EntryCheck& may_read) {
+                                   const EntryCheck& may_read, const TagReader& read_tags) {
   if (!file || (may_read && !may_read(*file))) return std::nullopt;
   try {
-    return ReadAudioTags(*file);
+    return read_tags ? read_tags(*file) : ReadAudioTags(*file);
   } catch (const SourceError&) {
     return std::nullopt;
   }
@@ -67,8 +67,9 @@ std::optional<AudioTags> EntryTags(const std::optional<std::string>& file,
 /// Reads the lines of one playlist into an album.
 class PlaylistReader {
  public:
-  PlaylistReader(const std::string& path, Notices& notices, const EntryCheck& may_read)
-      : path_(path), notices_(notices), may_read_(may_read) {
+  PlaylistReader(const std::string& path, Notices& notices, const EntryCheck& may_read,
+                 const TagReader& read_tags)
+      : path_(path), notices_(notices), may_read_(may_read), read_tags_(read_tags) {
     album_.source = path;
   }
 
@@ -94,7 +95,7 @@ class PlaylistReader {
 
   void Entry(const std::string& line, int number) {
     const std::string entry = "line " + std::to_string(number);
-    const std::optional<AudioTags> tags = EntryTags(EntryFile(path_, line), may_read_);
+    const std::optional<AudioTags> tags = EntryTags(EntryFile(path_, line), may_read_, read_tags_);
     const Extinf extinf = extinf_.value_or(Extinf{});
     SourceTrack track{static_cast<int>(album_.tracks.size()) + 1, extinf.title, extinf.artist,
                       entry};
@@ -116,6 +117,7 @@ class PlaylistReader {
   const std::string& path_;
   Notices& notices_;
   const EntryCheck& may_read_;
+  const TagReader& read_tags_;
   Album album_;
   std::optional<Extinf> extinf_;
   std::optional<std::string> extalb_, playlist_;
@@ -126,7 +128,7 @@ class PlaylistReader {
 
 Album ParsePlaylist(const std::string& utf8, const std::string& path, const SourceContext& context,
                     Notices& notices) {
-  PlaylistReader reader(path, notices, context.may_read);
+  PlaylistReader reader(path, notices, context.may_read, context.read_tags);
   std::istringstream lines(utf8);
   int number = 0;
   for (std::string line; std::getline(lines, line);) {

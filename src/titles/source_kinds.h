@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "titles/album.h"
+#include "titles/audio_source.h"
 #include "titles/csv_source.h"
 
 namespace corvane::titles {
@@ -31,6 +32,9 @@ struct SourceContext {
   std::string charset_option;
   std::optional<CsvColumns> columns;  ///< --columns: of a CSV file
   EntryCheck may_read;
+  /// Reads the tags of a playlist entry's file that may be read (ReadAudioTags of its path
+  /// without it): corvane-web opens it beneath its music folder.
+  TagReader read_tags;
   /// --renumber: audio files stay in the order given or found, whatever their track numbers.
   bool in_given_order = false;
 };

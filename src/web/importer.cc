@@ -42,14 +42,31 @@ Imported FromAlbum(const titles::Album& album, const ImportOptions& options,
   return {DiscOfTitlesText(text), notices};
 }
 
+/// The tags of `relative`, a file of the music folder, opened beneath it.
+titles::AudioTags MusicFileTags(const MusicFolder& music, const std::string& relative) {
+  const UniqueFd file = music.Open(relative, O_RDONLY | O_NONBLOCK);
+  if (!file) throw titles::SourceError(relative + ": cannot read: " + std::strerror(errno));
+  return titles::ReadAudioTags(file.get(), relative);
+}
+
+/// Whether a playlist's entry `file` is a file inside the music folder.
+bool MayRead(const MusicFolder& music, const std::string& file) {
+  const std::optional<std::string> relative = music.RelativeOfPath(file);
+  return relative && static_cast<bool>(music.Open(*relative, O_PATH));
+}
+
 /// A text source, read by corvane-titles' reader of its kind. Its character set is found from
 /// its bytes alone: the page offers no choice of it, and the server's locale is not the
 /// browser's.
 Imported FromSource(const titles::SourceKind& kind, const std::string& name, std::string_view bytes,
-                    const ImportOptions& options, titles::EntryCheck may_read) {
+                    const ImportOptions& options, const MusicFolder& music) {
   titles::Notices notices;
   titles::SourceContext context;
-  context.may_read = std::move(may_read);
+  // A playlist's entries are read only inside the music folder, each opened beneath it.
+  context.may_read = [&music](const std::string& file) { return MayRead(music, file); };
+  context.read_tags = [&music](const std::string& file) {
+    return MusicFileTags(music, music.RelativeOfPath(file).value_or(""));
+  };
   const titles::Album album = titles::ParseSource(kind, bytes, name, context, notices);
   return FromAlbum(album, options, fs::path(name).filename().string(), notices);
 }
@@ -72,19 +89,6 @@ std::vector<std::string> AudioFiles(const MusicFolder& music, const std::string&
     }
   }
   return files;
-}
-
-/// The tags of `relative`, a file of the music folder, opened beneath it.
-titles::AudioTags MusicFileTags(const MusicFolder& music, const std::string& relative) {
-  const UniqueFd file = music.Open(relative, O_RDONLY | O_NONBLOCK);
-  if (!file) throw titles::SourceError(relative + ": cannot read: " + std::strerror(errno));
-  return titles::ReadAudioTags(file.get(), relative);
-}
-
-/// Whether a playlist's entry `file` is a file inside the music folder.
-bool MayRead(const MusicFolder& music, const std::string& file) {
-  const std::optional<std::string> relative = music.RelativeOfPath(file);
-  return relative && static_cast<bool>(music.Open(*relative, O_PATH));
 }
 
 }  // namespace
@@ -117,8 +121,7 @@ Imported ImportUpload(const std::string& name, std::string_view bytes, const Imp
   // The playlist stands nowhere on this machine: its relative entries lead nowhere, and only
   // absolute ones into the music folder are read.
   const std::string shown = fs::path(name).filename().string();
-  return FromSource(*kind, shown, bytes, options,
-                    [&music](const std::string& file) { return MayRead(music, file); });
+  return FromSource(*kind, shown, bytes, options, music);
 }
 
 Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const std::string& shown,
@@ -153,8 +156,7 @@ Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const
   const std::string bytes = titles::ReadWholeFile(source.get(), path);
   const titles::SourceKind* kind = titles::TextSourceOf(path);
   if (kind == nullptr) return FromTitlesFile(bytes, code_page);
-  return FromSource(*kind, path, bytes, options,
-                    [&music](const std::string& file) { return MayRead(music, file); });
+  return FromSource(*kind, path, bytes, options, music);
 }
 
 }  // namespace corvane::web

@@ -232,6 +232,12 @@ TEST(WebServerTest, ALinkSwappedInDuringARequestLeadsNowhereOutside) {
   folder.Write("Music/race4/real.txt", "Inside\n");
   folder.Write("Outside/kept.txt", "kept\n");
   folder.Write("Outside/real.txt", "Secret\n");
+  // A playlist whose entry's tags are read: the entry is swapped with a link to a file outside.
+  folder.Write("Music/race/list.m3u", "a.flac\n");
+  titles::test::MakeTaggedAudioFile(folder.Path("Music/race/a.flac"), {"Inside", "", "", "", 1});
+  titles::test::MakeTaggedAudioFile(folder.Path("Outside/secret.flac"), {"Secret", "", "", "", 1});
+  fs::create_symlink(folder.path() / "Outside" / "secret.flac",
+                     folder.path() / "Music" / "race" / "a.link");
   // Each name is exchanged with a link that leads out: to a file that does not exist yet, to one
   // that does, and a folder with a folder outside.
   fs::create_symlink(folder.path() / "Outside" / "created.txt",
@@ -245,7 +251,8 @@ TEST(WebServerTest, ALinkSwappedInDuringARequestLeadsNowhereOutside) {
   const WebHarness web(config);
   const LinkSwapper swapper(folder.path() / "Music", {{"race/album.txt", "race/album.link"},
                                                       {"race/b.txt", "race/b.link"},
-                                                      {"race4", "race4.link"}});
+                                                      {"race4", "race4.link"},
+                                                      {"race/a.flac", "race/a.link"}});
   std::map<int, int> statuses;
   for (int i = 0; i < 60; ++i) {
     for (const char* source : {"race/album.cue", "race/b.cue"}) {
@@ -257,6 +264,10 @@ TEST(WebServerTest, ALinkSwappedInDuringARequestLeadsNowhereOutside) {
     if (imported["status"] == 200) {
       EXPECT_EQ(imported["disc"]["title"], "Inside");
     }
+    const json listed = web.Post("/api/import-music", {{"path", "race/list.m3u"}});
+    ++statuses[listed["status"]];
+    EXPECT_NE(listed.dump().find("\"track\":1"), std::string::npos) << listed.dump();
+    EXPECT_EQ(listed.dump().find("Secret"), std::string::npos) << listed.dump();
   }
   EXPECT_FALSE(fs::exists(folder.path() / "Outside" / "created.txt"));
   EXPECT_EQ(TempFolder::Contents(folder.Path("Outside/kept.txt")), "kept\n");
