@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "driver/settings_file.h"
+#include "driver/settings_table.h"
 #include "titles/album.h"
 #include "web/deck_view.h"
 #include "web/importer.h"
@@ -24,6 +25,10 @@ using nlohmann::json;
 class BadRequest : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  /// For a setting's value at fault: its key, so that the page marks its field.
+  BadRequest(const std::string& why, std::string setting)
+      : std::runtime_error(why), setting(std::move(setting)) {}
+  std::string setting;
 };
 
 /// The highest number of rows a table may have: every track once, and some to spare for rows
@@ -162,8 +167,13 @@ SettingValues ValuesOf(const json& body) {
 SettingValues ChangedSettings(const json& body, const SettingsBase& base,
                               const std::vector<TransmitterChoice>& more) {
   const SettingValues values = ValuesOf(body);
-  if (const auto problem = CheckPageValues(values, OfferedTransmitters(base.settings, more))) {
-    throw BadRequest(*problem);
+  if (const auto problem = FindPageProblem(values, OfferedTransmitters(base.settings, more))) {
+    // Named as the page names the field, which the page marks.
+    const SettingRow* row = FindSetting(problem->key);
+    const std::string label =
+        row && !row->page.label.empty() ? std::string(row->page.label) : problem->key;
+    throw BadRequest(problem->line.empty() ? problem->why : label + ": " + problem->why,
+                     problem->key);
   }
   return Changed(values, base.settings);
 }
@@ -195,7 +205,9 @@ void Guarded(Handle handle, const HttpRequest& request, HttpResponse& response) 
   try {
     handle(request, response);
   } catch (const BadRequest& fault) {
-    Answer(response, {{"error", fault.what()}}, 400);
+    json answer = {{"error", fault.what()}};
+    if (!fault.setting.empty()) answer["setting"] = fault.setting;
+    Answer(response, answer, 400);
   } catch (const titles::SourceError& fault) {
     Answer(response, {{"error", fault.what()}}, 422);
   } catch (const std::exception& fault) {

@@ -364,6 +364,11 @@ TEST(WebServerTest, JsonTooDeepOrOfTheWrongKindsIsRefusedBeforeItIsUsed) {
     EXPECT_EQ(web.Post(path, body)["status"], 400) << path << " " << body.dump();
   }
   EXPECT_EQ(web.Post("/api/quick", with("seq", 7))["seq"], 7);
+  // A setting at fault is named as the page names its field, and its key marks the field.
+  const json setting =
+      web.Post("/api/preview", {{"disc", kDisc}, {"settings", {{"StopDelay", "99999"}}}});
+  EXPECT_EQ(setting["error"], "after each stop: the value 99999 is out of range: 0 to 65535");
+  EXPECT_EQ(setting["setting"], "StopDelay");
 }
 
 TEST(WebServerTest, AnUploadedCueSheetBecomesTheTable) {

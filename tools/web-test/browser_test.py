@@ -402,6 +402,13 @@ def main():
             assert offered[:2] == ["parport", "lirc"], offered
             wait = page.find("fieldset #s-StopDelay")
             assert wait.get_attribute("value") == "0"
+            # A value the settings file would not take marks its field, named as the page names it.
+            wait.send_keys(Keys.BACKSPACE, "99999", Keys.TAB)
+            page.until(lambda: "invalid" in wait.get_attribute("class") and
+                       "after each stop" in page.text("#notices"), "the field marked")
+            wait.send_keys(Keys.END, Keys.BACKSPACE * 5, "0", Keys.TAB)
+            page.until(lambda: "invalid" not in (wait.get_attribute("class") or ""),
+                       "the mark gone")
             wait.send_keys(Keys.BACKSPACE, "12", Keys.TAB)
             page.find("#save-settings").click()
             page.until(lambda: "Settings saved to" in page.text("#notices"), "the settings saved")

@@ -440,6 +440,7 @@ async function askPreview() {
   try {
     const answer = await api("api/preview", { body });
     if (seq !== page.seq || answer.data.stale) return;
+    markSetting(answer.ok ? null : answer.data.setting);
     if (!answer.ok) {
       notice(answer.data.error, true);
       return;
@@ -491,6 +492,19 @@ function drawSettings(fields, values, file) {
   $("settings-path").textContent = (file.exists ? "Read from " : "None yet; saved to ") + file.path;
 }
 
+/// Marks the settings field the server named at fault, and only it.
+function markSetting(key) {
+  document.querySelectorAll("#setting-fields .invalid").forEach((field) => {
+    field.classList.remove("invalid");
+    field.removeAttribute("aria-invalid");
+  });
+  const field = key && $("s-" + key);
+  if (field) {
+    field.classList.add("invalid");
+    field.setAttribute("aria-invalid", "true");
+  }
+}
+
 function settingsChanged(event) {
   const key = event.target.id.slice(2);
   page.settings[key] = event.target.value;
@@ -499,6 +513,7 @@ function settingsChanged(event) {
 
 async function saveSettings() {
   const answer = await api("api/settings", { body: { settings: page.settings } });
+  markSetting(answer.ok ? null : answer.data.setting);
   notice(answer.ok ? `Settings saved to ${answer.data.path}.` : answer.data.error, !answer.ok);
 }
 
