@@ -345,6 +345,35 @@ def main():
             page.until(lambda: page.text("#time").strip(), "the page ready again")
             assert page.find("#send").get_attribute("disabled")
 
+        def without_the_event_stream():
+            # As when other pages hold every stream: the page says so, looks, and can stop.
+            script = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+                window.EventSource = class {
+                  static get CLOSED() { return 2; }
+                  constructor() { this.readyState = 2; }
+                  addEventListener(type, listener) {
+                    if (type === "error") setTimeout(listener, 10);
+                  }
+                };"""})
+            try:
+                driver.refresh()  # a new document, which gets the script
+                page.until(lambda: "cannot follow the run" in page.text("#notices"),
+                           "the page saying it cannot follow the run")
+                page.find("#file").send_keys(sheet)
+                page.until(lambda: page.rows() == 7, "the sheet")
+                page.until(lambda: not page.find("#send").get_attribute("disabled"), "Send")
+                page.find("#send").click()
+                page.until(lambda: page.find("#confirm-dialog").get_attribute("open") is not None
+                           or page.find("#stop").is_displayed(), "the question or the run")
+                if page.find("#confirm-dialog").get_attribute("open") is not None:
+                    page.find("#confirm-ok").click()
+                page.until(lambda: page.find("#stop").is_displayed(), "Stop, from the looks")
+                page.find("#stop").click()
+                assert "stopped" in page.end_report()
+            finally:
+                driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                       {"identifier": script["identifier"]})
+
         def on_a_phone():
             driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                    {"width": 360, "height": 740, "deviceScaleFactor": 1,
@@ -377,11 +406,6 @@ def main():
                 page.find("#confirm-ok").click()
             page.until(lambda: re.search(r"Title [3-6] of 7", page.text("#progress-text")),
                        "the run midway on the phone")
-            # Stop and where the run stands are in view, and so is the row being sent.
-            driver.execute_script("window.scrollTo(0, document.body.scrollHeight)")
-            stop = page.in_view(page.find("#stop"))
-            assert 0 <= stop["y"] and stop["y"] + stop["height"] <= 740, stop
-            assert page.find("#header-progress").is_displayed()
             def row_in_view():
                 current = driver.find_elements(By.CSS_SELECTOR, "#rows > tr.current")
                 if not current:
@@ -391,6 +415,11 @@ def main():
             page.until(row_in_view, "the row being sent in view")
             if screenshot:
                 driver.save_screenshot(re.sub(r"(\.png)?$", "-phone.png", screenshot, count=1))
+            # Stop and where the run stands stay in view, wherever the page is scrolled.
+            driver.execute_script("window.scrollTo(0, document.body.scrollHeight)")
+            stop = page.in_view(page.find("#stop"))
+            assert 0 <= stop["y"] and stop["y"] + stop["height"] <= 740, stop
+            assert page.find("#header-progress").is_displayed()
             page.find("#stop").click()
             page.end_report()
             driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
@@ -426,6 +455,7 @@ def main():
         steps.run("undo and redo", undo_and_redo)
         steps.run("asked before a file replaces edits", asked_before_replacing)
         steps.run("messages for people, and a table with nothing to send", messages_for_people)
+        steps.run("a page that cannot follow the run says so and stops it", without_the_event_stream)
         steps.run("on a phone's screen", on_a_phone)
     finally:
         driver.quit()
