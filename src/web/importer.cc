@@ -12,6 +12,7 @@
 
 #include "titles/album.h"
 #include "titles/audio_source.h"
+#include "titles/file_name.h"
 #include "titles/read_source.h"
 #include "titles/source_file.h"
 #include "titles/source_kinds.h"
@@ -64,7 +65,7 @@ Imported FromSource(const titles::SourceKind& kind, const std::string& name, std
   titles::SourceContext context;
   // A playlist's entries are read only inside the music folder, each opened beneath it.
   context.may_read = [&music](const std::string& file) { return MayRead(music, file); };
-  context.read_tags = [&music](const std::string& file) {
+  context.audio.read = [&music](const std::string& file) {
     return MusicFileTags(music, music.RelativeOfPath(file).value_or(""));
   };
   const titles::Album album = titles::ParseSource(kind, bytes, name, context, notices);
@@ -72,15 +73,23 @@ Imported FromSource(const titles::SourceKind& kind, const std::string& name, std
 }
 
 Imported FromTitlesFile(std::string_view bytes, int code_page) {
-  Imported imported{DiscOfTitlesText(TitlesTextToUtf8(bytes, code_page)), {}};
+  LeftOut left_out;
+  Imported imported{DiscOfTitlesText(TitlesTextToUtf8(bytes, code_page), &left_out), {}};
   if (imported.disc.title.empty() && imported.disc.tracks.empty()) {
     imported.notices.push_back("no titles in it");
+  }
+  if (left_out.lines > 0) {
+    std::string notice = std::to_string(left_out.lines);
+    notice += left_out.lines == 1 ? " line is" : " lines are";
+    notice += " left out, from line " + std::to_string(left_out.first_line) +
+              " on: they would be tracks after 255, the last a disc holds";
+    imported.notices.push_back(notice);
   }
   return imported;
 }
 
 /// The audio files of the folder `folder` of the music folder that open inside it, hidden ones
-/// left out, in file-name order, as corvane-titles takes a folder.
+/// left out, in the natural order of their names, as corvane-titles takes a folder.
 std::vector<std::string> AudioFiles(const MusicFolder& music, const std::string& folder) {
   std::vector<std::string> files;
   for (const MusicFolder::Entry& entry : music.List(folder)) {
@@ -88,6 +97,7 @@ std::vector<std::string> AudioFiles(const MusicFolder& music, const std::string&
       files.push_back(folder.empty() ? entry.name : folder + "/" + entry.name);
     }
   }
+  std::sort(files.begin(), files.end(), titles::NaturalLess);
   return files;
 }
 
@@ -135,9 +145,9 @@ Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const
     const std::vector<std::string> files = AudioFiles(music, shown);
     if (files.empty()) throw titles::SourceError(shown + ": no audio files in the folder");
     titles::Notices notices;
-    const titles::Album album = titles::ReadAudioFiles(
-        files, shown, notices, false,
-        [&music](const std::string& file) { return MusicFileTags(music, file); });
+    titles::AudioChoice choice;
+    choice.read = [&music](const std::string& file) { return MusicFileTags(music, file); };
+    const titles::Album album = titles::ReadAudioFiles(files, shown, notices, choice);
     return FromAlbum(album, options, shown, notices);
   }
   if (!S_ISREG(info.st_mode)) {
@@ -145,9 +155,11 @@ Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const
   }
   if (titles::IsAudioFileName(shown)) {
     titles::Notices notices;
-    const titles::Album album = titles::ReadAudioFiles(
-        {shown}, "", notices, false,
-        [&source](const std::string& path) { return titles::ReadAudioTags(source.get(), path); });
+    titles::AudioChoice choice;
+    choice.read = [&source](const std::string& path) {
+      return titles::ReadAudioTags(source.get(), path);
+    };
+    const titles::Album album = titles::ReadAudioFiles({shown}, "", notices, choice);
     return FromAlbum(album, options, shown, notices);
   }
   // Sheets and playlists are named by their real path, against which a playlist's relative

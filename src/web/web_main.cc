@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/deck_list.h"
 #include "cli/standard_streams.h"
 #include "platform/host/termination_signal.h"
 #include "platform/program_exit.h"
@@ -73,6 +74,9 @@ corvane::web::WebConfig ConfigOf(const corvane::web::WebOptions& options) {
   config.run.speed = options.speed;
   config.run.stalls = options.stalls;
   config.run.log = &std::cerr;
+  config.run.options.deck = options.deck;
+  config.run.options.timing = options.timing;
+  config.run.options.deck_folders = corvane::ShippedDeckFolders();
   return config;
 }
 
@@ -88,6 +92,10 @@ int Web(const std::vector<std::string>& args) {
   }
   if (options.version) {
     std::cout << corvane::web::WebCommandLine().Version();
+    return 0;
+  }
+  if (options.list_decks) {
+    corvane::ListDecks(std::cout, corvane::HostDeckFolders());
     return 0;
   }
   corvane::web::WebConfig config = ConfigOf(options);

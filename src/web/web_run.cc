@@ -227,7 +227,9 @@ json EndJson(const RunEnd& end, int done, const std::vector<int>& planned,
 RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
   // A Stop that came since the run was reserved holds; one of an earlier run does not.
   stop_ = hub_.stop_requested();
-  Prepared prepared{FilesFor(request.disc, base, request.changed), {}, {}, {}};
+  Prepared prepared;
+  prepared.files = FilesFor(request.disc, base, request.changed, setup_.options);
+  prepared.options = setup_.options;
   prepared.options.tracks = request.tracks;
   prepared.preview = PreviewFiles(prepared.files, prepared.options);
   RunHub::Plan plan;
