@@ -84,6 +84,8 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--trans", "usb", "t.txt"},
        "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), audio[:PCM], "
        "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
+      {{"--output=p.deck", "t.txt"}, "--output is for --calibrate"},
+      {{"--calibrate", "t.txt"}, "--calibrate takes no titles file: extra operand 't.txt'"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseCorvaneOptions(args).error, error) << testing::PrintToString(args);
@@ -107,7 +109,8 @@ TEST(CorvaneOptionsTest, HelpListsEveryOption) {
   EXPECT_EQ(help.rfind("Usage: corvane [OPTION]... <SongTitlesFile>\n", 0), 0u) << help;
   for (const char* option :
        {"      --tracks LIST", "      --yes", "      --quiet", "      --transmitter DEVICE",
-        "      --no-transmitter", "      --print-settings", "  -h, --help", "  -V, --version"}) {
+        "      --no-transmitter", "      --print-settings", "      --calibrate",
+        "  -o, --output FILE", "  -h, --help", "  -V, --version"}) {
     const std::string names = std::string("\n") + option;
     EXPECT_TRUE(help.find(names + "  ") != std::string::npos ||
                 help.find(names + "\n ") != std::string::npos)
