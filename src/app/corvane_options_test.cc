@@ -83,7 +83,7 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--transmitter=", "t.txt"}, "option '--transmitter' requires an argument"},
       {{"--trans", "usb", "t.txt"},
        "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), audio[:PCM], "
-       "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
+       "broadlink[:HOST], tasmota:HOST, mqtt:HOST[:PORT]/TOPIC or a LIRC device's path"},
       {{"--output=p.deck", "t.txt"}, "--output is for --calibrate"},
       {{"--calibrate", "t.txt"}, "--calibrate takes no titles file: extra operand 't.txt'"},
   };
