@@ -68,7 +68,7 @@ TEST(WebRoundTripTest, AStopBetweenTheReservationAndTheStartStopsThatRun) {
   setup.simulate = true;
   setup.speed = 0;
   WebRun run(hub, setup);
-  const SendRequest request{{"Disc", {{1, "One"}}}, {}, std::nullopt};
+  const SendRequest request{{"Disc", {{1, "One"}}}, {}, std::nullopt, {}};
   // A Stop of an earlier run is over with it.
   ASSERT_TRUE(hub.Reserve());
   ASSERT_TRUE(hub.RequestStop());
