@@ -27,7 +27,7 @@ class DisplayAnswerer final : public CalibrationAnswerer {
     for (const std::string& form : question.forms) dialogue_ << "  " << form << "\n";
     switch (question.kind) {
       case CalibrationQuestion::Kind::kTrack:
-        last_ = "1";
+        last_.assign(1, '1');
         break;
       case CalibrationQuestion::Kind::kStopped:
         last_.clear();

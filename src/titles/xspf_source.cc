@@ -15,8 +15,6 @@ namespace {
 /// The elements of an XSPF playlist that give titles, by where they stand.
 class XspfReader {
  public:
-  explicit XspfReader(const std::string& path) : path_(path) {}
-
   void Start(const std::string& name, int line) {
     path_of_.push_back(name);
     text_.clear();
@@ -73,7 +71,6 @@ class XspfReader {
     return true;
   }
 
-  const std::string& path_;
   std::vector<std::string> path_of_;
   std::string root_;
   std::string text_;
@@ -117,7 +114,7 @@ Album ParseXspf(const std::string& utf8, const std::string& path, const SourceCo
   std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
       XML_ParserCreateNS("UTF-8", ' '), XML_ParserFree);
   if (!parser) throw SourceError(path + ": out of memory");
-  XspfReader reader(path);
+  XspfReader reader;
   Parse parse{&reader, parser.get()};
   XML_SetUserData(parser.get(), &parse);
   XML_SetElementHandler(parser.get(), StartElement, EndElement);
