@@ -37,8 +37,15 @@ std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterS
     case TransmitterKind::kPort:
       return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
     case TransmitterKind::kPulses:
-      return std::make_unique<PulseSender>(
-          dos, settings.CommandDelay, pc.OpenTransmitter(TransmitterRequestOf(*choice, settings)));
+      try {
+        return std::make_unique<PulseSender>(
+            dos, settings.CommandDelay,
+            pc.OpenTransmitter(TransmitterRequestOf(*choice, settings)));
+      } catch (const RunTimeError&) {
+        // An opening that a Ctrl-C or a termination cut short ends the run as they do.
+        dos.Delay(0);
+        throw;
+      }
   }
   return nullptr;  // every kind is handled above
 }

@@ -249,6 +249,7 @@ void TellCarrier(const std::string& name, uint16_t carrier_hz, std::ostream& not
 std::unique_ptr<BroadlinkTransmitter> BroadlinkTransmitter::Open(const TransmitterRequest& request,
                                                                  std::ostream& notices,
                                                                  Waits waits) {
+  const KeptOutOfCoreDumps pairing;  // the key the pairing hands out, until the object has it
   const std::string& device = request.choice.device;
   auto [socket, found] =
       device.empty() ? BySearch(request.discovery, TransmitterName(request.choice), waits, notices)

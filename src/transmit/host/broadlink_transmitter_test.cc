@@ -5,6 +5,7 @@
 #include "transmit/host/broadlink_transmitter.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <sstream>
 
@@ -47,6 +48,7 @@ TEST(BroadlinkTransmitterTest, PairsThenSendsEachCodeInTheDevicesKeyAndFraming) 
     const auto transmitter =
         BroadlinkTransmitter::Open(Request("broadlink:" + device.address()), notices);
     transmitter->Send(kStop.durations, kStop.trailing_space);
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE), 0);  // the device's key is in no core dump
     EXPECT_EQ(device.faults(), "");
     ASSERT_EQ(device.codes().size(), 1u);
     const std::vector<uint64_t> got = Edges(device.codes()[0]);
