@@ -1,146 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "driver/settings_file.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 
 #include "driver/separator.h"
+#include "driver/settings_table.h"
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
-#include "platform/pc.h"
 #include "platform/program_voice.h"
-#include "transmit/network_address.h"
-#include "transmit/transmitters.h"
 
 namespace corvane {
 
 namespace {
 
-struct CodePageWord {
-  std::string_view word;  // upper case, as the line is compared after upper-casing
-  CodePageId id;
-};
-
-constexpr CodePageWord kCodePageWords[] = {{"LATIN2", Latin2},
-                                           {"KAMENICKY", Kamenicky},
-                                           {"WIN1250", Win1250},
-                                           {"UTF8", Utf8},
-                                           {"UTF-8", Utf8}};
-
-struct NumberKey {
-  std::string_view key;  // upper case
-  uint16_t Settings::*field;
-};
-
-constexpr NumberKey kNumberKeys[] = {
-    {"PORTLPT", &Settings::PortLPT},
-    {"COMMANDDELAY", &Settings::CommandDelay},
-    {"STOPDELAY", &Settings::StopDelay},
-    {"SELECTTRACKDELAY", &Settings::SelectTrackDelay},
-    {"SETNAMEMODEDELAY", &Settings::SetNameModeDelay},
-    {"RESETNAMEMODEDELAY", &Settings::ReSetNameModeDelay},
-    {"CHANGETITLEMODEDELAY", &Settings::ChangeTitleModeDelay},
-    {"IRCARRIER", &Settings::IrCarrier},
-};
-
-bool SetCodePage(std::string_view value, Settings& settings) {
-  for (const CodePageWord& page : kCodePageWords) {
-    if (value == page.word) {
-      settings.CSCodePage = page.id;
-      return true;
-    }
-  }
-  return false;
-}
-
-/// `value` as written, case kept: a transmitter of the table, its word in any case, or a path.
-bool SetTransmitter(const std::string& value, Settings& settings) {
-  const std::optional<TransmitterChoice> choice = ParseTransmitter(value);
-  if (!choice) return false;
-  settings.Transmitter = choice->text;
-  return true;
-}
-
-/// The text settings other than the transmitter, each as written, case kept, and why a value is
-/// none of theirs (empty when it is one): a network address, a name, any password or none.
-struct TextKey {
-  std::string_view key;  // upper case
-  std::string Settings::*field;
-  std::string (*bad)(const std::string& value);
-};
-
-constexpr TextKey kTextKeys[] = {
-    {"BROADLINKDISCOVERY", &Settings::BroadlinkDiscovery,
-     [](const std::string& v) -> std::string {
-       if (ParseNetworkAddress(v, 80)) return {};
-       return "BroadlinkDiscovery is a host or an address, and perhaps :PORT, not \"" + v + "\"";
-     }},
-    {"TASMOTAUSER", &Settings::TasmotaUser,
-     [](const std::string& v) -> std::string {
-       return v.empty() ? "no value after the \"=\"" : "";
-     }},
-    {"TASMOTAPASSWORD", &Settings::TasmotaPassword,
-     [](const std::string&) -> std::string { return {}; }},
-};
-
-/// Why `value` does not fit the text setting `key` (empty when it is stored); nullopt for a key
-/// that is none of kTextKeys.
-std::optional<std::string> SetText(std::string_view key, const std::string& value,
-                                   Settings& settings) {
-  for (const TextKey& entry : kTextKeys) {
-    if (key != entry.key) continue;
-    std::string why = entry.bad(value);
-    if (why.empty()) settings.*entry.field = value;
-    return why;
-  }
-  return std::nullopt;
-}
-
-bool IsKnownKey(std::string_view key) {
-  if (key == "CSCODEPAGE" || key == "TRANSMITTER" || key == "USEKEYBREMOTECODES") return true;
-  if (std::any_of(std::begin(kTextKeys), std::end(kTextKeys),
-                  [key](const TextKey& entry) { return entry.key == key; })) {
-    return true;
-  }
-  return std::any_of(std::begin(kNumberKeys), std::end(kNumberKeys),
-                     [key](const NumberKey& entry) { return entry.key == key; });
-}
-
-/// Why `number` does not fit `key`'s field; empty when it is stored there.
-std::string SetNumber(std::string_view key, uint16_t number, Settings& settings) {
-  if (key == "USEKEYBREMOTECODES") {
-    if (number > 1) return "UseKeybRemoteCodes is 0 or 1, not " + NumberToText(number);
-    settings.UseKeybRemoteCodes = number == 1;
-    return {};
-  }
-  // The PC's own ports: no parallel port sits there, and the codes would reprogram the timer.
-  if (key == "PORTLPT" && Pc::IsSystemPort(number)) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "$%X", number);
-    return std::string("PortLPT ") + hex +
-           " is a port of the PC's own timer or interrupt controller, where no parallel port sits";
-  }
-  for (const NumberKey& entry : kNumberKeys) {
-    if (key == entry.key) settings.*entry.field = number;
-  }
-  return {};
-}
-
 /// The key of a setting line: the text before its first '=', trimmed.
 std::string KeyOf(std::string_view line) {
   return TrimSpaces(line.substr(0, line.find('=')));
-}
-
-/// Why the value of a number setting is none; `value` as written.
-std::string NoNumber(const std::string& value, const NumberResult& number) {
-  if (value.empty()) return "no value after the \"=\"";
-  if (!number.error) return "the value " + value + " is out of range: 0 to 65535";
-  return "the value \"" + value + "\" is not a number";
 }
 
 /// Applies one setting line, trimmed and upper-cased, that is no comment; `as_written` is the
@@ -150,24 +27,10 @@ std::string ApplySetting(std::string_view line, std::string_view as_written, Set
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos) return "no \"=\" between a key and its value";
   const std::string key = KeyOf(line);
-  const std::string value = TrimSpaces(line.substr(equals + 1));
-  const std::string value_as_written = TrimSpaces(as_written.substr(equals + 1));
   if (key.empty()) return "no key before the \"=\"";
-  if (!IsKnownKey(key)) return "no setting is named \"" + KeyOf(as_written) + "\"";
-  if (key == "CSCODEPAGE") {
-    if (SetCodePage(value, settings)) return {};
-    return "CSCodePage is Latin2, Win1250, Kamenicky or UTF8, not \"" + value_as_written + "\"";
-  }
-  if (key == "TRANSMITTER") {
-    if (SetTransmitter(value_as_written, settings)) return {};
-    return "Transmitter is " + TransmitterChoices() + ", not \"" + value_as_written + "\"";
-  }
-  if (std::optional<std::string> why = SetText(key, value_as_written, settings)) return *why;
-  const NumberResult number = TextToNumber(value);
-  if (number.error || number.value < 0 || number.value > 65535) {
-    return NoNumber(value_as_written, number);
-  }
-  return SetNumber(key, static_cast<uint16_t>(number.value), settings);
+  const SettingRow* row = FindSetting(key);
+  if (!row) return "no setting is named \"" + KeyOf(as_written) + "\"";
+  return ReadSetting(*row, TrimSpaces(as_written.substr(equals + 1)), settings);
 }
 
 /// Why a bad line is bad, for stderr: a comment after a value that would be good without it is
@@ -241,9 +104,16 @@ std::string UserSettingsPath(const Dos& dos) {
 }
 
 std::string SettingKeyOf(std::string_view line) {
-  const std::string upper = UpCase(TrimSpaces(line));
-  if (upper.empty() || upper.front() == ';' || upper.find('=') == std::string::npos) return {};
-  return KeyOf(upper);
+  const std::string as_written = TrimSpaces(line);
+  if (as_written.empty() || as_written.front() == ';') return {};
+  if (as_written.find('=') == std::string::npos) return {};
+  return UpCase(KeyOf(as_written));
+}
+
+std::string ReadSettingLine(std::string_view line, Settings& settings) {
+  const std::string as_written = TrimSpaces(line);
+  if (as_written.empty() || as_written.front() == ';') return {};
+  return ApplySetting(UpCase(as_written), as_written, settings);
 }
 
 void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source, std::ostream* notes) {
@@ -262,19 +132,18 @@ void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source, std::ost
   bool any_error = false;
   int line_number = 0;
   while (!file->Eof()) {
-    const std::string as_written = TrimSpaces(file->ReadLine());
-    const std::string line = UpCase(as_written);
+    const std::string line = file->ReadLine();
     ++line_number;
-    if (line.empty() || line.front() == ';') continue;
-    if (const std::string why = ApplySetting(line, as_written, settings); !why.empty()) {
+    if (const std::string why = ReadSettingLine(line, settings); !why.empty()) {
       ReportBadLine(dos, line_number);
       if (notes) {
+        const std::string as_written = TrimSpaces(line);
         kCorvane.Say(*notes, name + ": line " + std::to_string(line_number) + ": " +
-                                 WhyBad(line, as_written, why));
+                                 WhyBad(UpCase(as_written), as_written, why));
       }
       any_error = true;
-    } else if (source) {
-      source->lines[KeyOf(line)] = line_number;
+    } else if (const std::string key = SettingKeyOf(line); source && !key.empty()) {
+      source->lines[key] = line_number;
     }
   }
   if (any_error) WriteSeparator(dos);

@@ -40,6 +40,11 @@ std::string UserSettingsPath(const Dos& dos);
 /// a line end included.
 std::string SettingKeyOf(std::string_view line);
 
+/// Reads one line of a settings file (without its line end) into `settings`, as ReadSettings
+/// does: why the line is bad, which changes nothing; empty for a good line, a blank line and a
+/// comment.
+std::string ReadSettingLine(std::string_view line, Settings& settings);
+
 /// Reads the settings file into `settings`, which holds the defaults (or earlier values) before:
 /// the one of the current directory, else the one of UserSettingsPath. Always returns: when
 /// neither exists, a warning and a separator line; every bad line one error line with its

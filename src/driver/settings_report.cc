@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "driver/settings_report.h"
 
-#include <optional>
+#include <algorithm>
 #include <string_view>
 
+#include "driver/settings_table.h"
 #include "platform/conversions.h"
-#include "remote/transmitter.h"
 
 namespace corvane {
 
@@ -13,57 +13,30 @@ namespace {
 
 constexpr size_t kValueColumn = 28;
 
-struct Shown {
-  std::string_view key;
-  std::string value;
-};
-
-std::vector<Shown> Values(const Settings& s) {
-  const auto number = [](uint16_t n) { return NumberToText(n); };
-  return {
-      {"CSCodePage", CodePageName(static_cast<CodePageId>(s.CSCodePage))},
-      {"PortLPT", number(s.PortLPT)},
-      {"Transmitter", s.Transmitter},
-      {"IrCarrier", number(s.IrCarrier)},
-      {"BroadlinkDiscovery", s.BroadlinkDiscovery},
-      {"TasmotaUser", s.TasmotaUser},
-      // The password is the user's secret: whether there is one, never what it is.
-      {"TasmotaPassword", s.TasmotaPassword.empty() ? "" : "********"},
-      {"UseKeybRemoteCodes", s.UseKeybRemoteCodes ? "1" : "0"},
-      {"CommandDelay", number(s.CommandDelay)},
-      {"StopDelay", number(s.StopDelay)},
-      {"SelectTrackDelay", number(s.SelectTrackDelay)},
-      {"SetNameModeDelay", number(s.SetNameModeDelay)},
-      {"ReSetNameModeDelay", number(s.ReSetNameModeDelay)},
-      {"ChangeTitleModeDelay", number(s.ChangeTitleModeDelay)},
-  };
-}
-
-std::string Origin(std::string_view key, const SettingsSource& source) {
-  const auto option = source.options.find(UpCase(std::string(key)));
+std::string Origin(const SettingRow& row, const SettingsSource& source) {
+  const std::string key = UpCase(row.key);
+  const auto option = source.options.find(key);
   if (option != source.options.end()) return "option " + option->second;
-  const auto it = source.lines.find(UpCase(std::string(key)));
+  const auto it = source.lines.find(key);
   if (it != source.lines.end()) return source.file + ", line " + NumberToText(it->second);
-  if (key == "CSCodePage") return "default (a titles file in UTF-8 is read as UTF-8)";
+  if (!row.default_note.empty()) return "default (" + std::string(row.default_note) + ")";
   return "default";
 }
 
-/// What the Transmitter setting sends through, where its row names a device: " (the sound card
-/// hw:1)".
-std::string Device(std::string_view key, const Settings& settings) {
-  if (key != "Transmitter") return {};
-  const std::string device = TransmitterDescription(settings);
-  return device.empty() ? "" : " (" + device + ")";
+/// What the value names, where its row says: " (the sound card hw:1)".
+std::string Named(const SettingRow& row, const Settings& settings) {
+  const std::string named = row.names ? row.names(settings) : "";
+  return named.empty() ? "" : " (" + named + ")";
 }
 
 }  // namespace
 
 std::vector<std::string> SettingsInForce(const Settings& settings, const SettingsSource& source) {
   std::vector<std::string> lines;
-  for (const Shown& shown : Values(settings)) {
-    std::string line = std::string(shown.key) + "=" + shown.value;
+  for (const SettingRow& row : SettingRows()) {
+    std::string line = std::string(row.key) + "=" + ShownSetting(row, settings);
     line.resize(std::max(line.size() + 1, kValueColumn), ' ');
-    lines.push_back(line + Origin(shown.key, source) + Device(shown.key, settings));
+    lines.push_back(line + Origin(row, source) + Named(row, settings));
   }
   return lines;
 }

@@ -58,4 +58,13 @@ std::string UpCase(std::string_view text) {
   return out;
 }
 
+std::string ListedWithOr(const std::vector<std::string_view>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " or " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -23,5 +24,8 @@ std::string NumberToText(int64_t value);
 /// Only 'a' to 'z' change; every other byte stays.
 char UpCase(char c);
 std::string UpCase(std::string_view text);
+
+/// Alternatives as a message lists them: "a", "a or b", "a, b or c".
+std::string ListedWithOr(const std::vector<std::string_view>& items);
 
 }  // namespace corvane

@@ -55,5 +55,12 @@ TEST(NumberToTextTest, HasNoLeadingSpacesOrPlus) {
   EXPECT_EQ(NumberToText(-7), "-7");
 }
 
+TEST(ListedWithOrTest, CommasAndOneOrBeforeTheLast) {
+  EXPECT_EQ(ListedWithOr({}), "");
+  EXPECT_EQ(ListedWithOr({"a"}), "a");
+  EXPECT_EQ(ListedWithOr({"a", "b"}), "a or b");
+  EXPECT_EQ(ListedWithOr({"a", "b", "c"}), "a, b or c");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -76,5 +77,10 @@ class TextFile {
   bool utf8_ = false;
   size_t last_line_cut_ = 0;
 };
+
+/// The lines of `text` as TextFile ends them (a CR and an LF after it, a CR, or an LF), each with
+/// its own line end; the last without one when the text ends within it. Every other byte, 0x1A
+/// too, is part of a line: for a file edited line by line, that keeps every byte.
+std::vector<std::string_view> LinesWithEnds(std::string_view text);
 
 }  // namespace corvane

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/program_exit.h"
@@ -41,7 +43,19 @@ TEST(TextFileTest, LineEndRules) {
       {"\r\n", {""}},
       {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadAll(c.bytes), c.lines) << c.bytes;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadAll(c.bytes), c.lines) << c.bytes;
+    // Up to the end of the file, the lines with their ends are the same lines and every byte.
+    const std::string_view bytes(c.bytes.data(), std::min(c.bytes.find('\x1a'), c.bytes.size()));
+    std::string joined;
+    Lines without_ends;
+    for (const std::string_view line : LinesWithEnds(bytes)) {
+      joined += line;
+      without_ends.emplace_back(line.substr(0, line.find_first_of("\r\n")));
+    }
+    EXPECT_EQ(joined, bytes);
+    EXPECT_EQ(without_ends, c.lines) << c.bytes;
+  }
 }
 
 TEST(TextFileTest, KeepsThe255FirstCharactersAndSkipsTheRest) {

@@ -2,8 +2,6 @@
 #include "web/settings_edit.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,66 +9,52 @@
 
 #include "cli/output_file.h"
 #include "driver/settings_file.h"
+#include "driver/settings_table.h"
+#include "platform/conversions.h"
 #include "platform/disk/disk_files.h"
 #include "platform/sim/simulation.h"
+#include "platform/text_file.h"
 #include "transmit/transmitters.h"
 
 namespace corvane::web {
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return upper;
-}
-
-constexpr std::string_view kEntryKey = "UseKeybRemoteCodes";
-constexpr std::string_view kTransmitterKey = "Transmitter";
-
-/// The delays, in the order the settings file lists them.
-const std::vector<std::pair<std::string, uint16_t Settings::*>>& Delays() {
-  static const std::vector<std::pair<std::string, uint16_t Settings::*>> delays = {
-      {"CommandDelay", &Settings::CommandDelay},
-      {"StopDelay", &Settings::StopDelay},
-      {"SelectTrackDelay", &Settings::SelectTrackDelay},
-      {"SetNameModeDelay", &Settings::SetNameModeDelay},
-      {"ReSetNameModeDelay", &Settings::ReSetNameModeDelay},
-      {"ChangeTitleModeDelay", &Settings::ChangeTitleModeDelay},
-  };
-  return delays;
-}
-
-std::optional<unsigned> Number(const std::string& text) {
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-/// The lines of a text, each with its own line end ("\r\n", "\r", "\n" or none at the end).
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-      end = text.size();
-    } else {
-      end += text.substr(end, 2) == "\r\n" ? 2 : 1;
-    }
-    lines.emplace_back(text.substr(0, end));
-    text.remove_prefix(end);
+/// The row of a setting the page may change, by its key as the table writes it.
+const SettingRow* PageRow(std::string_view key) {
+  for (const SettingRow& row : SettingRows()) {
+    if (OnPage(row) && row.key == key) return &row;
   }
-  return lines;
+  return nullptr;
 }
 
-std::string LineEnd(const std::string& line) {
+/// The line that gives `key` the page's `value`, as WithSettings writes it.
+std::string LineOf(const std::string& key, const std::string& value) {
+  return key + " = " + value;
+}
+
+std::string LineEnd(std::string_view line) {
   if (line.ends_with("\r\n")) return "\r\n";
   if (line.ends_with('\n')) return "\n";
   if (line.ends_with('\r')) return "\r";
   return "";
+}
+
+/// What the page offers for `row`: its own choices, else for a transmitter those the server
+/// offers; none for a value that is typed.
+json ChoicesOf(const SettingRow& row, const std::vector<std::string>& transmitters) {
+  json choices = json::array();
+  for (const PageChoice& choice : row.page.choices) {
+    choices.push_back({{"value", choice.value}, {"words", choice.words}});
+  }
+  if (choices.empty() && row.field.kind == SettingKind::kTransmitter) {
+    for (const std::string& transmitter : transmitters) {
+      choices.push_back({{"value", transmitter}, {"words", transmitter}});
+    }
+  }
+  return choices;
 }
 
 }  // namespace
@@ -96,55 +80,64 @@ SettingsBase ReadSettingsBase(const SimSetup& environment) {
   return base;
 }
 
-const std::vector<std::string>& PageSettingKeys() {
-  static const std::vector<std::string> keys = [] {
-    std::vector<std::string> list{std::string(kEntryKey)};
-    for (const auto& [key, field] : Delays()) list.push_back(key);
-    list.emplace_back(kTransmitterKey);
-    return list;
-  }();
-  return keys;
-}
-
 SettingValues PageValues(const Settings& settings) {
   SettingValues values;
-  values[std::string(kEntryKey)] = std::to_string(settings.UseKeybRemoteCodes ? 1 : 0);
-  for (const auto& [key, field] : Delays()) values[key] = std::to_string(settings.*field);
-  values[std::string(kTransmitterKey)] = settings.Transmitter;
+  for (const SettingRow& row : SettingRows()) {
+    if (OnPage(row)) values[std::string(row.key)] = ShownSetting(row, settings);
+  }
   return values;
+}
+
+json PageFields(const std::vector<std::string>& transmitters) {
+  json fields = json::array();
+  for (const SettingRow& row : SettingRows()) {
+    if (!OnPage(row)) continue;
+    json field = {{"key", row.key}, {"label", row.page.label}, {"group", row.page.group}};
+    const json choices = ChoicesOf(row, transmitters);
+    if (!choices.empty()) {
+      field["input"] = "choice";
+      field["choices"] = choices;
+    } else {
+      field["input"] = row.field.kind == SettingKind::kNumber ? "number" : "text";
+    }
+    fields.push_back(field);
+  }
+  return fields;
 }
 
 std::optional<std::string> CheckPageValues(const SettingValues& values,
                                            const std::vector<std::string>& transmitters) {
   for (const auto& [key, value] : values) {
-    const std::vector<std::string>& keys = PageSettingKeys();
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-      return "the page cannot change the setting " + key;
+    const SettingRow* row = PageRow(key);
+    if (!row) return "the page cannot change the setting " + key;
+    // One line of the file holds the value: a line end would begin a setting of its own.
+    if (value.find_first_of("\r\n\x1A") != std::string::npos) {
+      return "the value of " + key + " cannot hold a line end";
     }
-    if (key == kTransmitterKey) {
-      if (std::find(transmitters.begin(), transmitters.end(), value) == transmitters.end()) {
-        return "the transmitter " + value + " is none of those this server offers";
-      }
-      continue;
+    if (row->field.kind == SettingKind::kTransmitter &&
+        std::find(transmitters.begin(), transmitters.end(), value) == transmitters.end()) {
+      return "the transmitter " + value + " is none of those this server offers";
     }
-    const std::optional<unsigned> number = Number(value);
-    const unsigned highest = key == kEntryKey ? 1 : 65535;
-    if (!number || *number > highest) {
-      return key + " must be a number from 0 to " + std::to_string(highest);
+    Settings trial;
+    const std::string line = LineOf(key, value);
+    if (const std::string why = ReadSettingLine(line, trial); !why.empty()) {
+      return line + ": " + why;
     }
   }
   return std::nullopt;
 }
 
+Settings WithValues(Settings settings, const SettingValues& values) {
+  for (const auto& [key, value] : values) ReadSettingLine(LineOf(key, value), settings);
+  return settings;
+}
+
 SettingValues Changed(const SettingValues& values, const Settings& settings) {
-  const SettingValues now = PageValues(settings);
   SettingValues changed;
   for (const auto& [key, value] : values) {
-    const auto it = now.find(key);
-    const bool same =
-        it != now.end() &&
-        (key == kTransmitterKey ? it->second == value : Number(it->second) == Number(value));
-    if (!same) changed[key] = value;
+    const SettingRow* row = FindSetting(key);
+    const Settings with = WithValues(settings, {{key, value}});
+    if (!row || SettingText(*row, with) != SettingText(*row, settings)) changed[key] = value;
   }
   return changed;
 }
@@ -152,7 +145,8 @@ SettingValues Changed(const SettingValues& values, const Settings& settings) {
 std::string WithSettings(std::string_view text, const SettingValues& values) {
   // A DOS end-of-file byte ends what the program reads: new lines go before it.
   const size_t eof = std::min(text.find('\x1A'), text.size());
-  std::vector<std::string> lines = Lines(text.substr(0, eof));
+  std::vector<std::string> lines;
+  for (const std::string_view line : LinesWithEnds(text.substr(0, eof))) lines.emplace_back(line);
   std::string usual_end = "\n";
   for (const std::string& line : lines) {
     if (!LineEnd(line).empty()) {
@@ -161,10 +155,11 @@ std::string WithSettings(std::string_view text, const SettingValues& values) {
     }
   }
   for (const auto& [key, value] : values) {
-    const std::string setting = key + " = " + value;
-    const std::string upper_key = Upper(key);
+    const std::string setting = LineOf(key, value);
+    const std::string upper_key = UpCase(key);
     const auto last = std::find_if(lines.rbegin(), lines.rend(), [&](const std::string& line) {
-      return SettingKeyOf(line) == upper_key;
+      return SettingKeyOf(std::string_view(line).substr(0, line.size() - LineEnd(line).size())) ==
+             upper_key;
     });
     if (last != lines.rend()) {
       *last = setting + LineEnd(*last);

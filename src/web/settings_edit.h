@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/sim_run.h"
 #include "driver/settings.h"
 
@@ -29,19 +31,27 @@ SettingsBase ReadSettingsBase(const SimSetup& environment = PassConfigFolder);
 /// Settings by their keys in the settings file, each value as a line of the file writes it.
 using SettingValues = std::map<std::string, std::string>;
 
-/// The keys the page shows and may change: the entry method, the delays and the transmitter.
-const std::vector<std::string>& PageSettingKeys();
-
-/// The page's settings as `settings` has them.
+/// The settings that the page shows and may change, the rows of the settings table it is on, as
+/// `settings` has them.
 SettingValues PageValues(const Settings& settings);
 
-/// What is wrong with the page's `values`: a key it may not change, a delay that is no number
-/// from 0 to 65535, an entry method other than 0 and 1, or a transmitter that is none of
-/// `transmitters`; nothing when they are good.
+/// The page's settings fields, in the table's order, for the page to build them from: each with
+/// its key, its label, its group (the box it stands in, "" for none), how it is given ("number"
+/// or "text" typed, or a "choice" of its "choices", each a value and the words shown for it). A
+/// transmitter's choices are `transmitters`, those the server offers.
+nlohmann::json PageFields(const std::vector<std::string>& transmitters);
+
+/// What is wrong with the page's `values`: a key it may not change, a value that the settings
+/// file would not take as a line of it, or a transmitter that is none of `transmitters`;
+/// nothing when they are good.
 std::optional<std::string> CheckPageValues(const SettingValues& values,
                                            const std::vector<std::string>& transmitters);
 
-/// The values of `values` that differ from `settings`.
+/// `settings` with the page's `values`, as the program reads them from the lines WithSettings
+/// writes; a value the file would not take changes nothing.
+Settings WithValues(Settings settings, const SettingValues& values);
+
+/// The values of `values` that change `settings`; one written otherwise ("065") changes nothing.
 SettingValues Changed(const SettingValues& values, const Settings& settings);
 
 /// The text of a settings file with every key of `values` set: the last line that sets it is
@@ -50,8 +60,8 @@ SettingValues Changed(const SettingValues& values, const Settings& settings);
 std::string WithSettings(std::string_view text, const SettingValues& values);
 
 /// The transmitters the page may choose: every row of the transmitter table by its word where
-/// the word stands alone, the setting's when it names another, then `more` (corvane-web --transmitter), each once and as
-/// the settings keep it (a word in lower case, a path as written).
+/// the word stands alone, the setting's when it names another, then `more` (corvane-web
+/// --transmitter), each once and as the settings keep it (a word in lower case, a path as written).
 std::vector<std::string> OfferedTransmitters(const Settings& settings,
                                              const std::vector<std::string>& more);
 

@@ -62,20 +62,42 @@ TEST(SettingsEditTest, ThePageChangesOnlyItsSettingsAndOnlyTheOfferedTransmitter
       OfferedTransmitters(tasmota, {}),
       (std::vector<std::string>{"parport", "lirc", "audio", "broadlink", "tasmota:10.0.0.7"}));
   EXPECT_EQ(CheckPageValues(PageValues(Settings{}), offered), std::nullopt);
-  for (const auto& [key, value] :
-       std::vector<std::pair<std::string, std::string>>{{"Transmitter", "/dev/sda"},
-                                                        {"Transmitter", "/dev/lirc1"},
-                                                        {"PortLPT", "888"},
-                                                        {"CommandDelay", "65536"},
-                                                        {"CommandDelay", "-1"},
-                                                        {"CommandDelay", "$40"},
-                                                        {"UseKeybRemoteCodes", "2"}}) {
+  // The page's values are read as the settings file reads the lines they become.
+  EXPECT_EQ(CheckPageValues({{"CommandDelay", "$40"}, {"UseKeybRemoteCodes", "+0"}}, offered),
+            std::nullopt);
+  const std::pair<std::string, std::string> bad[] = {
+      {"Transmitter", "/dev/sda"}, {"Transmitter", "/dev/lirc1"}, {"PortLPT", "888"},
+      {"commanddelay", "5"},       {"CommandDelay", "65536"},     {"CommandDelay", "-1"},
+      {"CommandDelay", "40 ms"},   {"CommandDelay", ""},          {"CommandDelay", "5\nPortLPT=64"},
+      {"UseKeybRemoteCodes", "2"}};
+  for (const auto& [key, value] : bad) {
     EXPECT_NE(CheckPageValues({{key, value}}, offered), std::nullopt) << key << "=" << value;
   }
+  EXPECT_EQ(CheckPageValues({{"CommandDelay", "65536"}}, offered),
+            "CommandDelay = 65536: the value 65536 is out of range: 0 to 65535");
+  EXPECT_EQ(CheckPageValues({{"UseKeybRemoteCodes", "2"}}, offered),
+            "UseKeybRemoteCodes = 2: UseKeybRemoteCodes is 0 or 1, not 2");
   SettingValues values = PageValues(Settings{});
-  values["CommandDelay"] = "065";  // the same number
+  values["CommandDelay"] = "$41";  // the same number
   values["StopDelay"] = "5";
   EXPECT_EQ(Changed(values, Settings{}), (SettingValues{{"StopDelay", "5"}}));
+  EXPECT_FALSE(WithValues(Settings{}, {{"UseKeybRemoteCodes", "+0"}}).UseKeybRemoteCodes);
+}
+
+TEST(SettingsEditTest, ThePageBuildsItsFieldsFromTheTable) {
+  const nlohmann::json fields = PageFields({"parport", "/dev/lirc2"});
+  // A field for every value the page is given, and no other.
+  SettingValues keys;
+  for (const nlohmann::json& field : fields)
+    keys[field["key"]] = PageValues(Settings{})[field["key"]];
+  EXPECT_EQ(keys, PageValues(Settings{}));
+  ASSERT_EQ(fields[0]["key"], "Transmitter");
+  EXPECT_EQ(fields[0]["choices"], nlohmann::json::parse(R"([{"value":"parport","words":"parport"},
+      {"value":"/dev/lirc2","words":"/dev/lirc2"}])"));
+  EXPECT_EQ(fields[1]["choices"][1],
+            nlohmann::json::parse(R"({"value":"0","words":"the deck's character keys"})"));
+  EXPECT_EQ(fields[2], nlohmann::json::parse(R"({"key":"CommandDelay","label":"before every code",
+      "group":"Waits in milliseconds","input":"number"})"));
 }
 
 }  // namespace

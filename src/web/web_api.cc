@@ -197,13 +197,16 @@ void WebServer::ServePage(const Request& request, Response& response, const std:
 
 void WebServer::State(const Request&, Response& response) {
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
+  const std::vector<std::string> transmitters =
+      OfferedTransmitters(base.settings, config_.transmitters);
   Answer(response, {{"version", WebCommandLine().Version()},
                     {"simulate", config_.run.simulate},
                     {"speed", config_.run.speed},
                     {"music", {{"exists", music_.exists()}, {"shown", music_.shown()}}},
                     {"settings", PageValues(base.settings)},
+                    {"setting_fields", PageFields(transmitters)},
                     {"settings_file", {{"path", base.path}, {"exists", base.exists}}},
-                    {"transmitters", OfferedTransmitters(base.settings, config_.transmitters)},
+                    {"transmitters", transmitters},
                     {"upload", {{"accept", UploadAccept()}, {"kinds", UploadKinds()}}},
                     {"run", hub_.State()}});
 }
@@ -284,10 +287,9 @@ void WebServer::Quick(const Request& request, Response& response) {
   const json body = BodyOf(request);
   const Disc disc = DiscOf(body);
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
-  const SettingValues changed = ChangedSettings(body, base, config_.transmitters);
-  const auto entry = changed.find("UseKeybRemoteCodes");
   const bool keyboard_codes =
-      entry == changed.end() ? base.settings.UseKeybRemoteCodes : entry->second == "1";
+      WithValues(base.settings, ChangedSettings(body, base, config_.transmitters))
+          .UseKeybRemoteCodes;
   json view;
   {
     const std::lock_guard lock(translit_mutex_);

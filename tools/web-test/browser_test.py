@@ -7,9 +7,10 @@ Usage: browser_test.py CORVANE_WEB [SCREENSHOT.png]
 
 It imports a CUE sheet through the page's file input, edits a title and sees the deck view and
 the meter change, sees a warning at its row, sends the disc and follows the progress to the end
-report, which names a title a stall made doubtful, sends that title again, and stops a run
-midway. With SCREENSHOT it saves the page after the first run there. It prints one line per step
-and "check-web: N passed, N failed" last; the exit code is 0 only when every step passed.
+report, which names a title a stall made doubtful, sends that title again, stops a run midway,
+and saves a setting from the fields the server describes. With SCREENSHOT it saves the page after
+the first run there. It prints one line per step and "check-web: N passed, N failed" last; the
+exit code is 0 only when every step passed.
 """
 
 import os
@@ -229,12 +230,27 @@ def main():
             assert "stopped by Esc" in report and "name entry left open" in report, report
             page.until(lambda: page.find("#send-rest").is_displayed(), "Send the rest")
 
+        def save_a_setting():
+            # The fields are the server's: the transmitters it offers, the waits in their box.
+            offered = [o.get_attribute("value")
+                       for o in page.find("#s-Transmitter").find_elements(By.CSS_SELECTOR, "option")]
+            assert offered[:2] == ["parport", "lirc"], offered
+            wait = page.find("fieldset #s-StopDelay")
+            assert wait.get_attribute("value") == "0"
+            wait.send_keys(Keys.BACKSPACE, "12", Keys.TAB)
+            page.find("#save-settings").click()
+            page.until(lambda: "Settings saved to" in page.text("#notices"), "the settings saved")
+            saved = os.path.join(folder, "config", "corvane", "Corvane.ini")
+            with open(saved, encoding="utf-8") as settings:
+                assert "StopDelay = 12\n" in settings.read()
+
         steps.run("import a CUE sheet", import_sheet)
         steps.run("edit a title: the deck view and the meter follow", edit_title)
         steps.run("a warning at its row", warning_at_row)
         steps.run("send, the progress and the end report", send_to_the_end)
         steps.run("send the doubtful titles again", send_doubtful_again)
         steps.run("stop midway", stop_midway)
+        steps.run("save a setting of the server's fields", save_a_setting)
     finally:
         driver.quit()
         server.send_signal(signal.SIGTERM)

@@ -5,8 +5,6 @@
 "use strict";
 
 const $ = (id) => document.getElementById(id);
-const SETTING_KEYS = ["UseKeybRemoteCodes", "CommandDelay", "StopDelay", "SelectTrackDelay",
-  "SetNameModeDelay", "ReSetNameModeDelay", "ChangeTitleModeDelay", "Transmitter"];
 const STORE = "corvane-web-table";
 
 const page = {
@@ -339,13 +337,38 @@ async function askPreview() {
 
 // --- settings --------------------------------------------------------------------------------
 
-function drawSettings(values, transmitters, file) {
-  const select = $("s-Transmitter");
-  select.replaceChildren(...transmitters.map((t) => el("option", { value: t, textContent: t })));
-  for (const key of SETTING_KEYS) {
-    $("s-" + key).value = values[key];
-    page.settings[key] = values[key];
+/// One setting as the server describes it: a label with its choices or a box to type into.
+function settingInput(field, value) {
+  const input = field.input === "choice"
+    ? el("select", {}, ...field.choices.map((c) => el("option", { value: c.value,
+      textContent: c.words })))
+    : el("input", field.input === "number" ? { inputMode: "numeric", size: 6 } : { size: 20 });
+  input.id = "s-" + field.key;
+  input.value = value;
+  input.addEventListener("change", settingsChanged);
+  return el("label", {}, field.label + " ", input);
+}
+
+/// The settings panel from the server's fields, in their order; fields of one group in a box.
+function drawSettings(fields, values, file) {
+  const parts = [];
+  let box = null;
+  for (const field of fields) {
+    page.settings[field.key] = values[field.key];
+    const label = settingInput(field, values[field.key]);
+    if (!field.group) {
+      box = null;
+      parts.push(label);
+      continue;
+    }
+    if (!box || box.dataset.group !== field.group) {
+      box = el("fieldset", {}, el("legend", { textContent: field.group }));
+      box.dataset.group = field.group;
+      parts.push(box);
+    }
+    box.append(label);
   }
+  $("setting-fields").replaceChildren(...parts);
   $("settings-path").textContent = (file.exists ? "Read from " : "None yet; saved to ") + file.path;
 }
 
@@ -611,11 +634,10 @@ async function start() {
   // What the server reads, as it says.
   $("file").accept = state.data.upload.accept;
   $("file-open").title = `${state.data.upload.kinds}; or drop one on the page`;
-  drawSettings(state.data.settings, state.data.transmitters, state.data.settings_file);
+  drawSettings(state.data.setting_fields, state.data.settings, state.data.settings_file);
   follow();
   setInterval(() => { if (running()) drawProgress(); }, 500);
 
-  for (const key of SETTING_KEYS) $("s-" + key).addEventListener("change", settingsChanged);
   $("save-settings").addEventListener("click", saveSettings);
   $("file").addEventListener("change", (e) => {
     if (e.target.files[0]) importFile(e.target.files[0]);
