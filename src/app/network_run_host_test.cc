@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/program.h"
@@ -72,6 +74,25 @@ TEST(NetworkRunHostTest, TheBroadlinkDeviceGetsEveryCodeOfTheDiscAsThePreviewSen
     std::vector<uint32_t> played = received[i];
     played.pop_back();
     EXPECT_EQ(played, simulated[i].durations) << "code " << i;
+  }
+}
+
+TEST(NetworkRunHostTest, ACtrlCOrATerminationEndsTheRunWhileADeviceHoldsItsAnswer) {
+  // A device that answers a byte every 100 ms: some 4 s before it has said a word.
+  test::TricklingWebServer device(
+      "HTTP/1.1 200 OK\r\nContent-Length: 27\r\n\r\n{\"IRSend\":\"No protocol\"}",
+      std::chrono::milliseconds(100));
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    std::thread sender([signal_number] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      kill(getpid(), signal_number);
+    });
+    const HostRun run = OnHost(kQuick + "Transmitter=tasmota:" + device.address() + "\r\n");
+    sender.join();
+    EXPECT_EQ(run.exit_code,
+              signal_number == SIGINT ? Dos::kBreakExitCode : Dos::kSignalExitBase + signal_number)
+        << run.err;
   }
 }
 

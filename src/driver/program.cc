@@ -128,9 +128,13 @@ RunEnd::How Program::Run() {
     WriteUsage();
     return RunEnd::How::kUsage;
   }
-  SetUp();
+  ReadAllSettings();
+  observer_.OnSettings(settings_);
   const std::unique_ptr<TextFile> titles = OpenTitles();
   if (!titles) return RunEnd::How::kTitlesNotFound;
+  // The transmitter only once there is something to send: a titles file that is not there asks
+  // no device.
+  SetUp();
   WriteLine(dos_, "Sending data to MiniDisc (press <Esc> to exit)");
   WriteSeparator(dos_);
   ChooseEncoding(*titles);
@@ -195,8 +199,6 @@ void Program::WriteUsage() {
 }
 
 void Program::SetUp() {
-  ReadAllSettings();
-  observer_.OnSettings(settings_);
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);
   output_ = std::make_unique<Output>(*transmitter_, observer_);
 }

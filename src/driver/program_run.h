@@ -55,6 +55,7 @@ class Program {
   /// Reads the settings and the transmitter option; a settings file that is there but cannot be
   /// read, which the console calls not found, is named with its cause on `notices`.
   void ReadAllSettings();
+  /// The transmitter of the settings, and the output in front of it.
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
   std::unique_ptr<TextFile> OpenTitles();
