@@ -62,6 +62,9 @@ void EndReport::OnTitleEnd(const RunTitle&) {
 void EndReport::OnRunEnd(const RunEnd& end) {
   // The titles whose codes the line damaged past knowing what the deck took.
   for (const TitleToCheck& title : end.titles_to_check) doubtful_.insert(title.track);
+  // A code the deck may or may not have got: its title may hold a key it did not mean.
+  in_doubt_ = end.code_in_doubt;
+  if (in_doubt_ && current_track_) doubtful_.insert(*current_track_);
   if (err_is_console_ && current_track_) err_ << "\n";
   kCorvane.Say(err_, HowItEnded(end));
   std::string check;
@@ -83,7 +86,8 @@ void EndReport::OnRunEnd(const RunEnd& end) {
 std::string EndReport::HowItEnded(const RunEnd& end) const {
   const std::string sent =
       sent_ ? Plural(titles_done_, "title") + " of " + std::to_string(planned_.size()) + " sent"
-            : "nothing was sent";
+      : in_doubt_ ? "nothing was sent but perhaps the first code"
+                  : "nothing was sent";
   const std::string during = current_track_ ? " during " + TitleName(*current_track_) : "";
   switch (end.how) {
     case RunEnd::How::kDone:
@@ -106,7 +110,7 @@ std::string EndReport::HowItEnded(const RunEnd& end) const {
 }
 
 std::string EndReport::SendAgain() const {
-  if (!sent_) return "";
+  if (!sent_ && !in_doubt_) return "";
   // A title the deck may have written on a track this run does not send is only cleared.
   std::set<int> again;
   for (int track : doubtful_) {

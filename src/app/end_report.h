@@ -51,7 +51,8 @@ class EndReport final : public RunObserver {
   bool err_is_console_;
   std::vector<std::string> options_;
   std::set<int> doubtful_;
-  bool sent_ = false;  ///< a code went out
+  bool sent_ = false;      ///< a code went out
+  bool in_doubt_ = false;  ///< the code the run ended at may or may not have gone out
   size_t titles_done_ = 0;
   /// The title in progress, and its character last echoed (0-based).
   std::optional<int> current_track_;

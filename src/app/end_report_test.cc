@@ -142,6 +142,24 @@ TEST(EndReportTest, BeforeTheFirstCodeItSaysThatNothingWasSent) {
   }
 }
 
+TEST(EndReportTest, ACodeThatMayOrMayNotHaveGoneOutIsToldAndItsTitleSentAgain) {
+  const auto ended_in_doubt = [](size_t done, size_t characters) {
+    RunEnd end = End(How::kRunTimeError, 9);
+    end.code_in_doubt = true;
+    // The code of the title's stop key when it has no characters yet, else of the last one.
+    return Report({"", {0, 1, 2}, done, characters, end, {}, ""});
+  };
+  EXPECT_EQ(ended_in_doubt(0, 0),
+            "corvane: stopped by the error above; nothing was sent but perhaps the first code\n"
+            "corvane: to send the rest again: corvane --tracks 0- 'My Titles.txt'\n");
+  EXPECT_EQ(ended_in_doubt(1, 2),
+            "corvane: stopped by the error above during track 1; 1 title of 3 sent\n"
+            "corvane: titles that may be wrong on the deck: 1\n"
+            "corvane: the deck adds what it types to a title it already has: clear these on the "
+            "deck before they are sent again\n"
+            "corvane: to send the rest again: corvane --tracks 1- 'My Titles.txt'\n");
+}
+
 TEST(EndReportTest, TheCommandSendsThroughTheSameTransmitter) {
   const Ending stopped = {"Ctrl-C", {0, 1, 2, 3}, 2, 0, End(How::kBreak, 255), {}, ""};
   EXPECT_EQ(Report(stopped, {}, {"--transmitter", "/dev/lirc 1"}),

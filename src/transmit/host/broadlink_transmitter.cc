@@ -286,8 +286,9 @@ void BroadlinkTransmitter::Send(std::span<const uint32_t> durations, uint32_t sp
       broadlink::SendPayload(BroadlinkIrData(units), broadlink::TakesLengthFirst(session_.type)),
       session_.pairing.key);
   std::string error;
+  bool in_doubt = false;  // the device took the datagram and did not say what it did with it
   const auto refused = [&](const std::string& cause) {
-    throw RunTimeError{Fault::kTransmitterFailed, session_.name + " " + cause};
+    throw RunTimeError{Fault::kTransmitterFailed, session_.name + " " + cause, in_doubt};
   };
   if (!session_.socket.Send(packet, nullptr, error)) refused("could not be sent a code: " + error);
   // The device answers when it has the code, or when it has sent it: both within its length
@@ -299,6 +300,7 @@ void BroadlinkTransmitter::Send(std::span<const uint32_t> durations, uint32_t sp
                Clock::now() + wait, error);
   if (!error.empty()) refused("could not be sent a code: " + error);
   if (!answer) {
+    in_doubt = true;
     refused(
         "did not answer a code within " +
         Seconds(std::chrono::duration_cast<std::chrono::milliseconds>(wait)) +

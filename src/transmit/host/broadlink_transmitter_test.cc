@@ -116,6 +116,7 @@ TEST(BroadlinkTransmitterTest, ACodeRefusedOrUnansweredStopsTheRunAndIsNeverSent
         test::RunTimeErrorOf([&] { transmitter->Send(kStop.durations, kStop.trailing_space); });
     EXPECT_EQ(error.fault, Fault::kTransmitterFailed);
     EXPECT_EQ(error.message, "the Broadlink device at " + device.address() + " " + c.cause);
+    EXPECT_EQ(error.code_in_doubt, !c.answers);
     EXPECT_EQ(device.codes().size(), 1u);
   }
 }

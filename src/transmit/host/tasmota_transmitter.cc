@@ -196,7 +196,9 @@ TasmotaTransmitter::Reply TasmotaTransmitter::Command(const std::string& command
                "its answer is longer than an answer to a command can be (over " +
                    std::to_string(kLongestAnswer) + " bytes): is it a Tasmota device?"};
     } else if (!result) {
-      reply = {0, "", ConnectionCause(result.error(), connect)};
+      const bool reached = result.error() != httplib::Error::Connection &&
+                           result.error() != httplib::Error::ConnectionTimeout;
+      reply = {0, "", ConnectionCause(result.error(), connect), false, reached};
     }
     std::lock_guard lock(exchange->mutex);
     exchange->reply = std::move(reply);
@@ -249,15 +251,19 @@ std::string TasmotaTransmitter::WithoutSecret(std::string text) const {
 void TasmotaTransmitter::Send(std::span<const uint32_t> durations, uint32_t space_after) {
   const int64_t start_ns = MonotonicClock::ReadNanoseconds();
   const int64_t length_us = std::accumulate(durations.begin(), durations.end(), int64_t{0});
-  const auto refused = [&](const std::string& cause) {
-    throw RunTimeError{Fault::kTransmitterFailed, name_ + " " + cause};
+  const auto refused = [&](const std::string& cause, bool in_doubt = false) {
+    throw RunTimeError{Fault::kTransmitterFailed, name_ + " " + cause, in_doubt};
   };
   // The device answers when it has sent the code.
   const Reply reply = Command(TasmotaIrSend(durations, carrier_hz_),
                               waits_.answer + std::chrono::milliseconds(length_us / 1000));
+  if (!reply.error.empty() && !reply.reached) {
+    refused("could not be sent a code: " + reply.error + "; the code did not go out");
+  }
   if (!reply.error.empty()) {
     refused("did not take a code: " + reply.error +
-            "; it may or may not have sent it, so it was not sent again");
+                "; it may or may not have sent it, so it was not sent again",
+            true);
   }
   if (const auto problem = CredentialProblem(reply, !password_.empty())) refused(*problem);
   if (reply.status != 200 || !Says(reply.body, "\"irsend\":\"done\"")) {

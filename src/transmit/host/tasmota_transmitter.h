@@ -50,6 +50,8 @@ class TasmotaTransmitter final : public PulseTransmitter {
     std::string body;
     std::string error;
     bool stopped = false;
+    /// The request may have reached the device: false when no connection could be made.
+    bool reached = true;
   };
 
  private:

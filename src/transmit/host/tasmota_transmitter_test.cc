@@ -134,6 +134,20 @@ TEST(TasmotaTransmitterTest, AnExchangeEndsAtItsDeadlineOrAnEndingSignalWhatever
   }
 }
 
+TEST(TasmotaTransmitterTest, ACodeThatCouldNotReachTheDeviceIsKnownNotToHaveGoneOut) {
+  auto device = std::make_unique<TasmotaStandIn>();
+  const std::string address = device->address();
+  const auto transmitter = TasmotaTransmitter::Open(Request(address));
+  device.reset();  // unplugged
+  const RunTimeError error =
+      test::RunTimeErrorOf([&] { transmitter->Send(kStop.durations, kStop.trailing_space); });
+  EXPECT_EQ(error.fault, Fault::kTransmitterFailed);
+  EXPECT_EQ(error.message, "the Tasmota device at " + address +
+                               " could not be sent a code: cannot connect to it (is it on, and is "
+                               "that its address?); the code did not go out");
+  EXPECT_FALSE(error.code_in_doubt);
+}
+
 TEST(TasmotaTransmitterTest, ADeviceThatCannotBeHadOrRefusesACodeSaysWhatToDo) {
   TasmotaStandIn no_infrared({.has_infrared = false});
   TasmotaStandIn refusing({.refuses_codes_from = 0});
