@@ -510,14 +510,24 @@ TEST(ProgramTest, PrintSettingsShowsTheNetworkDeviceAndNeverThePassword) {
 }
 
 TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
-  RunOptions options;
-  options.transmitter = "usb";
-  const RunResult run = RunProgram({"Disc\r\n", "", {"titles.txt"}, {}, "titles.txt", options});
-  EXPECT_EQ(run.exit_code, kUsageExitCode);
-  EXPECT_EQ(run.err,
-            "corvane: invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
-            "audio[:PCM], broadlink[:HOST], tasmota:HOST or a LIRC device's path\n");
-  EXPECT_TRUE(run.codes.empty());
+  const struct {
+    std::string value, why;
+  } cases[] = {
+      {"usb",
+       "not parport, lirc (/dev/lirc0), audio[:PCM], broadlink[:HOST], tasmota:HOST or a LIRC "
+       "device's path"},
+      {"tasmota:127.0.0.3:99999",
+       "\"127.0.0.3:99999\" is no network address (HOST or HOST:PORT, the port from 1 to 65535)"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.transmitter = c.value;
+    const RunResult run = RunProgram({"Disc\r\n", "", {"titles.txt"}, {}, "titles.txt", options});
+    EXPECT_EQ(run.exit_code, kUsageExitCode);
+    EXPECT_EQ(run.err,
+              "corvane: invalid argument '" + c.value + "' for '--transmitter': " + c.why + "\n");
+    EXPECT_TRUE(run.codes.empty());
+  }
 }
 
 // The error comes where the read meets it: after the sending line and its separator even when

@@ -7,7 +7,7 @@ std::optional<TransmitterChoice> ParseTransmitterOption(std::string_view value,
                                                         std::string& error) {
   std::optional<TransmitterChoice> choice = ParseTransmitter(value);
   if (!choice) {
-    error = "not " + TransmitterChoices();
+    error = TransmitterMistake(value);
   }
   return choice;
 }

@@ -61,6 +61,10 @@ struct TransmitterRow {
   /// platform finds it itself (a Broadlink device found on the network): "the Broadlink device".
   /// Empty for a row that always has its device.
   std::string_view noun_alone = "";
+  /// A device on the network, named by its address ("HOST" or "HOST:PORT"): the port when the
+  /// address names none. 0 for every other row. A value whose device is no address names none of
+  /// the row's transmitters.
+  uint16_t network_port = 0;
 };
 
 /// The table. The first row is the default, the transmitter of a run without a setting.
@@ -101,7 +105,8 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .kind = TransmitterKind::kPulses,
      .help = "broadlink[:HOST]",
      .noun = "the Broadlink device at",
-     .noun_alone = "the Broadlink device"},
+     .noun_alone = "the Broadlink device",
+     .network_port = 80},
     {.id = TransmitterId::kTasmota,
      .word = "tasmota",
      .argument = TransmitterArgument::kRequired,
@@ -110,7 +115,9 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .opened_first = false,
      .kind = TransmitterKind::kPulses,
      .help = "tasmota:HOST",
-     .noun = "the Tasmota device at"},
+     .noun = "the Tasmota device at",
+     .noun_alone = "",
+     .network_port = 80},
 };
 
 /// The rows stand in the order of their ids, so that an id is its row's index.
@@ -144,6 +151,11 @@ struct TransmitterChoice {
 /// of the row that takes one. nullopt for anything else.
 std::optional<TransmitterChoice> ParseTransmitter(
     std::string_view text, std::span<const TransmitterRow> rows = kTransmitters);
+
+/// Why `text` (already trimmed) names no transmitter among `rows`, for a message: that its device
+/// is no network address, for the word of a row on the network, else "not " and the choices.
+std::string TransmitterMistake(std::string_view text,
+                               std::span<const TransmitterRow> rows = kTransmitters);
 
 /// "parport, lirc (/dev/lirc0) or a LIRC device's path": every row's help, and the path.
 std::string TransmitterChoices(std::span<const TransmitterRow> rows = kTransmitters);

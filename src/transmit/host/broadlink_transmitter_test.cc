@@ -78,9 +78,6 @@ TEST(BroadlinkTransmitterTest, ADeviceThatCannotBeHadSaysWhatToDo) {
                              "is that its address?"},
       {refusing.address(), "cannot open the Broadlink device at " + refusing.address() +
                                ": it refused to pair (error -1, 0xffff)"},
-      {"deck remote",
-       "cannot open the Broadlink device at deck remote: \"deck remote\" is no "
-       "network address (HOST or HOST:PORT)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);

@@ -23,7 +23,6 @@ namespace corvane {
 
 namespace {
 
-constexpr uint16_t kHttpPort = 80;
 constexpr int kUnauthorized = 401;
 constexpr size_t kLongestShownAnswer = 200;
 /// The firmware answers a command with a line of JSON of some tens of bytes; an answer longer
@@ -127,7 +126,7 @@ std::unique_ptr<TasmotaTransmitter> TasmotaTransmitter::Open(const TransmitterRe
     throw RunTimeError{Fault::kNoTransmitter, "cannot open " + name + ": " + cause};
   };
   const std::optional<NetworkAddress> address =
-      ParseNetworkAddress(request.choice.device, kHttpPort);
+      ParseNetworkAddress(request.choice.device, request.choice.row->network_port);
   if (!address) {
     unavailable("\"" + request.choice.device + "\" is no network address (HOST or HOST:PORT)");
   }
