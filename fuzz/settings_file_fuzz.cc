@@ -126,7 +126,7 @@ const std::vector<Key>& Keys() {
       {"ChangeTitleModeDelay", "860", delay, Decimal(&Settings::ChangeTitleModeDelay)},
       {"IrCarrier", "40000", Number(0, 65535), Decimal(&Settings::IrCarrier)},
       {"Transmitter", "parport", TransmitterValue,
-       [](const Settings& s) { return std::string(s.Transmitter); }},
+       [](const Settings& s) { return s.Transmitter.text; }},
       {"BroadlinkDiscovery", "255.255.255.255", AddressValue,
        [](const Settings& s) { return s.BroadlinkDiscovery; }},
       {"TasmotaUser", "admin", Text(false), [](const Settings& s) { return s.TasmotaUser; }},

@@ -5,6 +5,7 @@
 
 #include "app/corvane_options.h"
 #include "app/end_report.h"
+#include "app/open_first.h"
 #include "app/preview.h"
 #include "app/progress.h"
 #include "app/send_question.h"
@@ -13,7 +14,6 @@
 #include "platform/dos.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
-#include "remote/transmitter.h"
 #include "transmit/host/host_transmitters.h"
 #include "transmit/transmitters.h"
 
@@ -23,40 +23,6 @@ namespace {
 constexpr const char* kNothingSent =
     "nothing was sent; corvane-sim shows what the titles would do, and --no-transmitter times a "
     "real run without a deck";
-
-/// The parallel port at the address of the settings, or nullptr after telling why not.
-std::unique_ptr<ParallelPort> OpenPort(const Preview& preview, const CorvaneSetup& setup) {
-  std::string problem;
-  std::unique_ptr<ParallelPort> port =
-      ParallelPort::Open(setup.port_library(), preview.run.settings.PortLPT, problem);
-  if (!port) {
-    kCorvane.Say(*setup.err, problem);
-    kCorvane.Say(*setup.err, kNothingSent);
-  }
-  return port;
-}
-
-/// A pulse transmitter that is opened here, before the preview and the platform (the sound
-/// card), for the run to take; nullptr after telling why it cannot be had.
-std::shared_ptr<OpenedTransmitter> OpenFirst(const TransmitterRequest& request,
-                                             const CorvaneSetup& setup,
-                                             const HostPlatform::Options& platform) {
-  try {
-    return std::make_shared<OpenedTransmitter>(OpenedTransmitter{
-        request, OpenHostTransmitter(request, *platform.notices, setup.transmitters.sound_config)});
-  } catch (const RunTimeError& error) {
-    kCorvane.Say(*setup.err, error.message);
-    kCorvane.Say(*setup.err, kNothingSent);
-    return nullptr;
-  }
-}
-
-/// How the preview says the codes go out through a transmitter the run opens itself: by its
-/// name, but for the parallel port, the program's own.
-std::string HowItGoes(const std::optional<TransmitterChoice>& choice) {
-  if (!choice || choice->row->kind == TransmitterKind::kPort) return {};
-  return "through " + TransmitterName(*choice);
-}
 
 /// Whether to send after the preview: an answer other than kSend when the user declined.
 std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview& preview,
@@ -84,7 +50,7 @@ int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port
   if (options.no_transmitter) {
     transmitter = {"--no-transmitter"};
   } else if (options.run.transmitter) {
-    transmitter = {"--transmitter", *options.run.transmitter};
+    transmitter = {"--transmitter", options.run.transmitter->typed};
   }
   EndReport report(*setup.err, planned, options.program_args[0], options.run.tracks,
                    setup.err_is_console, transmitter);
@@ -144,26 +110,23 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   }
   if (options.no_transmitter) {
     CorvaneOptions nowhere = options;  // the port's timing, and no transmitter at all
-    nowhere.run.transmitter = std::string(TransmitterRowOf(TransmitterId::kParallelPort).word);
+    const TransmitterChoice port =
+        TransmitterChoiceOf(TransmitterRowOf(TransmitterId::kParallelPort));
+    nowhere.run.transmitter = TypedTransmitter{port, port.text};
     return Send(nowhere, preview, no_port, setup, platform);
   }
-  const Settings& settings = preview.run.settings;
-  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
-  // A transmitter that is not opened first is opened by the run itself, before its first code.
-  if (!choice || !choice->row->opened_first) {
-    return Send(options, preview, no_port, setup, platform, HowItGoes(choice));
+  OpenedFirst first = OpenFirst(preview.run.settings, setup.port_library, setup.transmitters,
+                                *platform.notices, /*pulses=*/true);
+  if (!first.problem.empty()) {
+    kCorvane.Say(*setup.err, first.problem);
+    kCorvane.Say(*setup.err, kNothingSent);
+    return kNoTransmitterExitCode;
   }
-  if (choice->row->kind == TransmitterKind::kPulses) {
-    HostTransmitters transmitters = setup.transmitters;
-    transmitters.opened = OpenFirst(TransmitterRequestOf(*choice, settings), setup, platform);
-    if (!transmitters.opened) return kNoTransmitterExitCode;
-    const std::string how = transmitters.opened->transmitter->Description();
-    platform.transmitters = transmitters;
-    return Send(options, preview, no_port, setup, platform, how);
-  }
-  const std::unique_ptr<ParallelPort> port = OpenPort(preview, setup);
-  if (!port) return kNoTransmitterExitCode;
-  return Send(options, preview, *port, setup, platform);
+  HostTransmitters transmitters = setup.transmitters;
+  transmitters.opened = std::move(first.transmitter);
+  platform.transmitters = transmitters;
+  return Send(options, preview, first.port ? static_cast<PortDevice&>(*first.port) : no_port, setup,
+              platform, first.how);
 }
 
 }  // namespace corvane

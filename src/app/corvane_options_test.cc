@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/option_transmitter.h"
+
 namespace corvane {
 namespace {
 
@@ -82,6 +84,13 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--trans", "usb", "t.txt"},
        "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), audio[:PCM], "
        "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
+      // A device on the network is an address, found before anything is run.
+      {{"--transmitter", "tasmota:127.0.0.3:99999", "t.txt"},
+       "invalid argument 'tasmota:127.0.0.3:99999' for '--transmitter': \"127.0.0.3:99999\" is no "
+       "network address (HOST or HOST:PORT, the port from 1 to 65535)"},
+      {{"--transmitter", "tasmota:a b", "--print-settings"},
+       "invalid argument 'tasmota:a b' for '--transmitter': \"a b\" is no network address (HOST "
+       "or HOST:PORT, the port from 1 to 65535)"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseCorvaneOptions(args).error, error) << testing::PrintToString(args);
@@ -93,7 +102,7 @@ TEST(CorvaneOptionsTest, TransmitterTakesADeviceForTheRun) {
        {Args{"--transmitter", "/dev/lirc1", "t.txt"}, Args{"--transmitter=/dev/lirc1", "t.txt"}}) {
     const CorvaneOptions got = ParseCorvaneOptions(args);
     EXPECT_EQ(got.error, std::nullopt);
-    EXPECT_EQ(got.run.transmitter, "/dev/lirc1");
+    EXPECT_EQ(got.run.transmitter, test::OptionTransmitter("/dev/lirc1"));
     EXPECT_EQ(got.program_args, Args{"t.txt"});
   }
   EXPECT_EQ(ParseCorvaneOptions({"--transmitter"}).error,

@@ -14,6 +14,7 @@
 #include "platform/host/host_platform.h"
 #include "platform/program_exit.h"
 #include "testing/host_options.h"
+#include "testing/option_transmitter.h"
 #include "testing/temp_folder.h"
 
 namespace corvane {
@@ -31,7 +32,7 @@ TEST(LircHostTest, ADeviceThatIsNoTransmitterStopsTheRunBeforeTheFirstCode) {
     HostPlatform host({"titles.txt"}, test::Io(-1, console));
     RunObserver no_observer;
     RunOptions options;
-    options.transmitter = "/dev/null";
+    options.transmitter = test::OptionTransmitter("/dev/null");
     exit_code = RunCorvane(host.dos(), host.pc(), err, no_observer, options);
   }
   ::close(console);

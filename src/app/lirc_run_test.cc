@@ -13,6 +13,7 @@
 
 #include "app/sim_run.h"
 #include "remote/code_player.h"
+#include "testing/option_transmitter.h"
 #include "testing/sim_disc.h"
 
 namespace corvane {
@@ -131,14 +132,14 @@ TEST(LircRunTest, TheTransmitterOptionWinsOverTheSetting) {
         std::optional<std::string>{"parport"}}) {
     SCOPED_TRACE(option.value_or("no option"));
     RunOptions options;
-    options.transmitter = option;
+    if (option) options.transmitter = test::OptionTransmitter(*option);
     std::ostringstream err;
     const SimRun run =
         RunOnVirtualDeck({"titles.txt"}, err, nullptr,
                          test::TitlesAndSettings(kTitles, "Transmitter=/dev/lirc0\r\n"), options);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(err.str(), "");
-    EXPECT_EQ(run.settings.Transmitter, option.value_or("/dev/lirc0"));
+    EXPECT_EQ(run.settings.Transmitter.text, option.value_or("/dev/lirc0"));
     EXPECT_EQ(run.track_titles.at(123), "Zz 9");
   }
 }

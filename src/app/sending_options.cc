@@ -13,8 +13,8 @@ OptionGroup<RunOptions> SendingOptions() {
        }},
       TransmitterOption<RunOptions>(
           "send through DEVICE in place of the Transmitter setting: " + TransmitterChoices(),
-          [](RunOptions& o, const TransmitterChoice&, std::string_view typed) {
-            o.transmitter = std::string(typed);
+          [](RunOptions& o, TypedTransmitter transmitter) {
+            o.transmitter = std::move(transmitter);
           }),
       {{"print-settings", 0, nullptr,
         "show the settings in force and where each came from, and exit"},

@@ -24,13 +24,12 @@ OptionGroup<RunOptions> SendingOptions();
 /// with the text as typed (the command that sends again repeats it). corvane-web, whose
 /// --transmitter offers one more choice to the page, takes this row with what it keeps.
 template <typename Options>
-OptionRow<Options> TransmitterOption(
-    std::string help,
-    std::function<void(Options&, const TransmitterChoice& choice, std::string_view typed)> keep) {
+OptionRow<Options> TransmitterOption(std::string help,
+                                     std::function<void(Options&, TypedTransmitter)> keep) {
   return {StrictlyValued("transmitter", "DEVICE", std::move(help)),
           [keep = std::move(keep)](Options& options, const char* value, std::string& wrong) {
-            const std::optional<TransmitterChoice> choice = ParseTransmitterOption(value, wrong);
-            if (choice) keep(options, *choice, value);
+            std::optional<TypedTransmitter> transmitter = ParseTransmitterOption(value, wrong);
+            if (transmitter) keep(options, std::move(*transmitter));
           }};
 }
 

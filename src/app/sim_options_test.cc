@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/option_transmitter.h"
+
 namespace corvane {
 namespace {
 
@@ -110,7 +112,7 @@ TEST(SimOptionsTest, TransmitterTakesADeviceForTheRun) {
            {{"--transmitter=/dev/lirc1", "t.txt"}, "/dev/lirc1"}}) {
     const SimOptions got = ParseSimOptions(args);
     EXPECT_EQ(got.error, std::nullopt);
-    EXPECT_EQ(got.run.transmitter, device);
+    EXPECT_EQ(got.run.transmitter, test::OptionTransmitter(device));
     EXPECT_EQ(got.program_args, Args{"t.txt"});
   }
   EXPECT_EQ(ParseSimOptions({"--transmitter"}).error,

@@ -21,6 +21,7 @@
 #include "platform/host/host_platform.h"
 #include "platform/program_exit.h"
 #include "testing/host_options.h"
+#include "testing/option_transmitter.h"
 #include "testing/process_stalls.h"
 #include "testing/sim_disc.h"
 #include "testing/sound_check.h"
@@ -167,7 +168,7 @@ TEST(SoundHostTest, CtrlZPlaysOutWhatTheCardHoldsStopsAndGoesOnWithWholeCodes) {
       HostPlatform host({"titles.txt"}, options);
       RunObserver no_observer;
       RunOptions run;
-      run.transmitter = "audio:card";
+      run.transmitter = test::OptionTransmitter("audio:card");
       code = RunCorvane(host.dos(), host.pc(), told, no_observer, run);
     }
     _exit(code);

@@ -151,14 +151,7 @@ RunEnd::How Program::Run() {
 
 void Program::ApplyTransmitterOption() {
   if (!options_.transmitter) return;
-  std::string error;
-  const std::optional<TransmitterChoice> choice =
-      ParseTransmitterOption(*options_.transmitter, error);
-  if (!choice) {
-    throw UsageError{"invalid argument '" + *options_.transmitter +
-                     "' for '--transmitter': " + error};
-  }
-  settings_.Transmitter = choice->text;
+  settings_.Transmitter = options_.transmitter->choice;
   settings_source_.options["TRANSMITTER"] = "--transmitter";
 }
 

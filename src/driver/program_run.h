@@ -46,7 +46,7 @@ class Program {
   enum class Request { kTitles, kUsage, kSettings };
   Request WhatIsAsked() const;
   /// The transmitter of the options (--transmitter) in place of the setting's, after the settings
-  /// file was read; a UsageError when the option names none.
+  /// file was read.
   void ApplyTransmitterOption();
   void WriteBanner();
   void WriteUsage();

@@ -14,6 +14,7 @@
 #include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
 #include "remote/key_codes.h"
+#include "testing/option_transmitter.h"
 
 namespace corvane {
 namespace {
@@ -473,7 +474,7 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
                              "ChangeTitleModeDelay=860    default\n");
 
   RunOptions lirc = settings;
-  lirc.transmitter = "lirc";
+  lirc.transmitter = test::OptionTransmitter("lirc");
   const RunResult option =
       RunProgram({"Disc\r\n", "Transmitter=/dev/lirc1\r\n", {}, {}, "titles.txt", lirc});
   EXPECT_NE(option.console.find("\nTransmitter=lirc            option --transmitter (the infrared "
@@ -506,27 +507,6 @@ TEST(ProgramTest, PrintSettingsShowsTheNetworkDeviceAndNeverThePassword) {
       EXPECT_NE(run.console.find(line), std::string::npos) << run.console;
     }
     EXPECT_EQ(run.console.find("Secret"), std::string::npos) << run.console;
-  }
-}
-
-TEST(ProgramTest, ATransmitterOptionThatNamesNoneSendsNothing) {
-  const struct {
-    std::string value, why;
-  } cases[] = {
-      {"usb",
-       "not parport, lirc (/dev/lirc0), audio[:PCM], broadlink[:HOST], tasmota:HOST or a LIRC "
-       "device's path"},
-      {"tasmota:127.0.0.3:99999",
-       "\"127.0.0.3:99999\" is no network address (HOST or HOST:PORT, the port from 1 to 65535)"},
-  };
-  for (const auto& c : cases) {
-    RunOptions options;
-    options.transmitter = c.value;
-    const RunResult run = RunProgram({"Disc\r\n", "", {"titles.txt"}, {}, "titles.txt", options});
-    EXPECT_EQ(run.exit_code, kUsageExitCode);
-    EXPECT_EQ(run.err,
-              "corvane: invalid argument '" + c.value + "' for '--transmitter': " + c.why + "\n");
-    EXPECT_TRUE(run.codes.empty());
   }
 }
 

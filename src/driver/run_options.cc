@@ -3,13 +3,13 @@
 
 namespace corvane {
 
-std::optional<TransmitterChoice> ParseTransmitterOption(std::string_view value,
-                                                        std::string& error) {
+std::optional<TypedTransmitter> ParseTransmitterOption(std::string_view value, std::string& error) {
   std::optional<TransmitterChoice> choice = ParseTransmitter(value);
   if (!choice) {
     error = TransmitterMistake(value);
+    return std::nullopt;
   }
-  return choice;
+  return TypedTransmitter{std::move(*choice), std::string(value)};
 }
 
 }  // namespace corvane

@@ -10,6 +10,15 @@
 
 namespace corvane {
 
+/// A transmitter as an option names it: the choice, read once where the option is read, and the
+/// value as typed, which the command that sends again repeats ("LIRC").
+struct TypedTransmitter {
+  TransmitterChoice choice;
+  std::string typed;
+
+  friend bool operator==(const TypedTransmitter&, const TypedTransmitter&) = default;
+};
+
 /// What the command line's options change in the program's run. The defaults are the run the DOS
 /// program makes: every title of the file, in the file's order.
 struct RunOptions {
@@ -17,9 +26,9 @@ struct RunOptions {
   /// then the closing stop; the console shows only them. An item that selects no title of the
   /// file is a usage error, found before the first code.
   std::optional<TrackList> tracks = std::nullopt;
-  /// --transmitter DEVICE: how the codes reach the deck, in place of the Transmitter setting,
-  /// as typed: a value the setting takes (ParseTransmitterOption), else a usage error.
-  std::optional<std::string> transmitter = std::nullopt;
+  /// --transmitter DEVICE: how the codes reach the deck, in place of the Transmitter setting: a
+  /// value the setting takes (ParseTransmitterOption), else a usage error where it is read.
+  std::optional<TypedTransmitter> transmitter = std::nullopt;
   /// --print-settings: the settings in force and where each came from, in place of the run.
   /// Without it the program's arguments are the DOS program's: one is the titles file, whatever
   /// its name, and none or more than one gets the usage text.
@@ -27,7 +36,8 @@ struct RunOptions {
 };
 
 /// The transmitter that --transmitter `value` names, as the Transmitter setting reads it; nullopt
-/// with `error` saying what the option takes ("not parport, lirc ...").
-std::optional<TransmitterChoice> ParseTransmitterOption(std::string_view value, std::string& error);
+/// with `error` saying what the option takes ("not parport, lirc ..."). The one reading of every
+/// --transmitter.
+std::optional<TypedTransmitter> ParseTransmitterOption(std::string_view value, std::string& error);
 
 }  // namespace corvane

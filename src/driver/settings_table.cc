@@ -114,20 +114,20 @@ constexpr SettingField TextField{
     },
     [](const SettingRow&, const Settings& settings) { return std::string(settings.*field); }};
 
-/// A transmitter of the table, its word in any case, or a path as written; kept as
-/// ParseTransmitter writes it.
+/// A transmitter of the table, its word in any case, or a path as written: read here, once, into
+/// the choice the run takes; written as ParseTransmitter keeps its text.
 template <auto field>
 constexpr SettingField TransmitterField{
     SettingKind::kTransmitter,
     [](const SettingRow& row, const std::string& written, Settings& settings) {
-      const std::optional<TransmitterChoice> choice = ParseTransmitter(written);
+      std::optional<TransmitterChoice> choice = ParseTransmitter(written);
       if (!choice) {
         return std::string(row.key) + " is " + TransmitterChoices() + ", not \"" + written + "\"";
       }
-      settings.*field = choice->text;
+      settings.*field = std::move(*choice);
       return std::string();
     },
-    [](const SettingRow&, const Settings& settings) { return std::string(settings.*field); }};
+    [](const SettingRow&, const Settings& settings) { return (settings.*field).text; }};
 
 /// The PC's own ports: no parallel port sits there, and the codes would reprogram the timer.
 std::string NoSystemPort(const Settings& trial) {

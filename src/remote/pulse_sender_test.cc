@@ -52,7 +52,7 @@ struct Bench {
 
 TEST(PulseSenderTest, EachCodeIsOneListAfterTheCommandDelayAndTakesItsTime) {
   Bench b;
-  b.settings.Transmitter = "lirc";
+  b.settings.Transmitter = *ParseTransmitter("lirc");
   b.settings.IrCarrier = 38000;
   const auto sender = b.Open();
   sender->SendCode(StopCode);
@@ -77,7 +77,7 @@ TEST(PulseSenderTest, EachCodeIsOneListAfterTheCommandDelayAndTakesItsTime) {
 
 TEST(PulseSenderTest, WithoutCommandDelayTheTrailingSpaceStillSeparatesTwoCodes) {
   Bench b;
-  b.settings.Transmitter = "/dev/lirc2";
+  b.settings.Transmitter = *ParseTransmitter("/dev/lirc2");
   b.settings.CommandDelay = 0;
   const auto sender = b.Open();
   sender->SendCode("1");
@@ -92,7 +92,7 @@ TEST(PulseSenderTest, WithoutCommandDelayTheTrailingSpaceStillSeparatesTwoCodes)
 
 TEST(PulseSenderTest, AnUnusableDeviceFailsAtOpenAndARefusedCodeIsAnError) {
   Bench missing;
-  missing.settings.Transmitter = "/dev/lirc9";
+  missing.settings.Transmitter = *ParseTransmitter("/dev/lirc9");
   missing.sim.FailTransmitterOpen("no such file or directory");
   try {
     missing.Open();
@@ -104,7 +104,7 @@ TEST(PulseSenderTest, AnUnusableDeviceFailsAtOpenAndARefusedCodeIsAnError) {
   }
 
   Bench refusing;
-  refusing.settings.Transmitter = "lirc";
+  refusing.settings.Transmitter = *ParseTransmitter("lirc");
   refusing.sim.RefuseTransmissionsFrom(1);
   const auto sender = refusing.Open();
   sender->SendCode(StopCode);

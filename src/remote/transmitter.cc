@@ -28,19 +28,14 @@ class ParallelPortTransmitter final : public CodeOutput {
 }  // namespace
 
 std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterSettings& settings) {
-  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
-  if (!choice) {
-    throw RunTimeError{Fault::kNoTransmitter,
-                       "there is no transmitter \"" + settings.Transmitter + "\""};
-  }
-  switch (choice->row->kind) {
+  const TransmitterChoice& choice = settings.Transmitter;
+  switch (choice.row->kind) {
     case TransmitterKind::kPort:
       return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
     case TransmitterKind::kPulses:
       try {
-        return std::make_unique<PulseSender>(
-            dos, settings.CommandDelay,
-            pc.OpenTransmitter(TransmitterRequestOf(*choice, settings)));
+        return std::make_unique<PulseSender>(dos, settings.CommandDelay,
+                                             pc.OpenTransmitter(TransmitterRequestOf(settings)));
       } catch (const RunTimeError&) {
         // An opening that a Ctrl-C or a termination cut short ends the run as they do.
         dos.Delay(0);
@@ -50,17 +45,16 @@ std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterS
   return nullptr;  // every kind is handled above
 }
 
-TransmitterRequest TransmitterRequestOf(const TransmitterChoice& choice,
-                                        const TransmitterSettings& settings) {
-  return {choice, settings.IrCarrier, settings.BroadlinkDiscovery, settings.TasmotaUser,
-          settings.TasmotaPassword};
+TransmitterRequest TransmitterRequestOf(const TransmitterSettings& settings) {
+  return {settings.Transmitter, settings.IrCarrier, settings.BroadlinkDiscovery,
+          settings.TasmotaUser, settings.TasmotaPassword};
 }
 
 std::string TransmitterDescription(const TransmitterSettings& settings) {
-  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
-  if (!choice || choice->row->kind == TransmitterKind::kPort) return "";
-  std::string description = TransmitterName(*choice);
-  if (choice->device.empty() && choice->row->id == TransmitterId::kBroadlink) {
+  const TransmitterChoice& choice = settings.Transmitter;
+  if (choice.row->kind == TransmitterKind::kPort) return "";
+  std::string description = TransmitterName(choice);
+  if (choice.device.empty() && choice.row->id == TransmitterId::kBroadlink) {
     description += " that answers at " + settings.BroadlinkDiscovery;
   }
   return description;

@@ -18,19 +18,17 @@ namespace corvane {
 /// Either sends each code after the command delay. `settings` is read while the run goes on
 /// (PortLPT at every play, CommandDelay before every code), so it, `dos` and `pc` must outlive
 /// the transmitter. Throws RunTimeError (kNoTransmitter), before anything is sent, when the
-/// transmitter cannot be had (or the setting names none).
+/// transmitter cannot be had.
 std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterSettings& settings);
 
 /// How the codes of `settings` go out, for the preview and --print-settings: the transmitter as
 /// messages name it ("the Broadlink device at 192.168.1.5", "the infrared transmitter
 /// /dev/lirc0"), and for one found on the network where it is looked for ("the Broadlink device
-/// that answers at 255.255.255.255"). Empty for the parallel port, whose address is PortLPT, and
-/// for a setting that names no transmitter.
+/// that answers at 255.255.255.255"). Empty for the parallel port, whose address is PortLPT.
 std::string TransmitterDescription(const TransmitterSettings& settings);
 
-/// What `choice` is opened with under `settings`: the one request of a run, so that one opened
-/// before the run (the sound card) is the one the run asks for.
-TransmitterRequest TransmitterRequestOf(const TransmitterChoice& choice,
-                                        const TransmitterSettings& settings);
+/// What the transmitter of `settings` is opened with: its choice and the settings its opening
+/// reads, the one request of a run.
+TransmitterRequest TransmitterRequestOf(const TransmitterSettings& settings);
 
 }  // namespace corvane

@@ -14,10 +14,10 @@ namespace corvane {
 struct TransmitterSettings {
   uint16_t PortLPT = 0x378;    ///< I/O address of the parallel port's data register
   uint16_t CommandDelay = 65;  ///< milliseconds before every code, 0 meaning no wait
-  /// How the codes reach the deck: a transmitter of the table as ParseTransmitter writes it
-  /// ("parport", the parallel port at PortLPT, the default; "lirc", or a LIRC device's path as
-  /// written, case kept).
-  std::string Transmitter{kTransmitters[0].word};
+  /// How the codes reach the deck: a transmitter of the table, its row and its device, read
+  /// once from the settings file or --transmitter ("parport", the parallel port at PortLPT, the
+  /// default; "lirc", or a LIRC device's path as written, case kept).
+  TransmitterChoice Transmitter = TransmitterChoiceOf(kTransmitters[0]);
   uint16_t IrCarrier = 40000;  ///< Hz, the carrier of an infrared transmitter; 0 unmodulated
   /// Where "broadlink" alone looks for the Broadlink device, "HOST" or "HOST:PORT" as written:
   /// the limited broadcast address reaches every device of the network the computer is on.

@@ -44,6 +44,12 @@ std::vector<uint32_t> BroadlinkMicros(std::span<const uint32_t> units) {
   return Rescaled(units, kBroadlinkUnitsPerSecond, kMicrosPerSecond);
 }
 
+std::vector<uint32_t> BroadlinkPlayed(std::span<const uint32_t> durations, uint32_t space_after) {
+  std::vector<uint32_t> played = BroadlinkMicros(ToBroadlinkUnits(durations, space_after));
+  played.pop_back();
+  return played;
+}
+
 std::vector<uint8_t> BroadlinkIrData(std::span<const uint32_t> units) {
   constexpr size_t kHeader = 4;
   std::vector<uint8_t> data(kHeader);

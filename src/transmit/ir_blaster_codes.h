@@ -24,6 +24,10 @@ std::vector<uint32_t> ToBroadlinkUnits(std::span<const uint32_t> durations, uint
 /// The microseconds the device plays `units` in, each edge rounded from its exact time.
 std::vector<uint32_t> BroadlinkMicros(std::span<const uint32_t> units);
 
+/// The microseconds a Broadlink RM plays a pulse list in (ToBroadlinkUnits), without the space
+/// after it, which is silence the program waits itself.
+std::vector<uint32_t> BroadlinkPlayed(std::span<const uint32_t> durations, uint32_t space_after);
+
 /// The IR data of the Broadlink send command for `units` (ToBroadlinkUnits): 0x26 (infrared),
 /// the repeat count 0 (the list holds every frame), the length of what follows as a 16-bit
 /// little-endian number, then each duration as one byte, or as 0x00 and two bytes big-endian when

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "transmit/line_clock.h"
+
 namespace corvane {
 
 /// An infrared transmitter that takes a whole code as pulse and space durations and does the
@@ -28,6 +30,11 @@ class PulseTransmitter {
   /// How the codes go out, where the transmitter's name does not say it all ("through the
   /// sound card hw:1 at 96 kHz"); empty otherwise.
   virtual std::string Description() const { return {}; }
+
+  /// The clock of a transmitter whose own clock also plays the program's waits (a sound card's
+  /// stream), which the platform's waits follow while the transmitter is open; nullptr for one
+  /// that keeps no such clock.
+  virtual LineClock* line_clock() { return nullptr; }
 };
 
 }  // namespace corvane

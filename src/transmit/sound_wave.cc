@@ -6,6 +6,11 @@
 
 namespace corvane {
 
+std::optional<std::string> SoundCarrierProblem(uint16_t carrier_hz) {
+  if (carrier_hz != 0) return std::nullopt;
+  return kNoSteadyLevel;
+}
+
 namespace {
 
 constexpr int64_t kNsPerSecond = 1'000'000'000;

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -13,6 +15,10 @@ namespace corvane {
 inline constexpr const char* kNoSteadyLevel =
     "a sound output lets no steady level through, so it cannot send the unmodulated signal that "
     "IrCarrier=0 asks for; set IrCarrier=40000, the carrier of the deck's own remote";
+
+/// Why a sound output cannot send at `carrier_hz`: kNoSteadyLevel for 0, nullopt for a carrier
+/// (whether the card's rate is high enough for it is found when the card is opened).
+std::optional<std::string> SoundCarrierProblem(uint16_t carrier_hz);
 
 /// What a sound output plays to light two infrared LEDs wired in anti-parallel across its left
 /// and right channels: during a mark, a sine at half the carrier on the left channel and the same

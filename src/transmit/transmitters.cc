@@ -25,7 +25,7 @@ std::optional<TransmitterChoice> ByWord(const TransmitterRow& row, std::string_v
   if (!SameWord(text.substr(0, colon), row.word)) return std::nullopt;
   if (colon == std::string_view::npos) {
     if (row.argument == TransmitterArgument::kRequired) return std::nullopt;
-    return TransmitterChoice{&row, std::string(row.default_device), std::string(row.word)};
+    return TransmitterChoiceOf(row);
   }
   const std::string_view device = text.substr(colon + 1);
   if (row.argument == TransmitterArgument::kNone || device.empty()) return std::nullopt;
@@ -73,6 +73,10 @@ std::string TransmitterMistake(std::string_view text, std::span<const Transmitte
   return "not " + TransmitterChoices(rows);
 }
 
+TransmitterChoice TransmitterChoiceOf(const TransmitterRow& row) {
+  return {&row, std::string(row.default_device), std::string(row.word)};
+}
+
 std::string TransmitterChoices(std::span<const TransmitterRow> rows) {
   std::vector<std::string_view> items;
   for (const TransmitterRow& row : rows) items.push_back(row.help);
@@ -95,6 +99,20 @@ std::string TransmitterName(const TransmitterChoice& choice) {
   std::string name(choice.row->noun);
   if (!choice.device.empty()) name += " " + choice.device;
   return name;
+}
+
+std::optional<std::string> CarrierRefusal(const TransmitterRequest& request) {
+  const TransmitterRow& row = *request.choice.row;
+  if (!row.carrier_problem) return std::nullopt;
+  const std::optional<std::string> problem = row.carrier_problem(request.carrier_hz);
+  if (!problem) return std::nullopt;
+  return "cannot use " + TransmitterName(request.choice) + ": " + *problem;
+}
+
+std::vector<uint32_t> PlayedDurations(const TransmitterRow& row,
+                                      std::span<const uint32_t> durations, uint32_t space_after) {
+  if (row.played) return row.played(durations, space_after);
+  return {durations.begin(), durations.end()};
 }
 
 }  // namespace corvane

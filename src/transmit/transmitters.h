@@ -8,6 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "transmit/ir_blaster_codes.h"
+#include "transmit/sound_wave.h"
 
 namespace corvane {
 
@@ -49,7 +53,9 @@ struct TransmitterRow {
   /// says how the codes go out: the parallel port, handed to the platform as its port device
   /// (the tick thread that writes it must inherit its raw I/O permission); the sound card, handed
   /// to the run, which sends through it (the preview names its rate). Every other transmitter is
-  /// opened by the run, before its first code.
+  /// opened by the run, before its first code. corvane and corvane-web both decide by it in
+  /// OpenFirst (app/open_first.h); corvane-web, whose page names no rate, leaves the sound card
+  /// to the run.
   bool opened_first;
   TransmitterKind kind;
   /// The row in the list of transmitters a help gives ("lirc (/dev/lirc0)").
@@ -61,6 +67,16 @@ struct TransmitterRow {
   /// platform finds it itself (a Broadlink device found on the network): "the Broadlink device".
   /// Empty for a row that always has its device.
   std::string_view noun_alone = "";
+  /// What the device does to a code on a grid of time of its own: the durations it plays for a
+  /// pulse list (pulse, space, ..., pulse, in µs) and the space after it, which its sender waits
+  /// out and its twin plays (a Broadlink RM's units of 2^-15 s). nullptr: it plays each list as
+  /// given, to the microsecond.
+  std::vector<uint32_t> (*played)(std::span<const uint32_t> durations,
+                                  uint32_t space_after) = nullptr;
+  /// Why the device cannot send at IrCarrier's `carrier_hz` (0: unmodulated), whatever the
+  /// device is; nullopt when it can. nullptr: it takes every carrier, or tells of one it cannot
+  /// set when it is opened (a LIRC device, a Broadlink RM).
+  std::optional<std::string> (*carrier_problem)(uint16_t carrier_hz) = nullptr;
   /// A device on the network, named by its address ("HOST" or "HOST:PORT"): the port when the
   /// address names none. 0 for every other row. A value whose device is no address names none of
   /// the row's transmitters.
@@ -95,7 +111,8 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .opened_first = true,
      .kind = TransmitterKind::kPulses,
      .help = "audio[:PCM]",
-     .noun = "the sound card"},
+     .noun = "the sound card",
+     .carrier_problem = SoundCarrierProblem},
     {.id = TransmitterId::kBroadlink,
      .word = "broadlink",
      .argument = TransmitterArgument::kOptional,
@@ -106,6 +123,7 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .help = "broadlink[:HOST]",
      .noun = "the Broadlink device at",
      .noun_alone = "the Broadlink device",
+     .played = BroadlinkPlayed,
      .network_port = 80},
     {.id = TransmitterId::kTasmota,
      .word = "tasmota",
@@ -116,7 +134,7 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .kind = TransmitterKind::kPulses,
      .help = "tasmota:HOST",
      .noun = "the Tasmota device at",
-     .noun_alone = "",
+     .carrier_problem = TasmotaCarrierProblem,
      .network_port = 80},
 };
 
@@ -157,6 +175,9 @@ std::optional<TransmitterChoice> ParseTransmitter(
 std::string TransmitterMistake(std::string_view text,
                                std::span<const TransmitterRow> rows = kTransmitters);
 
+/// The word of `row` alone: its default device, and the word as the settings keep it.
+TransmitterChoice TransmitterChoiceOf(const TransmitterRow& row);
+
 /// "parport, lirc (/dev/lirc0) or a LIRC device's path": every row's help, and the path.
 std::string TransmitterChoices(std::span<const TransmitterRow> rows = kTransmitters);
 
@@ -174,13 +195,21 @@ struct TransmitterRequest {
   uint16_t carrier_hz = 0;  ///< the IrCarrier setting; 0 unmodulated
   /// Where a transmitter without a device is looked for on the network (BroadlinkDiscovery):
   /// "HOST" or "HOST:PORT".
-  std::string discovery;
+  std::string discovery = {};
   /// The user and password a device on the network is asked with (TasmotaUser,
   /// TasmotaPassword); an empty password asks with none. Never shown in a message.
-  std::string user;
-  std::string password;
-
-  friend bool operator==(const TransmitterRequest&, const TransmitterRequest&) = default;
+  std::string user = {};
+  std::string password = {};
 };
+
+/// Why the transmitter of `request` cannot be used at its carrier, by its row's carrier rule, as
+/// a message gives it: "cannot use the sound card hw:1: a sound output lets no steady level
+/// through, ..."; nullopt when it can. The host's sender and the simulated twin both ask it.
+std::optional<std::string> CarrierRefusal(const TransmitterRequest& request);
+
+/// The durations the transmitter of `row` plays for a pulse list and the space after it: the
+/// list on its row's grid of time, or as given.
+std::vector<uint32_t> PlayedDurations(const TransmitterRow& row,
+                                      std::span<const uint32_t> durations, uint32_t space_after);
 
 }  // namespace corvane

@@ -174,19 +174,18 @@ std::string WithSettings(std::string_view text, const SettingValues& values) {
 }
 
 std::vector<std::string> OfferedTransmitters(const Settings& settings,
-                                             const std::vector<std::string>& more) {
+                                             const std::vector<TransmitterChoice>& more) {
   std::vector<std::string> choices;
   for (const TransmitterRow& row : kTransmitters) {
     // A word that needs its device ("tasmota:HOST") is offered only with it, by the setting.
     if (row.argument != TransmitterArgument::kRequired) choices.emplace_back(row.word);
   }
-  std::vector<std::string> offered{settings.Transmitter};
+  std::vector<TransmitterChoice> offered{settings.Transmitter};
   offered.insert(offered.end(), more.begin(), more.end());
-  for (const std::string& text : offered) {
+  for (const TransmitterChoice& choice : offered) {
     // As the settings keep it: a word in lower case, a path as written.
-    const std::optional<TransmitterChoice> choice = ParseTransmitter(text);
-    if (choice && std::find(choices.begin(), choices.end(), choice->text) == choices.end()) {
-      choices.push_back(choice->text);
+    if (std::find(choices.begin(), choices.end(), choice.text) == choices.end()) {
+      choices.push_back(choice.text);
     }
   }
   return choices;

@@ -11,6 +11,7 @@
 
 #include "app/sim_run.h"
 #include "driver/settings.h"
+#include "transmit/transmitters.h"
 
 namespace corvane::web {
 
@@ -63,7 +64,7 @@ std::string WithSettings(std::string_view text, const SettingValues& values);
 /// the word stands alone, the setting's when it names another, then `more` (corvane-web
 /// --transmitter), each once and as the settings keep it (a word in lower case, a path as written).
 std::vector<std::string> OfferedTransmitters(const Settings& settings,
-                                             const std::vector<std::string>& more);
+                                             const std::vector<TransmitterChoice>& more);
 
 /// Writes `text` to the settings file `path` whole or not at all, making the user's config
 /// folder when it is missing. False, with `error` set, when it cannot.

@@ -52,12 +52,13 @@ TEST(SettingsEditTest, TheProgramReadsTheChangedValuesOnTheSameLines) {
 }
 
 TEST(SettingsEditTest, ThePageChangesOnlyItsSettingsAndOnlyTheOfferedTransmitters) {
-  const std::vector<std::string> offered = OfferedTransmitters(Settings{}, {"/dev/lirc2"});
+  const std::vector<std::string> offered =
+      OfferedTransmitters(Settings{}, {*ParseTransmitter("/dev/lirc2")});
   EXPECT_EQ(offered,
             (std::vector<std::string>{"parport", "lirc", "audio", "broadlink", "/dev/lirc2"}));
   // A word that needs its device comes with the setting's.
   Settings tasmota;
-  tasmota.Transmitter = "tasmota:10.0.0.7";
+  tasmota.Transmitter = *ParseTransmitter("tasmota:10.0.0.7");
   EXPECT_EQ(
       OfferedTransmitters(tasmota, {}),
       (std::vector<std::string>{"parport", "lirc", "audio", "broadlink", "tasmota:10.0.0.7"}));

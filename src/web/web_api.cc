@@ -93,7 +93,7 @@ SettingValues ValuesOf(const json& body) {
 /// The page's settings checked against what this server offers, and those that differ from the
 /// file's.
 SettingValues ChangedSettings(const json& body, const SettingsBase& base,
-                              const std::vector<std::string>& more) {
+                              const std::vector<TransmitterChoice>& more) {
   const SettingValues values = ValuesOf(body);
   if (const auto problem = CheckPageValues(values, OfferedTransmitters(base.settings, more))) {
     throw BadRequest(*problem);

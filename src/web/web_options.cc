@@ -36,12 +36,12 @@ OptionTable<WebOptions> Table() {
           {StrictlyValued("music", "DIR",
                           "the folder the page may import from (default the user's music folder)"),
            [](WebOptions& o, const char* value, std::string&) { o.music = value; }},
-          TransmitterOption<WebOptions>(
-              "one more transmitter the page may offer, beside " + TransmitterWords() +
-                  " and the Transmitter setting; repeatable",
-              [](WebOptions& o, const TransmitterChoice&, std::string_view typed) {
-                o.transmitters.emplace_back(typed);
-              }),
+          TransmitterOption<WebOptions>("one more transmitter the page may offer, beside " +
+                                            TransmitterWords() +
+                                            " and the Transmitter setting; repeatable",
+                                        [](WebOptions& o, TypedTransmitter transmitter) {
+                                          o.transmitters.push_back(std::move(transmitter.choice));
+                                        }),
           {{"simulate", 0, nullptr, "send to the virtual deck, not to a transmitter"},
            [](WebOptions& o, const char*, std::string&) { o.simulate = true; }},
           {StrictlyValued("speed", "FACTOR",

@@ -9,6 +9,7 @@
 #include "app/sim_options.h"
 #include "cli/command_line.h"
 #include "platform/program_voice.h"
+#include "transmit/transmitters.h"
 
 namespace corvane::web {
 
@@ -29,7 +30,8 @@ struct WebOptions {
   bool simulate = false;             ///< --simulate: the virtual deck, no transmitter
   double speed = 1;                  ///< --speed: times a real deck's pace; 0 as fast as it goes
   std::vector<SimStall> stalls;      ///< every --stall, for the simulated deck
-  std::vector<std::string> transmitters;  ///< every --transmitter: more choices for the page
+  /// Every --transmitter: more choices for the page.
+  std::vector<TransmitterChoice> transmitters;
   bool help = false;
   bool version = false;
   /// A usage error: what to tell, without the program's name.

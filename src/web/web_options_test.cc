@@ -30,7 +30,8 @@ TEST(WebOptionsTest, OptionsAndTheirErrors) {
   EXPECT_TRUE(given.simulate);
   EXPECT_EQ(given.speed, 20);
   EXPECT_EQ(given.stalls, (std::vector<SimStall>{{3, 0.5, 5}}));
-  EXPECT_EQ(given.transmitters, (std::vector<std::string>{"/dev/lirc1", "lirc"}));
+  EXPECT_EQ(given.transmitters, (std::vector<TransmitterChoice>{*ParseTransmitter("/dev/lirc1"),
+                                                                *ParseTransmitter("lirc")}));
 
   const WebOptions none = ParseWebOptions({});
   EXPECT_EQ(none.error, std::nullopt);

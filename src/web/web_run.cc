@@ -11,6 +11,7 @@
 
 #include "app/corvane_command.h"
 #include "app/end_report.h"
+#include "app/open_first.h"
 #include "app/preview.h"
 #include "app/sim_run.h"
 #include "platform/dos.h"
@@ -18,7 +19,6 @@
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
 #include "transmit/host/host_transmitters.h"
-#include "transmit/transmitters.h"
 #include "web/deck_view.h"
 #include "web/line_stream.h"
 #include "web/run_files.h"
@@ -323,30 +323,24 @@ void WebRun::OnHost(const Prepared& prepared, RunObserver& observers, Notes& not
   platform.output_fd = console;
   platform.files = &files;
   platform.notices = &err;
-  platform.transmitters = HostTransmitters{};
   NoPort nowhere;
-  std::unique_ptr<ParallelPort> port;
   // The parallel port is opened here, on the program's thread, before the platform starts the
   // thread that plays it; any other transmitter by the run itself, before its first code (the
   // sound card too: the page tells no rate).
-  const Settings& settings = prepared.preview.run.settings;
-  const std::optional<TransmitterChoice> choice = ParseTransmitter(settings.Transmitter);
-  const bool opened_first =
-      choice && choice->row->opened_first && choice->row->kind == TransmitterKind::kPort;
-  if (opened_first) {
-    std::string problem;
-    port = ParallelPort::Open(setup_.port_library(), settings.PortLPT, problem);
-    if (!port) {
-      kCorvane.Say(err, problem);
-      kCorvaneWeb.Say(err,
-                      "nothing was sent; corvane-web --simulate tries the page with the virtual "
-                      "deck");
-      notes.SetEnd({RunEnd::How::kRunTimeError, kNoTransmitterExitCode, 0, problem, {}});
-    }
-  }
-  if (port || !opened_first) {
+  const HostTransmitters transmitters;
+  OpenedFirst first = OpenFirst(prepared.preview.run.settings, setup_.port_library, transmitters,
+                                err, /*pulses=*/false);
+  if (first.problem.empty()) {
+    platform.transmitters = transmitters;
     RunOnHost(prepared.files.Args(), prepared.options,
-              port ? static_cast<PortDevice&>(*port) : nowhere, platform, err, observers);
+              first.port ? static_cast<PortDevice&>(*first.port) : nowhere, platform, err,
+              observers);
+  } else {
+    kCorvane.Say(err, first.problem);
+    kCorvaneWeb.Say(err,
+                    "nothing was sent; corvane-web --simulate tries the page with the virtual "
+                    "deck");
+    notes.SetEnd({RunEnd::How::kRunTimeError, kNoTransmitterExitCode, 0, first.problem, {}});
   }
   notes.pull_console();
   notes.pull_console = nullptr;

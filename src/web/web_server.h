@@ -12,6 +12,7 @@
 #include "charset/utf8_translit.h"
 #include "platform/host/break_signal.h"
 #include "platform/host/termination_signal.h"
+#include "transmit/transmitters.h"
 #include "web/access.h"
 #include "web/music_folder.h"
 #include "web/preview_worker.h"
@@ -36,7 +37,7 @@ struct WebConfig {
   /// The folder of the page's files (index.html, app.js, style.css).
   std::string page_folder;
   /// More transmitters the page may choose (corvane-web --transmitter).
-  std::vector<std::string> transmitters;
+  std::vector<TransmitterChoice> transmitters;
   RunSetup run;
   /// Where the settings are looked for beside the current directory: the user's config folder
   /// of this process's environment, or one a test gives.

@@ -137,7 +137,7 @@ TEST(WebServerTest, UploadsAreBoundedAndTheTransmitterIsOneOfThoseOffered) {
   TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
   WebConfig config = WebHarness::Simulating();
   config.most_upload = 1000;
-  config.transmitters = {"/dev/lirc2"};
+  config.transmitters = {*ParseTransmitter("/dev/lirc2")};
   const WebHarness web(config);
   const std::unique_ptr<httplib::Client> client = web.Client();
   EXPECT_EQ(Status(client->Post("/api/import?name=a.txt", std::string(1001, 'a'),

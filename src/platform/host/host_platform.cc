@@ -5,7 +5,6 @@
 #include "platform/host/host_pc.h"
 #include "platform/host/keyboard_terminal.h"
 #include "platform/host/termination_signal.h"
-#include "transmit/line_clock.h"
 
 namespace corvane {
 
@@ -34,6 +33,7 @@ class ClockedTransmitter final : public PulseTransmitter {
     inner_->Send(durations, space_after);
   }
   std::string Description() const override { return inner_->Description(); }
+  LineClock* line_clock() override { return inner_->line_clock(); }
 
  private:
   std::unique_ptr<PulseTransmitter> inner_;
@@ -58,7 +58,7 @@ HostPlatform::HostPlatform(std::vector<std::string> args, Options options)
   pc_->SetTransmitterOpener([notices = options.notices, open = options.transmitters,
                              dos = dos_.get()](const TransmitterRequest& request) {
     std::unique_ptr<PulseTransmitter> transmitter = open(request, *notices);
-    if (auto* clock = dynamic_cast<LineClock*>(transmitter.get())) {
+    if (LineClock* clock = transmitter ? transmitter->line_clock() : nullptr) {
       return std::unique_ptr<PulseTransmitter>(
           std::make_unique<ClockedTransmitter>(std::move(transmitter), *clock, *dos));
     }

@@ -256,7 +256,7 @@ std::unique_ptr<BroadlinkTransmitter> BroadlinkTransmitter::Open(const Transmitt
                      : AtAddress(device, TransmitterName(request.choice), waits);
   TransmitterChoice at = request.choice;
   at.device = AddressText(found.from);
-  Session session{std::move(socket), TransmitterName(at), found.info.type, {}};
+  Session session{std::move(socket), TransmitterName(at), found.info.type, {}, request.choice.row};
   if (!broadlink::IsIrDevice(found.info.type)) {
     const std::string named = found.info.name.empty() ? "" : " (\"" + found.info.name + "\")";
     Unavailable(session.name, "it is a device of type " + TypeText(found.info.type) + named +
@@ -279,8 +279,8 @@ BroadlinkTransmitter::~BroadlinkTransmitter() {
 void BroadlinkTransmitter::Send(std::span<const uint32_t> durations, uint32_t space_after) {
   const int64_t start_ns = MonotonicClock::ReadNanoseconds();
   const std::vector<uint32_t> units = ToBroadlinkUnits(durations, space_after);
-  const std::vector<uint32_t> played = BroadlinkMicros(units);
-  const int64_t length_us = std::accumulate(played.begin(), played.end() - 1, int64_t{0});
+  const std::vector<uint32_t> played = PlayedDurations(*session_.row, durations, space_after);
+  const int64_t length_us = std::accumulate(played.begin(), played.end(), int64_t{0});
   const std::vector<uint8_t> packet = broadlink::CommandPacket(
       {session_.type, broadlink::kDeviceCommand, ++count_, session_.pairing.device_id},
       broadlink::SendPayload(BroadlinkIrData(units), broadlink::TakesLengthFirst(session_.type)),

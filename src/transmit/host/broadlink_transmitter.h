@@ -60,6 +60,8 @@ class BroadlinkTransmitter final : public PulseTransmitter {
     std::string name;  ///< "the Broadlink device at 192.168.1.5"
     uint16_t type = 0;
     broadlink::Pairing pairing;
+    /// The device's row, whose grid of time the codes are played on.
+    const TransmitterRow* row = nullptr;
   };
   BroadlinkTransmitter(Session session, Waits waits)
       : session_(std::move(session)), waits_(waits) {}

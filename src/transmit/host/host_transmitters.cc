@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "transmit/host/host_transmitters.h"
 
+#include <optional>
+
+#include "platform/program_exit.h"
 #include "transmit/host/broadlink_transmitter.h"
 #include "transmit/host/lirc_transmitter.h"
 #include "transmit/host/sound_transmitter.h"
@@ -17,6 +20,9 @@ std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& 
     case TransmitterId::kLirc:
       return LircTransmitter::Open(request.choice.device, request.carrier_hz, notices);
     case TransmitterId::kSoundCard:
+      if (const std::optional<std::string> refusal = CarrierRefusal(request)) {
+        throw RunTimeError{Fault::kNoTransmitter, *refusal};
+      }
       return std::make_unique<SoundTransmitter>(
           SoundCard::Open(request.choice.device, request.carrier_hz, notices, sound_config),
           request.carrier_hz, notices);
@@ -30,7 +36,7 @@ std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& 
 
 std::unique_ptr<PulseTransmitter> HostTransmitters::operator()(const TransmitterRequest& request,
                                                                std::ostream& notices) const {
-  if (opened && opened->transmitter && opened->request == request) {
+  if (opened && opened->transmitter) {
     return std::move(opened->transmitter);
   }
   return OpenHostTransmitter(request, notices, sound_config);

@@ -10,10 +10,9 @@
 
 namespace corvane {
 
-/// A pulse transmitter opened ahead of the run (the table's opened_first), kept until the run's
-/// opening of the same request takes it.
+/// A pulse transmitter opened ahead of the run (the table's opened_first), kept until the run
+/// opens its transmitter and gets this one.
 struct OpenedTransmitter {
-  TransmitterRequest request;
   std::unique_ptr<PulseTransmitter> transmitter;
 };
 
@@ -28,8 +27,8 @@ std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& 
                                                       const std::string& sound_config = {});
 
 /// The host's openers as the host platform takes them (HostPlatform::Options::transmitters):
-/// OpenHostTransmitter, in `sound_config` when given, but a request equal to that of `opened`
-/// takes the transmitter opened ahead of the run.
+/// OpenHostTransmitter, in `sound_config` when given; but while `opened` holds a transmitter
+/// opened ahead of the run for the run's own choice, the run's opening gets that one itself.
 struct HostTransmitters {
   std::string sound_config;
   std::shared_ptr<OpenedTransmitter> opened = nullptr;

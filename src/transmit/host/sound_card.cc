@@ -100,9 +100,6 @@ std::string Kilohertz(uint32_t hz) {
 std::unique_ptr<SoundCard> SoundCard::Open(const std::string& device, uint16_t carrier_hz,
                                            std::ostream& notices, const std::string& config) {
   snd_lib_error_set_handler(QuietAlsa);
-  if (carrier_hz == 0) {
-    Unusable(device, kNoSteadyLevel);
-  }
   snd_pcm_t* pcm = nullptr;
   int error;
   if (config.empty()) {

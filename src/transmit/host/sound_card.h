@@ -33,8 +33,9 @@ class SoundCard {
   /// in `config` when that is given (ALSA configuration text, for tests). A rate below
   /// kCleanRate is told on `notices`, one line. Throws RunTimeError (kNoTransmitter), naming the
   /// device, the cause and what to do, when the device cannot be opened or cannot play two
-  /// channels of 16-bit samples at a rate above the carrier, or the carrier is 0 (a sound
-  /// output lets no steady level through).
+  /// channels of 16-bit samples at a rate above the carrier. The carrier is not 0: the sound
+  /// card's row refuses that before (CarrierRefusal), as a sound output lets no steady level
+  /// through.
   static std::unique_ptr<SoundCard> Open(const std::string& device, uint16_t carrier_hz,
                                          std::ostream& notices, const std::string& config = {});
   ~SoundCard();

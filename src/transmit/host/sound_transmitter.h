@@ -40,6 +40,8 @@ class SoundTransmitter final : public PulseTransmitter, public LineClock {
 
   /// How the codes go out: "through the sound card hw:1 at 96 kHz".
   std::string Description() const override;
+  /// The stream's clock, which plays the program's waits as silence.
+  LineClock* line_clock() override { return this; }
   /// The line's time at the end of what was written, from the stream's start.
   int64_t line_ns() const { return line_ns_; }
 

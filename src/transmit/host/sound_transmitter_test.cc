@@ -21,6 +21,7 @@
 #include "testing/process_stalls.h"
 #include "testing/sound_check.h"
 #include "testing/temp_folder.h"
+#include "transmit/host/host_transmitters.h"
 
 namespace corvane {
 namespace {
@@ -207,7 +208,9 @@ TEST(SoundTransmitterTest, ACardThatCannotCarryTheCarrierIsRefusedBeforeTheFirst
   for (const auto& c : cases) {
     std::ostringstream notices;
     try {
-      SoundCard::Open(c.device, c.carrier, notices, c.config);
+      OpenHostTransmitter(
+          {.choice = *ParseTransmitter("audio:" + c.device), .carrier_hz = c.carrier}, notices,
+          c.config);
       ADD_FAILURE() << c.device << " opened";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.fault, Fault::kNoTransmitter);

@@ -130,8 +130,8 @@ std::unique_ptr<TasmotaTransmitter> TasmotaTransmitter::Open(const TransmitterRe
   if (!address) {
     unavailable("\"" + request.choice.device + "\" is no network address (HOST or HOST:PORT)");
   }
-  if (const std::optional<std::string> problem = TasmotaCarrierProblem(request.carrier_hz)) {
-    throw RunTimeError{Fault::kNoTransmitter, "cannot use " + name + ": " + *problem};
+  if (const std::optional<std::string> refusal = CarrierRefusal(request)) {
+    throw RunTimeError{Fault::kNoTransmitter, *refusal};
   }
   std::unique_ptr<TasmotaTransmitter> transmitter(new TasmotaTransmitter(request, *address, waits));
   // IRsend without a code sends nothing; a firmware without infrared does not know it.

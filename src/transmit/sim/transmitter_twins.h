@@ -9,13 +9,12 @@
 
 namespace corvane {
 
-/// The simulation's openers, one for each row of the pulse kind: the twin of the transmitter of
-/// `request` on `sim`, which times each list exactly on the simulated clock, as the device does
-/// on its own (on the device's grid of time where it has one), and hands the light to the
-/// simulation (Simulation::EmitPulses); nullptr for a row that is not opened (the parallel port
-/// is on the I/O bus). Throws RunTimeError (kNoTransmitter) as the device's opener does for a
-/// carrier it cannot send, and as Simulation::FailTransmitterOpen tells. `sim` must outlive the
-/// twin.
+/// The simulation's opener of every row of the pulse kind: the twin of the transmitter of
+/// `request` on `sim`, which plays each list exactly on the simulated clock as the row says the
+/// device does (TransmitterRow::played), and hands the light to the simulation
+/// (Simulation::EmitPulses); nullptr for the port, which is on the I/O bus. Throws RunTimeError
+/// (kNoTransmitter) for a carrier the row's device cannot send (CarrierRefusal), as its sender
+/// does, and as Simulation::FailTransmitterOpen tells. `sim` must outlive the twin.
 std::unique_ptr<PulseTransmitter> OpenTransmitterTwin(Simulation& sim,
                                                       const TransmitterRequest& request);
 
