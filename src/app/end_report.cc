@@ -48,10 +48,12 @@ void EndReport::OnTitleStart(const RunTitle& title) {
 
 void EndReport::OnCharacter(const RunTitle&, size_t index) {
   character_ = index;
+  character_sent_ = false;
 }
 
-void EndReport::OnCode(const SentCode&) {
+void EndReport::OnCode(const SentCode& code) {
   sent_ = true;
+  if (character_ && code.character == character_) character_sent_ = true;
 }
 
 void EndReport::OnTitleEnd(const RunTitle&) {
@@ -88,15 +90,24 @@ std::string EndReport::HowItEnded(const RunEnd& end) const {
       sent_ ? Plural(titles_done_, "title") + " of " + std::to_string(planned_.size()) + " sent"
       : in_doubt_ ? "nothing was sent but perhaps the first code"
                   : "nothing was sent";
-  const std::string during = current_track_ ? " during " + TitleName(*current_track_) : "";
+  std::string during = current_track_ ? " during " + TitleName(*current_track_) : "";
+  // The console shows a character before its code goes out: a stop between the two leaves it on
+  // the console and not on the deck.
+  const bool unsent = current_track_ && character_ && !character_sent_;
+  const std::string shown = unsent ? std::string(1, current_text_[*character_]) : std::string();
+  if (unsent) {
+    during += " (the console shows its character " + std::to_string(*character_ + 1) + " ('" +
+              shown + "'), which did not go out)";
+  }
   switch (end.how) {
     case RunEnd::How::kDone:
       return "done: " + Plural(titles_done_, "title") + " sent";
     case RunEnd::How::kEsc:
       if (current_track_ && character_) {
         return "stopped by Esc at " + TitleName(*current_track_) + "'s character " +
-               std::to_string(*character_ + 1) + " ('" + current_text_[*character_] +
-               "'), with the deck's name entry left open: finish or cancel it on the deck; " + sent;
+               std::to_string(*character_ + 1) + " ('" + current_text_[*character_] + "'" +
+               (unsent ? ", on the console only: it did not go out" : "") +
+               "), with the deck's name entry left open: finish or cancel it on the deck; " + sent;
       }
       return "stopped by Esc" + during + "; " + sent;
     case RunEnd::How::kBreak:

@@ -58,6 +58,7 @@ class EndReport final : public RunObserver {
   std::optional<int> current_track_;
   std::string current_text_;
   std::optional<size_t> character_;
+  bool character_sent_ = false;  ///< a code of that character went out
 };
 
 /// `word` as one shell word: as it is when it needs no quoting, else in single quotes.

@@ -160,6 +160,26 @@ TEST(EndReportTest, ACodeThatMayOrMayNotHaveGoneOutIsToldAndItsTitleSentAgain) {
             "corvane: to send the rest again: corvane --tracks 1- 'My Titles.txt'\n");
 }
 
+TEST(EndReportTest, ACharacterTheConsoleShowsAndTheDeckDidNotGetIsNamed) {
+  const RunTitle title{3, "Te", 1, 1};
+  for (const How how : {How::kEsc, How::kBreak}) {
+    std::ostringstream err;
+    EndReport report(err, {0, 3}, "t.txt", std::nullopt);
+    report.OnTitleStart(title);
+    report.OnCode({"000101011110", &title, std::nullopt});
+    report.OnCharacter(title, 0);
+    report.OnCode({"10000010101110000110", &title, 0});
+    report.OnCharacter(title, 1);  // echoed, and the run stops before its code
+    report.OnRunEnd(End(how, how == How::kEsc ? 0 : 255));
+    EXPECT_EQ(err.str().substr(0, err.str().find(';')),
+              how == How::kEsc ? "corvane: stopped by Esc at track 3's character 2 ('e', on the "
+                                 "console only: it did not go out), with the deck's name entry "
+                                 "left open: finish or cancel it on the deck"
+                               : "corvane: stopped by Ctrl-C during track 3 (the console shows "
+                                 "its character 2 ('e'), which did not go out)");
+  }
+}
+
 TEST(EndReportTest, TheCommandSendsThroughTheSameTransmitter) {
   const Ending stopped = {"Ctrl-C", {0, 1, 2, 3}, 2, 0, End(How::kBreak, 255), {}, ""};
   EXPECT_EQ(Report(stopped, {}, {"--transmitter", "/dev/lirc 1"}),
@@ -215,7 +235,8 @@ TEST(EndReportTest, OnTheConsolesTerminalAReportAfterAnUnfinishedLineStartsOnANe
   report.OnCharacter(title, 0);
   report.OnRunEnd(End(How::kBreak, 255));
   EXPECT_EQ(err.str(),
-            "\ncorvane: stopped by Ctrl-C during track 1; 0 titles of 2 sent\n"
+            "\ncorvane: stopped by Ctrl-C during track 1 (the console shows its character 1 ('O'), "
+            "which did not go out); 0 titles of 2 sent\n"
             "corvane: to send the rest again: corvane --tracks 0- t.txt\n");
 }
 
