@@ -83,7 +83,7 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--transmitter=", "t.txt"}, "option '--transmitter' requires an argument"},
       {{"--trans", "usb", "t.txt"},
        "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), audio[:PCM], "
-       "broadlink[:HOST], tasmota:HOST or a LIRC device's path"},
+       "broadlink[:HOST], tasmota:HOST, irtoy:DEVICE or a LIRC device's path"},
       // A device on the network is an address, found before anything is run.
       {{"--transmitter", "tasmota:127.0.0.3:99999", "t.txt"},
        "invalid argument 'tasmota:127.0.0.3:99999' for '--transmitter': \"127.0.0.3:99999\" is no "

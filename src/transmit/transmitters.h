@@ -17,7 +17,7 @@ namespace corvane {
 
 /// The transmitters the program can send through, one each: what the platforms key their openers
 /// by. A platform that switches over it without a default is told by the compiler of a new one.
-enum class TransmitterId { kParallelPort, kLirc, kSoundCard, kBroadlink, kTasmota };
+enum class TransmitterId { kParallelPort, kLirc, kSoundCard, kBroadlink, kTasmota, kIrToy };
 
 /// How a transmitter takes the codes.
 enum class TransmitterKind {
@@ -136,6 +136,16 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .noun = "the Tasmota device at",
      .carrier_problem = TasmotaCarrierProblem,
      .network_port = 80},
+    {.id = TransmitterId::kIrToy,
+     .word = "irtoy",
+     .argument = TransmitterArgument::kRequired,
+     .default_device = "",
+     .path_help = "",
+     .opened_first = false,
+     .kind = TransmitterKind::kPulses,
+     .help = "irtoy:DEVICE",
+     .noun = "the IR Toy at",
+     .played = IrToyPlayed},
 };
 
 /// The rows stand in the order of their ids, so that an id is its row's index.

@@ -42,6 +42,8 @@ TEST(TransmittersTest, TheTableNamesItsWordsInAnyCaseAndALircDeviceByItsPath) {
       {"audio:", "", "", ""},
       {"parprt", "", "", ""},
       {"", "", "", ""},
+      {"IRToy:/dev/ttyACM0", "irtoy", "/dev/ttyACM0", "irtoy:/dev/ttyACM0"},
+      {"irtoy", "", "", ""},
       // A device on the network is an address, with a port from 1 to 65535.
       {"tasmota:127.0.0.3:8080", "tasmota", "127.0.0.3:8080", "tasmota:127.0.0.3:8080"},
       {"broadlink:[::1]:80", "broadlink", "[::1]:80", "broadlink:[::1]:80"},
@@ -92,10 +94,11 @@ TEST(TransmittersTest, AWordTakesItsDeviceAfterAColonAsItsRowAllows) {
 
 TEST(TransmittersTest, HelpsAndMessagesNameThemFromTheirRows) {
   EXPECT_EQ(TransmitterChoices(),
-            "parport, lirc (/dev/lirc0), audio[:PCM], broadlink[:HOST], tasmota:HOST or a LIRC "
+            "parport, lirc (/dev/lirc0), audio[:PCM], broadlink[:HOST], tasmota:HOST, irtoy:DEVICE "
+            "or a LIRC "
             "device's path");
   EXPECT_EQ(TransmitterChoices(kArgumentRows), "card[:PCM] or bridge:HOST");
-  EXPECT_EQ(TransmitterWords(), "parport, lirc, audio, broadlink, tasmota");
+  EXPECT_EQ(TransmitterWords(), "parport, lirc, audio, broadlink, tasmota, irtoy");
   EXPECT_EQ(TransmitterMistake("tasmota:a b"),
             "\"a b\" is no network address (HOST or HOST:PORT, the port from 1 to 65535)");
   EXPECT_EQ(TransmitterMistake("tasmote:a"), "not " + TransmitterChoices());
