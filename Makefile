@@ -143,6 +143,7 @@ check-web: build
 # compared with the preview's (tools/stall-check/stall_check.cc).
 check-stalls: build
 	$(BUILD_DIR)/stall_check
+	$(BUILD_DIR)/stall_check --deck share/corvane/decks/two-frames-a-press.deck
 
 # What fuzzing grew, minimised with -merge=1 into FUZZ_MERGE_DIR (one folder per target) for a
 # look or for picking new seeds by hand; the committed seeds stay as they are.

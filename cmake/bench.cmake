@@ -25,6 +25,8 @@ find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(sim_bench bench/sim_bench.cc)
   target_link_libraries(sim_bench PRIVATE corvane_sim_app benchmark::benchmark)
+  target_compile_definitions(sim_bench PRIVATE
+                             CORVANE_DECKS_DIR="${PROJECT_SOURCE_DIR}/share/corvane/decks")
   # bench/sound_bench: the share of a core the sound card transmitter takes while it sends
   # (build/sound_bench).
   add_executable(sound_bench bench/sound_bench.cc)

@@ -10,6 +10,9 @@ install(TARGETS corvane corvane-sim corvane-titles corvane-web
 install(FILES ${PROJECT_SOURCE_DIR}/src/web/page/index.html ${PROJECT_SOURCE_DIR}/src/web/page/app.js
               ${PROJECT_SOURCE_DIR}/src/web/page/style.css
         DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/web)
+# The deck profiles, which --deck NAME and --list-decks find beside the programs' folder.
+file(GLOB deck_profiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/share/corvane/decks/*.deck)
+install(FILES ${deck_profiles} DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/decks)
 # lintian takes any HTML file outside the documents for documentation; this one is a program's.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME corvane)

@@ -9,7 +9,8 @@ add_executable(corvane_tests ${unit_tests})
 target_link_libraries(corvane_tests PRIVATE corvane_app corvane_sim_app corvane_driver corvane_deck
                                             corvane_sim corvane_disk corvane_test_support GTest::gtest_main)
 # The example files, which some tests run as users would.
-target_compile_definitions(corvane_tests PRIVATE CORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+target_compile_definitions(corvane_tests PRIVATE CORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
+                                                CORVANE_DECKS_DIR="${PROJECT_SOURCE_DIR}/share/corvane/decks")
 gtest_discover_tests(corvane_tests DISCOVERY_TIMEOUT 60)
 
 # The host platform's tests and whole runs of the program on the host in real time.

@@ -90,9 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FUZZ_CHECK(exit_code == 0 || exit_code == static_cast<int>(corvane::Fault::kRangeError));
   // stderr also says more of a settings file's faults; a run-time error is there when the run
-  // failed, and only then.
-  FUZZ_CHECK((err.str().find("corvane: run-time error: ") != std::string::npos) ==
-             (exit_code != 0));
+  // failed, and only then. It begins a line: a message may quote a settings line that holds the
+  // same words.
+  const std::string said = "\n" + err.str();
+  FUZZ_CHECK((said.find("\ncorvane: run-time error: ") != std::string::npos) == (exit_code != 0));
   FUZZ_CHECK(sim.pc().GetVector(8) == vector8);
   FUZZ_CHECK(sim.core().timer_state().divisor == divisor);
   FUZZ_CHECK(sim.core().interrupts_enabled());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/code_page.h"
 #include "driver/settings.h"
 #include "driver/settings_file.h"
 #include "fuzz_check.h"
@@ -45,14 +46,124 @@ Parse Number(int low, int high, std::set<int> refused = {}) {
   };
 }
 
-/// One of `words`, in any case, as its number.
-Parse Word(std::map<std::string, int> words) {
-  return [=](const std::string& value, const std::string&) -> std::optional<std::string> {
-    for (const auto& [word, number] : words) {
-      if (corvane::UpCase(word) == value) return std::to_string(number);
-    }
-    return std::nullopt;
+/// A code page by its names, in any case and with or without '-', '_' and spaces, as its
+/// number; written down here on its own, apart from the program's table.
+std::optional<std::string> CodePageValue(const std::string&, const std::string& written) {
+  using namespace corvane;
+  static const std::map<std::string, int> names = {
+      {"latin2", Latin2},
+      {"dos852", Latin2},
+      {"cp852", Latin2},
+      {"ibm852", Latin2},
+      {"852", Latin2},
+      {"win1250", Win1250},
+      {"windows1250", Win1250},
+      {"cp1250", Win1250},
+      {"1250", Win1250},
+      {"kamenicky", Kamenicky},
+      {"kamenick\xC3\xBD", Kamenicky},
+      {"kamenick\xC3\x9D", Kamenicky},
+      {"keybcs2", Kamenicky},
+      {"cp895", Kamenicky},
+      {"895", Kamenicky},
+      {"utf8", Utf8},
+      {"koi8r", Koi8R},
+      {"koi8u", Koi8U},
+      {"dos437", Dos437},
+      {"cp437", Dos437},
+      {"ibm437", Dos437},
+      {"437", Dos437},
+      {"dos850", Dos850},
+      {"cp850", Dos850},
+      {"ibm850", Dos850},
+      {"850", Dos850},
+      {"dos866", Dos866},
+      {"cp866", Dos866},
+      {"ibm866", Dos866},
+      {"866", Dos866},
+      {"macroman", MacRoman},
+      {"macintosh", MacRoman},
+      {"mac", MacRoman},
+      {"shiftjis", ShiftJis},
+      {"sjis", ShiftJis},
+      {"cp932", ShiftJis},
+      {"windows31j", ShiftJis},
+      {"eucjp", EucJp},
+      {"gb18030", Gb18030},
+      {"gbk", Gb18030},
+      {"gb2312", Gb18030},
+      {"cp936", Gb18030},
+      {"big5", Big5},
+      {"cp950", Big5},
+      {"euckr", EucKr},
+      {"cp949", EucKr},
+      {"uhc", EucKr},
+      {"utf16le", Utf16Le},
+      {"utf16be", Utf16Be},
   };
+  std::string folded;
+  for (const char c : written) {
+    if (c == '-' || c == '_' || c == ' ') continue;
+    folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (const auto found = names.find(folded); found != names.end()) {
+    return std::to_string(found->second);
+  }
+  const int windows[] = {Win1251, Win1252, Win1253, Win1254, Win1255, Win1256, Win1257, Win1258};
+  for (int n = 1251; n <= 1258; ++n) {
+    const int id = windows[n - 1251];
+    for (const std::string prefix : {"win", "windows", "cp", ""}) {
+      if (folded == prefix + std::to_string(n)) return std::to_string(id);
+    }
+  }
+  const int iso[] = {Iso8859_1,  Iso8859_2,  Iso8859_3,  Iso8859_4,  Iso8859_5,  Iso8859_6,
+                     Iso8859_7,  Iso8859_8,  Iso8859_9,  Iso8859_10, Iso8859_11, -1,
+                     Iso8859_13, Iso8859_14, Iso8859_15, Iso8859_16};
+  for (int n = 1; n <= 16; ++n) {
+    if (iso[n - 1] >= 0 && folded == "iso8859" + std::to_string(n)) {
+      return std::to_string(iso[n - 1]);
+    }
+  }
+  return std::nullopt;
+}
+
+/// The file's bytes as the settings are read from them: after a UTF-8 mark, or from UTF-16 by
+/// its mark (a lone surrogate, or an odd last byte, as U+FFFD).
+std::string SettingsText(const std::string& bytes) {
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
+  const bool little = bytes.rfind("\xFF\xFE", 0) == 0;
+  if (!little && bytes.rfind("\xFE\xFF", 0) != 0) return bytes;
+  std::string text;
+  const auto append = [&text](uint32_t c) {
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      text += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      text += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+               static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+  };
+  std::vector<uint32_t> units;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const auto a = static_cast<uint8_t>(bytes[i]), b = static_cast<uint8_t>(bytes[i + 1]);
+    units.push_back(little ? (b << 8 | a) : (a << 8 | b));
+  }
+  for (size_t i = 0; i < units.size(); ++i) {
+    const uint32_t u = units[i];
+    const bool lead = u >= 0xD800 && u <= 0xDBFF, trail = u >= 0xDC00 && u <= 0xDFFF;
+    if (lead && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      append(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      append(lead || trail ? 0xFFFD : u);
+    }
+  }
+  if (bytes.size() % 2 != 0) append(0xFFFD);
+  return text;
 }
 
 /// A network address as written: a host name or IPv4 address, or an IPv6 address in brackets,
@@ -116,9 +227,7 @@ const std::vector<Key>& Keys() {
   using corvane::Settings;
   const Parse delay = Number(0, 65535);
   static const std::vector<Key> keys = {
-      {"CSCodePage", "1",
-       Word({{"Latin2", 0}, {"Win1250", 1}, {"Kamenicky", 2}, {"UTF8", 4}, {"UTF-8", 4}}),
-       Decimal(&Settings::CSCodePage)},
+      {"CSCodePage", "1", CodePageValue, Decimal(&Settings::CSCodePage)},
       // The PC's own ports (interrupt controller, timer) are no parallel port.
       {"PortLPT", "888", Number(0, 65535, {0x20, 0x40, 0x43}), Decimal(&Settings::PortLPT)},
       {"UseKeybRemoteCodes", "1", Number(0, 1), Decimal(&Settings::UseKeybRemoteCodes)},
@@ -135,6 +244,8 @@ const std::vector<Key>& Keys() {
        [](const Settings& s) { return s.BroadlinkDiscovery; }},
       {"TasmotaUser", "admin", Text(false), [](const Settings& s) { return s.TasmotaUser; }},
       {"TasmotaPassword", "", Text(true), [](const Settings& s) { return s.TasmotaPassword; }},
+      {"Deck", "", Text(true), [](const Settings& s) { return s.Deck; }},
+      {"Timing", "0", Word({{"dos", 0}, {"deck", 1}}), Decimal(&Settings::Timing)},
   };
   return keys;
 }
@@ -170,7 +281,7 @@ bool ApplyLine(const std::string& written, const std::string& line, Values& valu
 /// The settings file's rule restated: the console output it gives, and the values it leaves.
 std::string ReferenceRead(const std::string& bytes, Values& values) {
   std::string console;
-  const std::vector<std::string> lines = reference::Lines(bytes);
+  const std::vector<std::string> lines = reference::Lines(SettingsText(bytes));
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string written = reference::Trim(lines[i]);
     const std::string line = corvane::UpCase(written);

@@ -4,12 +4,14 @@
 #include <optional>
 
 #include "app/corvane_options.h"
+#include "app/deck_list.h"
 #include "app/end_report.h"
 #include "app/open_first.h"
 #include "app/preview.h"
 #include "app/progress.h"
 #include "app/send_question.h"
 #include "app/titles_once.h"
+#include "driver/deck_choice.h"
 #include "driver/program.h"
 #include "platform/dos.h"
 #include "platform/program_exit.h"
@@ -24,6 +26,52 @@ constexpr const char* kNothingSent =
     "nothing was sent; corvane-sim shows what the titles would do, and --no-transmitter times a "
     "real run without a deck";
 
+/// The titles file, read once, and its preview: what the run sends is what the preview showed.
+/// A file that changes before the run begins (edited while the question waits, as a warning
+/// invites) is read and previewed again, so the new titles are previewed and warned of too.
+class PreviewedTitles {
+ public:
+  /// The most previews of a file that keeps changing before nothing is sent.
+  static constexpr int kMostPreviews = 3;
+
+  PreviewedTitles(const CorvaneOptions& options, const CorvaneSetup& setup)
+      : options_(options), setup_(setup) {
+    Read();
+  }
+
+  TitlesOnce& files() { return *files_; }
+  const Preview& preview() const { return *preview_; }
+  int previews() const { return previews_; }
+  bool Changed() const { return files_->Changed(); }
+
+  /// Reads the file and previews it again; false, after saying why, when it cannot be.
+  bool Again() {
+    kCorvane.Say(*setup_.err,
+                 files_->Shown() + " changed since its preview; it is previewed again");
+    Read();
+    if (files_->problem().empty()) return true;
+    kCorvane.Say(*setup_.err, files_->problem());
+    return false;
+  }
+
+ private:
+  void Read() {
+    files_.emplace(options_.program_args);
+    ++previews_;
+    if (!files_->problem().empty()) return;
+    preview_.emplace(MakePreview(options_.program_args, options_.run, [&](Simulation& sim) {
+      sim.ReadFilesFrom(&*files_);
+      if (setup_.preview_environment) setup_.preview_environment(sim);
+    }));
+  }
+
+  const CorvaneOptions& options_;
+  const CorvaneSetup& setup_;
+  std::optional<TitlesOnce> files_;
+  std::optional<Preview> preview_;
+  int previews_ = 0;
+};
+
 /// Whether to send after the preview: an answer other than kSend when the user declined.
 std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview& preview,
                                    const CorvaneSetup& setup) {
@@ -35,13 +83,24 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
   return answer;
 }
 
-int Send(const CorvaneOptions& options, const Preview& preview, PortDevice& port,
+int Send(const CorvaneOptions& options, PreviewedTitles& titles, PortDevice& port,
          const CorvaneSetup& setup, const HostPlatform::Options& platform,
          const std::string& how = {}) {
-  if (!options.quiet) *setup.err << PreviewText(preview, how) << std::flush;
-  if (const std::optional<SendAnswer> answer = Declined(options, preview, setup)) {
-    return *answer == SendAnswer::kBreak ? Dos::kBreakExitCode : 0;
+  for (;;) {
+    if (!options.quiet) *setup.err << PreviewText(titles.preview(), how) << std::flush;
+    if (const std::optional<SendAnswer> answer = Declined(options, titles.preview(), setup)) {
+      return *answer == SendAnswer::kBreak ? Dos::kBreakExitCode : 0;
+    }
+    if (!titles.Changed()) break;
+    if (titles.previews() == PreviewedTitles::kMostPreviews || !titles.Again()) {
+      if (titles.previews() == PreviewedTitles::kMostPreviews) {
+        kCorvane.Say(*setup.err, titles.files().Shown() + " keeps changing");
+      }
+      kCorvane.Say(*setup.err, "nothing was sent");
+      return kTitlesTooLongExitCode;
+    }
   }
+  const Preview& preview = titles.preview();
   RunObservers observers;
   std::vector<int> planned;
   for (const SimRun::SentTitle& title : preview.run.sent_titles) planned.push_back(title.track);
@@ -72,7 +131,7 @@ int RunOnHost(const std::vector<std::string>& args, const RunOptions& options, P
 }
 
 int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup) {
-  const CorvaneOptions options = ParseCorvaneOptions(args);
+  CorvaneOptions options = ParseCorvaneOptions(args);
   if (options.error) {
     CorvaneCommandLine().TellUsageError(*setup.err, *options.error);
     return kUsageExitCode;
@@ -81,24 +140,26 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     *setup.out << CorvaneCommandLine().Version() << std::flush;
     return 0;
   }
+  if (options.run.list_decks && !options.help) {
+    ListDecks(*setup.out, HostDeckFolders());
+    return 0;
+  }
+  options.run.deck_folders = ShippedDeckFolders();
   NoPort no_port;
   RunObserver no_observer;
-  TitlesOnce files(options.program_args);
-  if (!files.problem().empty()) {
-    kCorvane.Say(*setup.err, files.problem());
+  PreviewedTitles titles(options, setup);
+  if (!titles.files().problem().empty()) {
+    kCorvane.Say(*setup.err, titles.files().problem());
     kCorvane.Say(*setup.err, "nothing was sent");
     return kTitlesTooLongExitCode;
   }
   HostPlatform::Options platform = setup.platform;
-  platform.files = &files;
+  platform.files = &titles.files();
   platform.transmitters = setup.transmitters;
-  const Preview preview = MakePreview(options.program_args, options.run, [&](Simulation& sim) {
-    sim.ReadFilesFrom(&files);
-    if (setup.preview_environment) setup.preview_environment(sim);
-  });
-  if (preview.run.exit_code == kUsageExitCode) {
+  const Preview& preview = titles.preview();
+  if (preview.run.exit_code == kUsageExitCode || preview.run.exit_code == kDeckExitCode) {
     *setup.err << preview.err << std::flush;
-    return kUsageExitCode;
+    return preview.run.exit_code;
   }
   if (!preview.Sends()) {  // the usage text, the settings, or no titles file: nothing to send
     const int exit_code =
@@ -113,7 +174,7 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     const TransmitterChoice port =
         TransmitterChoiceOf(TransmitterRowOf(TransmitterId::kParallelPort));
     nowhere.run.transmitter = TypedTransmitter{port, port.text};
-    return Send(nowhere, preview, no_port, setup, platform);
+    return Send(nowhere, titles, no_port, setup, platform);
   }
   OpenedFirst first = OpenFirst(preview.run.settings, setup.port_library, setup.transmitters,
                                 *platform.notices, /*pulses=*/true);
@@ -125,7 +186,7 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   HostTransmitters transmitters = setup.transmitters;
   transmitters.opened = std::move(first.transmitter);
   platform.transmitters = transmitters;
-  return Send(options, preview, first.port ? static_cast<PortDevice&>(*first.port) : no_port, setup,
+  return Send(options, titles, first.port ? static_cast<PortDevice&>(*first.port) : no_port, setup,
               platform, first.how);
 }
 

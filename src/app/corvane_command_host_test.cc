@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/preview.h"
@@ -275,6 +276,42 @@ TEST(CorvaneCommandTest, TitlesFromAPipeReachThePreviewAndTheRunAlike) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.console.find(" MD) D\n  1) A\n"), std::string::npos) << run.console;
   EXPECT_EQ(run.err.rfind("corvane: sending 2 titles in ", 0), 0u) << run.err;
+}
+
+// A regression: the user edited the titles file while "send anyway?" waited, as the warning
+// invites, and the run sent the new titles unpreviewed and unwarned ("title 3 of 2").
+TEST(CorvaneCommandTest, FileChangedWhileTheQuestionWaitsIsPreviewedAgainBeforeItIsSent) {
+  RunFolder folder("Disc\r\n", "UseKeybRemoteCodes=0\r\n" + kQuickIni);
+  std::ofstream("titles.txt") << "Disc_\r\n";  // '_' warns: the deck lacks it
+  const int user = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(user, 0);
+  ASSERT_EQ(grantpt(user), 0);
+  ASSERT_EQ(unlockpt(user), 0);
+  const int tty = open(ptsname(user), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(tty, 0);
+  std::thread person([user] {
+    std::string seen;
+    char buffer[256];
+    while (seen.find("send anyway?") == std::string::npos) {
+      const ssize_t n = read(user, buffer, sizeof buffer);
+      if (n <= 0) return;
+      seen.append(buffer, static_cast<size_t>(n));
+    }
+    std::ofstream("titles.txt", std::ios::trunc) << "Disc\r\n1) New\r\n2) Two\r\n";
+    (void)!write(user, "\r", 1);
+  });
+  PortLog log;
+  const CommandRun run = Corvane({"titles.txt"}, GuessedPort(log), tty);
+  person.join();
+  close(tty);
+  close(user);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const size_t again = run.err.find(
+      "corvane: titles.txt changed since its preview; it is previewed "
+      "again\ncorvane: sending 3 titles in ");
+  EXPECT_NE(again, std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("corvane: done: 3 titles sent\n", again), std::string::npos) << run.err;
+  EXPECT_NE(run.console.find(" MD) Disc\n  1) New\n  2) Two\n"), std::string::npos) << run.console;
 }
 
 // `corvane --no-transmitter --yes /dev/zero` grew without bound and never began.

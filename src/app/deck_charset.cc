@@ -8,10 +8,6 @@
 namespace corvane {
 namespace {
 
-bool TypedByKeyboardCode(uint8_t c) {
-  return (c >= 0x20 && c <= 0x5A) || (c >= 0x5F && c <= 0x7A);
-}
-
 /// Every character that some deck key types in some mode, taken from the virtual deck's own
 /// table, so that the check does not lean on the program's table.
 std::array<bool, 256> CharsOfDeckKeys() {
@@ -32,16 +28,28 @@ bool TypedByDeckKey(uint8_t c) {
   return typed[c];
 }
 
-}  // namespace
-
-char CharOnDeck(uint8_t c, bool keyboard_codes) {
-  if (keyboard_codes) return TypedByKeyboardCode(c) ? static_cast<char>(c) : ' ';
-  return TypedByDeckKey(c) ? static_cast<char>(c) : '?';
+/// Whether the method types `c` as itself on `deck`.
+bool Typed(uint8_t c, bool keyboard_codes, const DeckProfile& deck) {
+  if (keyboard_codes) return deck.KeyboardCharacters[c];
+  return deck.CharacterKeyCharacters[c] && TypedByDeckKey(c);
 }
 
-std::string TitleOnDeck(std::string_view title, bool keyboard_codes) {
+}  // namespace
+
+char CharOnDeck(uint8_t c, bool keyboard_codes, const DeckProfile& deck) {
+  if (Typed(c, keyboard_codes, deck)) return static_cast<char>(c);
+  for (const auto& [from, to] : deck.Substitutes) {
+    if (from == c && Typed(to, keyboard_codes, deck)) return static_cast<char>(to);
+  }
+  const char fallback = keyboard_codes ? ' ' : '?';
+  return Typed(static_cast<uint8_t>(fallback), keyboard_codes, deck) || keyboard_codes ? fallback
+                                                                                       : ' ';
+}
+
+std::string TitleOnDeck(std::string_view title, bool keyboard_codes, const DeckProfile& deck) {
   std::string stored;
-  for (char c : title) stored += CharOnDeck(static_cast<uint8_t>(c), keyboard_codes);
+  for (char c : title) stored += CharOnDeck(static_cast<uint8_t>(c), keyboard_codes, deck);
+  if (stored.size() > deck.TitleLength) stored.resize(deck.TitleLength);
   return stored;
 }
 

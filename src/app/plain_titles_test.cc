@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/sim_run.h"
+#include "charset/code_pages.h"
 #include "platform/disk/disk_files.h"
 
 namespace corvane {
@@ -144,6 +145,67 @@ TEST(PlainTitlesTest, CodePageIsUtf8OnlyWhenNothingElseSaysSo) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Simulate({c.titles, c.ini}).disc_title, c.disc);
   }
+}
+
+// Every file that was not UTF-8 was read as Windows-1250, with no word: ISO-8859-2 "Šťastné"
+// reached the deck as "(C)>>astne", Windows-1254 "Işık" as "Ityk", Russian and Greek as Latin
+// letters that mean nothing; UTF-16 was read byte by byte, its lines split at the CR byte of a
+// "č". Now the file's own encoding is found, or taken from its mark, and named.
+TEST(PlainTitlesTest, EachFileIsReadInItsOwnEncodingAndItsScriptAsItsReadersWriteIt) {
+  const auto in = [](const char* code_page, const std::string& utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::string bytes(utf8.size() * 4 + 4, '\0');
+    const int32_t n =
+        ucnv_convert(code_page, "UTF-8", bytes.data(), static_cast<int32_t>(bytes.size()),
+                     utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << code_page;
+    bytes.resize(static_cast<size_t>(n));
+    return bytes;
+  };
+  struct Case {
+    std::string titles;
+    const char* locale;
+    std::string disc;
+    CodePageId code_page;
+    TitlesEncoding::Why why;
+  };
+  using Why = TitlesEncoding::Why;
+  const Case cases[] = {
+      {"\xA9\xBB\x61\x73\x74\x6E\xE9", "C.UTF-8", "Stastne", Iso8859_2, Why::kFound},
+      {in("windows-1252", "Blåbærsyltetøj"), "C.UTF-8", "Blabaersyltetoj", Win1252, Why::kFound},
+      {in("windows-1252", "Le cœur à l'envers"), "cs_CZ.UTF-8", "Le coeur a l'envers", Win1252,
+       Why::kFound},
+      {in("windows-1254", "Işık"), "C.UTF-8", "Isik", Win1254, Why::kFound},
+      {in("windows-1251", "Катюша"), "C.UTF-8", "Katyusha", Win1251, Why::kFound},
+      {in("KOI8-R", "Очи чёрные"), "ru_RU.UTF-8", "Ochi chernyye", Koi8R, Why::kFound},
+      {in("windows-1253", "Αθήνα"), "C.UTF-8", "Athina", Win1253, Why::kFound},
+      {in("Shift_JIS", "日本の歌"), "ja_JP.UTF-8", "nippon no uta", ShiftJis, Why::kFound},
+      {"\xFF\xFE" + in("UTF-16LE", "Če\r\nška"), "C.UTF-8", "Ce", Utf16Le, Why::kMark},
+      {"\xFE\xFF" + in("UTF-16BE", "Česká"), "C.UTF-8", "Ceska", Utf16Be, Why::kMark},
+      {"\xE2\x9D\xA4\xEF\xB8\x8F Love", "C.UTF-8", "? Love", Utf8, Why::kFound},
+      // A Windows-1250 file that cannot tell stays Windows-1250, under any locale.
+      {"Plain", "ja_JP.UTF-8", "Plain", Win1250, Why::kDefault},
+      {"\xC8\x65sk\xE1", "en_US.UTF-8", "Ceska", Win1250, Why::kFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.disc);
+    const SimRun run = Simulate({c.titles, "", {}, {{"LANG", c.locale}}});
+    EXPECT_EQ(run.disc_title, c.disc);
+    ASSERT_TRUE(run.titles_notes.encoding);
+    EXPECT_EQ(CodePageName(run.titles_notes.encoding->code_page), CodePageName(c.code_page));
+    EXPECT_EQ(run.titles_notes.encoding->why, c.why);
+  }
+  // The UTF-16 file's second line is the first track's, whole.
+  EXPECT_EQ(Simulate({"\xFF\xFE" + in("UTF-16LE", "Disc\r\nČeská"), ""}).track_titles.at(1),
+            "Ceska");
+}
+
+// A set code page is obeyed as before, also one the file does not read well in.
+TEST(PlainTitlesTest, ASetCodePageIsObeyed) {
+  const std::string koi8 = "\xEF\xDE\xC9";  // "Очи" in KOI8-R
+  EXPECT_EQ(Simulate({koi8, "CSCodePage=KOI8-R"}).disc_title, "Ochi");
+  EXPECT_EQ(Simulate({koi8, "CSCodePage=Win1251"}).disc_title, "pYUY");  // пЮЙ
+  EXPECT_EQ(Simulate({"P\xA1se\xA4", "CSCodePage=Kamenicky"}).disc_title, "Pisen");
 }
 
 TEST(PlainTitlesTest, EveryAccentedLetterOfEachCodePageBecomesItsPlainLetter) {

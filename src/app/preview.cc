@@ -44,6 +44,14 @@ std::string PreviewText(const Preview& preview, const std::string& given_how) {
       (preview.report.presses == 1 ? " key press " : " key presses ") +
       (how.empty() ? "" : how + " ") + "takes " + FormatDuration(preview.report.time);
   std::string text = kCorvane.Message(summary) + "\n";
+  // A code page found from the bytes is named, so that a wrong guess shows before anything is
+  // sent; UTF-8 and what the user chose need no word.
+  const std::optional<TitlesEncoding>& encoding = preview.report.encoding;
+  if (encoding && encoding->why == TitlesEncoding::Why::kFound && encoding->code_page != Utf8) {
+    text += kCorvane.Message("the titles file is read as " + EncodingText(*encoding) +
+                             "; CSCodePage names another") +
+            "\n";
+  }
   for (const std::string& warning : preview.report.warnings) {
     text += kCorvane.Warning(warning) + "\n";
   }

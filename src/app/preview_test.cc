@@ -60,6 +60,38 @@ TEST(PreviewTest, TimePressesAndWarningsAreCorvaneSimsForTheSameFiles) {
   }
 }
 
+// A file that was not UTF-8 was read as Windows-1250 with no word before a run; now a code page
+// found from the bytes is named before anything is sent, and a close call is a warning.
+TEST(PreviewTest, ACodePageFoundFromTheBytesIsNamedBeforeTheRun) {
+  const std::string named = "corvane: the titles file is read as ";
+  const struct {
+    std::string titles;
+    std::string ini;
+    std::string line;  ///< the preview's line that names it; empty for none
+    bool close;
+  } cases[] = {
+      {"\xEF\xDE\xC9 \xDE\xC5\xD2\xCE\xD9\xC5\r\n", "",
+       named + "KOI8-R, found from the file's bytes; CSCodePage names another\n", false},
+      {"\xEF\xDE\xC9 \xDE\xC5\xD2\xCE\xD9\xC5\r\n", "CSCodePage=KOI8-R\r\n", "", false},
+      {"P\xC3\xADse\xC5\x88\r\n", "", "", false},  // UTF-8
+      {"Plain\r\n", "", "", false},
+      // "ПОДМОСКОВНЫЕ" in Windows-1251 is Russian in small letters in KOI8-R too.
+      {"\xCF\xCE\xC4\xCC\xCE\xD1\xCA\xCE\xC2\xCD\xDB\xC5\r\n", "", named, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.titles);
+    const std::string text =
+        PreviewText(MakePreview({"titles.txt"}, {}, test::TitlesAndSettings(c.titles, c.ini)));
+    if (c.line.empty()) {
+      EXPECT_EQ(text.find(named), std::string::npos) << text;
+    } else {
+      EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find(", a close call: it reads as well in ") != std::string::npos, c.close)
+        << text;
+  }
+}
+
 TEST(PreviewTest, NothingToSendForUsageVersionAndAMissingFile) {
   const SimSetup files = test::TitlesAndSettings("Disc\r\n", "");
   for (const std::vector<std::string>& args :

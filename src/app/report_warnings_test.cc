@@ -40,6 +40,43 @@ TEST(ReportWarningsTest, CharactersTheDeckLacksAreNamedWithTheirReplacement) {
   }
 }
 
+TEST(ReportWarningsTest, TheDecksProfileSaysWhatATitleBecomesWhatIsCutAndWhatDoesNotFit) {
+  SimRun run;
+  run.deck.Substitutes = {{'[', '('}};
+  run.deck.TitleLength = 5;
+  run.deck.DiscLength = 12;
+  run.typed_titles = {{0, "[Disc]"}, {1, "Short"}, {2, "Longer one"}};
+  run.disc_title = "(Disc";
+  run.track_titles = {{1, "Short"}, {2, "Longe"}};
+  EXPECT_EQ(ReportWarnings(run),
+            (Texts{"the disc: the deck gets ']' as a space and '[' as '(' in \"[Disc]\"",
+                   "the disc: the deck keeps 5 of its 6 characters: \"(Disc\"",
+                   "track 2: the deck keeps 5 of its 10 characters: \"Longe\"",
+                   "the titles take 15 characters, the deck keeps 12 for a disc: no room for "
+                   "track 2"}));
+}
+
+TEST(ReportWarningsTest, ADeckWithoutKeyboardCodesGetsWhatItsCharacterKeysType) {
+  SimRun run;
+  run.deck.KeyboardCodes = false;
+  run.deck.CharacterKeyCharacters.reset('/');
+  run.typed_titles = {{0, "A/B_"}};
+  run.disc_title = "A?B?";
+  EXPECT_EQ(ReportWarnings(run), (Texts{"the disc: the deck gets '/', '_' as '?' in \"A/B_\""}));
+}
+
+// A regression: an empty titles file went to the deck with no word (corvane-sim "{}", corvane
+// "done: 0 titles sent").
+TEST(ReportWarningsTest, RunThatSendsNoTitleIsWarnedOf) {
+  for (const char* titles : {"", "; only a comment\r\n\r\n"}) {
+    EXPECT_EQ(ReportWarnings(SimulateDisc(titles, "")),
+              Texts{"no title is sent: the titles file holds none, so the deck gets only its stop "
+                    "codes"})
+        << titles;
+  }
+  EXPECT_EQ(ReportWarnings(SimulateDisc("Disc\r\n", "")), Texts{});
+}
+
 TEST(ReportWarningsTest, NoCommandDelayMergesEqualCodesIntoOnePress) {
   const SimRun run = SimulateDisc("AA\r\nAB\r\n", "CommandDelay=0\r\n");
   EXPECT_EQ(run.disc_title, "A");

@@ -19,6 +19,9 @@ OptionGroup<RunOptions> SendingOptions() {
       {{"print-settings", 0, nullptr,
         "show the settings in force and where each came from, and exit"},
        [](RunOptions& o, const char*, std::string&) { o.print_settings = true; }},
+      DeckOption<RunOptions>([](RunOptions& o, std::string_view deck) { o.deck = deck; }),
+      TimingOption<RunOptions>([](RunOptions& o, uint8_t timing) { o.timing = timing; }),
+      ListDecksOption<RunOptions>([](RunOptions& o) { o.list_decks = true; }),
   };
 }
 

@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "driver/run_options.h"
+#include "driver/settings.h"
 #include "transmit/transmitters.h"
 
 namespace corvane {
@@ -31,6 +32,40 @@ OptionRow<Options> TransmitterOption(std::string help,
             std::optional<TypedTransmitter> transmitter = ParseTransmitterOption(value, wrong);
             if (transmitter) keep(options, std::move(*transmitter));
           }};
+}
+
+/// --deck NAME|FILE for a program's record `Options`, its value given to `keep` as typed.
+template <typename Options>
+OptionRow<Options> DeckOption(std::function<void(Options&, std::string_view typed)> keep) {
+  return {StrictlyValued("deck", "NAME|FILE",
+                         "send to the deck that this profile describes (--list-decks lists "
+                         "them), in place of the Deck setting"),
+          [keep = std::move(keep)](Options& options, const char* value, std::string&) {
+            keep(options, value);
+          }};
+}
+
+/// --timing dos|deck for a program's record `Options`, the SendTiming given to `keep`.
+template <typename Options>
+OptionRow<Options> TimingOption(std::function<void(Options&, uint8_t timing)> keep) {
+  return {StrictlyValued("timing", "dos|deck",
+                         "time the codes as the DOS program (dos, the default) or as fast as the "
+                         "deck's profile allows (deck), in place of the Timing setting"),
+          [keep = std::move(keep)](Options& options, const char* value, std::string& wrong) {
+            const std::string_view typed = value;
+            if (typed == "dos" || typed == "deck") {
+              keep(options, typed == "dos" ? TimingDos : TimingDeck);
+            } else {
+              wrong = "it is dos or deck";
+            }
+          }};
+}
+
+/// --list-decks for a program's record `Options`.
+template <typename Options>
+OptionRow<Options> ListDecksOption(std::function<void(Options&)> keep) {
+  return {{"list-decks", 0, nullptr, "list the deck profiles that --deck NAME chooses, and exit"},
+          [keep = std::move(keep)](Options& options, const char*, std::string&) { keep(options); }};
 }
 
 }  // namespace corvane

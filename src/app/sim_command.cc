@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/deck_list.h"
 #include "app/sim_json.h"
 #include "app/sim_options.h"
 #include "app/sim_report.h"
@@ -12,6 +13,7 @@
 #include "app/titles_once.h"
 #include "cli/fd_stream.h"
 #include "cli/output_file.h"
+#include "driver/deck_choice.h"
 #include "platform/disk/disk_files.h"
 #include "platform/program_exit.h"
 
@@ -69,7 +71,7 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, co
   const SimRun run =
       RunOnVirtualDeck(options.program_args, err, watches.empty() ? nullptr : &watches, on_console,
                        options.run, &console);
-  if (run.exit_code == kUsageExitCode) return run.exit_code;
+  if (run.exit_code == kUsageExitCode || run.exit_code == kDeckExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
   console << RenderReport(report) << std::flush;
@@ -88,7 +90,7 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, co
 
 int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const SimSetup& setup, SimTerminals terminals) {
-  const SimOptions options = ParseSimOptions(args);
+  SimOptions options = ParseSimOptions(args);
   if (options.error) {
     SimCommandLine().TellUsageError(err, *options.error);
     return kSimUsageError;
@@ -97,6 +99,11 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << SimCommandLine().Version();
     return 0;
   }
+  if (options.run.list_decks && !options.help) {
+    ListDecks(out, HostDeckFolders());
+    return 0;
+  }
+  options.run.deck_folders = ShippedDeckFolders();
   // corvane-sim titles from the real files it is given; a caller's setup adds its own.
   DiskFiles disk;
   FileStore* files = &disk;

@@ -87,7 +87,7 @@ TEST(SimCommandTest, TransmitterLircPreviewsTheSameDeck) {
 TEST(SimCommandTest, PrintSettingsGivesTheSettingsAndNoReport) {
   const CommandResult got = Command({"--print-settings"});
   EXPECT_EQ(got.exit_code, 0);
-  EXPECT_EQ(got.out.rfind("CSCodePage=Win1250          default (a titles file in UTF-8", 0), 0u)
+  EXPECT_EQ(got.out.rfind("CSCodePage=Win1250          default (the titles file's encoding", 0), 0u)
       << got.out;
   EXPECT_EQ(got.out.find("====="), std::string::npos);
 }
@@ -273,7 +273,8 @@ TEST(SimCommandTest, ConsoleOnATerminalShowsControlBytesAsCorvaneDoes) {
     SCOPED_TRACE(one.name);
     std::ostringstream out, err;
     const int code =
-        RunSimCommand(one.args, out, err, test::TitlesAndSettings(titles, ""), one.terminals);
+        RunSimCommand(one.args, out, err, test::TitlesAndSettings(titles, "CSCodePage=Win1250\r\n"),
+                      one.terminals);
     EXPECT_EQ(code, 0) << err.str();
     const std::string console = one.console_on_err ? err.str() : out.str();
     EXPECT_NE(console.find(one.console), std::string::npos) << console;

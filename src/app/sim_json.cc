@@ -10,6 +10,13 @@ nlohmann::ordered_json ReportJson(const SimReport& report) {
   for (const auto& [track, title] : report.tracks) json["tracks"][std::to_string(track)] = title;
   json["presses"] = report.presses;
   json["seconds"] = static_cast<double>(report.time) / static_cast<double>(kUnitsPerSecond);
+  if (report.encoding) {
+    json["encoding"] = {{"code_page", CodePageName(report.encoding->code_page)},
+                        {"why", EncodingWhyWord(report.encoding->why)}};
+    if (report.encoding->close) json["encoding"]["close"] = CodePageName(*report.encoding->close);
+  } else {
+    json["encoding"] = nullptr;
+  }
   json["warnings"] = report.warnings;
   return json;
 }

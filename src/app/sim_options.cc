@@ -2,10 +2,12 @@
 #include "app/sim_options.h"
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "app/sending_options.h"
+#include "cli/output_file.h"
 
 namespace corvane {
 namespace {
@@ -46,17 +48,32 @@ OptionTable<SimOptions> Table() {
 }
 
 std::optional<std::string> CheckOperands(const SimOptions& options) {
-  if (options.help || options.version || options.run.print_settings) return std::nullopt;
+  if (options.help || options.version || options.run.print_settings || options.run.list_decks) {
+    return std::nullopt;
+  }
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--vcd", &options.vcd}, {"--json", &options.json}, {"--wav", &options.wav}};
   std::vector<std::string> standard;
-  if (options.vcd == kStandardOutput) standard.push_back("--vcd");
-  if (options.json == kStandardOutput) standard.push_back("--json");
-  if (options.wav == kStandardOutput) standard.push_back("--wav");
+  for (const auto& [name, path] : outputs) {
+    if (*path && NamesStandardOutput(**path)) standard.push_back(name);
+  }
   if (standard.size() > 1) {
     std::string names = standard[0];
     for (size_t i = 1; i < standard.size(); ++i) {
       names += (i + 1 == standard.size() ? " and " : ", ") + standard[i];
     }
     return "only one of " + names + " can be standard output";
+  }
+  // Two outputs of one file would lose one of them, whatever paths name it.
+  for (size_t i = 0; i < std::size(outputs); ++i) {
+    for (size_t j = i + 1; j < std::size(outputs); ++j) {
+      const std::optional<std::string>& a = *outputs[i].second;
+      const std::optional<std::string>& b = *outputs[j].second;
+      if (a && b && NameOneFile(*a, *b)) {
+        return std::string(outputs[i].first) + " " + *a + " and " + outputs[j].first + " " + *b +
+               " name one file; each output needs its own";
+      }
+    }
   }
   if (options.program_args.empty()) return "missing titles file";
   if (options.program_args.size() > 1) return "extra operand '" + options.program_args[1] + "'";

@@ -47,8 +47,8 @@ inline constexpr const char* kStandardOutput = "-";
 /// Reads the command line as CommandLine does: options come before the titles file, and the
 /// first operand ends them. A value given as the next argument may not begin with '-' (other
 /// than "-" itself), and no value may be empty, so a forgotten file name is not taken from the
-/// next option. With --help, --version or --print-settings no titles file is needed; "-" as the
-/// titles file is standard input.
+/// next option. With --help, --version, --print-settings or --list-decks no titles file is needed;
+/// "-" as the titles file is standard input.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 /// The stall of "CODE:MS[@TICK]" (CODE and TICK from 1, MS above 0 and at most 10000); nullopt

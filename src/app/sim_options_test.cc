@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/option_transmitter.h"
+#include "testing/temp_folder.h"
 
 namespace corvane {
 namespace {
@@ -68,6 +71,36 @@ TEST(SimOptionsTest, UsageErrorsAreToldInGetoptsWords) {
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseSimOptions(args).error, error) << testing::PrintToString(args);
+  }
+}
+
+// Regressions: "--json /dev/stdout --vcd -" put both on stdout, and "--json same.out --vcd
+// same.out" silently lost one.
+TEST(SimOptionsTest, TwoOutputsOfOneFileByAnyPathsAreAUsageError) {
+  test::TempFolder folder;
+  folder.Write("r.out", "old");
+  std::filesystem::create_symlink("r.out", folder.Path("link"));
+  const std::string fresh = folder.Path("new.out");
+  const std::string dotted = folder.Path(".") + "/new.out";
+  const std::pair<Args, std::string> cases[] = {
+      {{"--json", "/dev/stdout", "--vcd", "-", "t.txt"},
+       "only one of --vcd and --json can be standard output"},
+      {{"--json", fresh, "--vcd", dotted, "t.txt"},
+       "--vcd " + dotted + " and --json " + fresh + " name one file; each output needs its own"},
+      {{"--wav", folder.Path("link"), "--json", folder.Path("r.out"), "t.txt"},
+       "--json " + folder.Path("r.out") + " and --wav " + folder.Path("link") +
+           " name one file; each output needs its own"},
+  };
+  for (const auto& [args, error] : cases) {
+    EXPECT_EQ(ParseSimOptions(args).error, error) << testing::PrintToString(args);
+  }
+  // Relative names of a file not made yet, in the current folder.
+  const test::TempFolder cwd(test::TempFolder::Use::kAsCurrentDirectory);
+  EXPECT_EQ(ParseSimOptions({"--json", "same.out", "--vcd", "./same.out", "t.txt"}).error,
+            "--vcd ./same.out and --json same.out name one file; each output needs its own");
+  for (const Args& apart : {Args{"--json", fresh, "--vcd", folder.Path("r.out"), "t.txt"},
+                            Args{"--json", "/dev/null", "--vcd", "/dev/null", "t.txt"}}) {
+    EXPECT_EQ(ParseSimOptions(apart).error, std::nullopt) << testing::PrintToString(apart);
   }
 }
 

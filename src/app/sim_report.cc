@@ -42,6 +42,11 @@ std::string Titles(const SimReport& report) {
   return text;
 }
 
+std::string ReadAs(const SimReport& report) {
+  if (!report.encoding) return {};
+  return "The titles file is read as " + EncodingText(*report.encoding) + ".\n";
+}
+
 std::string Warnings(const std::vector<std::string>& warnings) {
   if (warnings.empty()) return "Warnings: none.\n";
   std::string text = "Warnings:\n";
@@ -51,6 +56,35 @@ std::string Warnings(const std::vector<std::string>& warnings) {
 
 }  // namespace
 
+std::string EncodingText(const TitlesEncoding& encoding) {
+  std::string text = CodePageName(encoding.code_page);
+  switch (encoding.why) {
+    case TitlesEncoding::Why::kMark:
+      return text + ", as its byte-order mark says";
+    case TitlesEncoding::Why::kSetting:
+      return text + ", as CSCodePage says";
+    case TitlesEncoding::Why::kFound:
+      return text + ", found from the file's bytes";
+    case TitlesEncoding::Why::kDefault:
+      return text + ", the default: the file is plain ASCII";
+  }
+  return text;
+}
+
+const char* EncodingWhyWord(TitlesEncoding::Why why) {
+  switch (why) {
+    case TitlesEncoding::Why::kMark:
+      return "mark";
+    case TitlesEncoding::Why::kSetting:
+      return "setting";
+    case TitlesEncoding::Why::kFound:
+      return "found";
+    case TitlesEncoding::Why::kDefault:
+      return "default";
+  }
+  return "default";
+}
+
 SimReport BuildReport(const SimRun& run) {
   SimReport report;
   report.disc = run.disc_title;
@@ -58,6 +92,7 @@ SimReport BuildReport(const SimRun& run) {
   report.presses = run.press_count;
   report.time = run.end;
   report.title_cells = DiscCells(run.disc_title, run.track_titles);
+  report.encoding = run.titles_notes.encoding;
   report.warnings = ReportWarnings(run);
   return report;
 }
@@ -66,7 +101,7 @@ std::string RenderReport(const SimReport& report) {
   return std::string(kRuleWidth, '=') + "\n" + Titles(report) + "Sending takes " +
          FormatDuration(report.time) + " on a real deck, in " + std::to_string(report.presses) +
          " key presses.\nThe titles take " + std::to_string(report.title_cells) +
-         " of the disc's " + std::to_string(kDiscTitleCells) + " title cells.\n" +
+         " of the disc's " + std::to_string(kDiscTitleCells) + " title cells.\n" + ReadAs(report) +
          Warnings(report.warnings) +
          "Remember: a deck writes the titles to the disc only when the disc is ejected.\n";
 }

@@ -28,6 +28,7 @@ TEST(SimReportTest, SmallDiscReadsAsTheDeckShowsIt) {
                 " 12) Finale\n"
                 "Sending takes 14.795 s on a real deck, in 43 key presses.\n"
                 "The titles take 4 of the disc's 255 title cells.\n"
+                "The titles file is read as Win1250, the default: the file is plain ASCII.\n"
                 "Warnings:\n"
                 "  the disc: the deck gets ',' as '?' in \"Hits, Vol. 2\"\n" +
                 kReminder);

@@ -24,6 +24,7 @@ class RunNotes final : public RunObserver {
     run_.settings = settings;
     if (watch_) watch_->OnSettings(settings);
   }
+  void OnDeck(const DeckProfile& deck) override { run_.deck = deck; }
   void OnTitleEnd(const RunTitle& title) override {
     run_.typed_titles[title.track] = std::string(title.text);
     if (schedule_) run_.sent_titles.push_back({title.track, sim_.now()});

@@ -27,6 +27,8 @@ struct SimRun {
   std::string console;
   /// The settings as the program read them, for judging what it sent.
   Settings settings;
+  /// The deck's profile the program sent by (the default deck when it read none).
+  DeckProfile deck;
   /// The titles the program typed, each once its every code was sent: the text after the
   /// code-page transliteration and before any character the deck lacks is replaced. Key 0 is
   /// the disc; a track typed twice keeps its last title, as the deck does.

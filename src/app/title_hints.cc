@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "app/printable.h"
+#include "charset/code_pages.h"
 #include "charset/title_text.h"
 #include "charset/utf8_text.h"
 #include "driver/text_spaces.h"
@@ -42,16 +43,25 @@ std::string NotUtf8(std::string_view line) {
          Printable(line.substr(odd.offset, odd.length));
 }
 
+/// The lines that are no UTF-8 in a file that otherwise is: the whole file was read in one
+/// encoding, and they are the faults. A file that reads as letters in its code page is that
+/// code page throughout, whatever of it happens to be UTF-8 too.
 void HintNotUtf8(const TitlesNotes& notes, std::vector<std::string>& hints) {
-  if (!notes.encoding || notes.encoding->why != TitlesEncoding::Why::kDefault) return;
-  if (!notes.any_utf8 || notes.not_utf8_lines.empty() ||
-      notes.not_utf8_lines.size() > kMostNotUtf8Lines) {
+  if (!notes.encoding || notes.encoding->why != TitlesEncoding::Why::kFound) return;
+  if (notes.not_utf8_lines.empty() || notes.not_utf8_lines.size() > kMostNotUtf8Lines) return;
+  const CodePageId code_page = notes.encoding->code_page;
+  if (code_page == Utf8) {
+    for (const auto& [number, line] : notes.not_utf8_lines) {
+      hints.push_back("line " + std::to_string(number) + " " + NotUtf8(line) + " in " +
+                      Quoted(line) + "; the rest of the file is UTF-8, so it was read as UTF-8 " +
+                      "and these bytes reach the deck as '?': save the file as UTF-8");
+    }
     return;
   }
-  const std::string code_page = CodePageName(notes.encoding->code_page);
+  if (!ReadThroughByteTable(code_page) || notes.encoding->reads_well || !notes.any_utf8) return;
   for (const auto& [number, line] : notes.not_utf8_lines) {
     hints.push_back("line " + std::to_string(number) + " " + NotUtf8(line) + " in " + Quoted(line) +
-                    "; so the whole file was read in " + code_page +
+                    "; so the whole file was read in " + CodePageName(code_page) +
                     ", though its other lines are UTF-8: save the file as UTF-8");
   }
 }
@@ -151,7 +161,8 @@ void TitlesNotesTaker::OnTitleEnd(const RunTitle& title) {
   std::vector<std::string> hints;
   HintCut(title, hints);
   if (title.line == notes_.line_number) {
-    const bool utf8 = notes_.encoding && notes_.encoding->code_page == Utf8;
+    // A file in any code page but the DOS ones reaches the lines as UTF-8.
+    const bool utf8 = notes_.encoding && !ReadThroughByteTable(notes_.encoding->code_page);
     if (utf8) HintNoPlainForm(title, notes_.line, hints);
     HintPrefix(title, notes_.line, notes_.previous_track, utf8, hints);
   }

@@ -21,15 +21,22 @@ Texts Hints(const std::string& titles, const std::string& ini = "") {
 TEST(TitleHintsTest, LinesThatAreNotUtf8InAFileThatOtherwiseIs) {
   const std::string titles = "Disc\r\nP\xC3\xADse\xC5\x88\r\nKaf\xE9\r\n\xC5\xBDluty\r\n";
   EXPECT_EQ(Hints(titles),
-            (Texts{"line 3 holds bytes that are not UTF-8: \\xE9 in \"Kaf\\xE9\"; so the whole "
-                   "file was read in Win1250, though its other lines are UTF-8: save the file "
-                   "as UTF-8"}));
-  // A Win1250 line that is well-formed UTF-8 of characters no title holds (VÝŠKA).
+            (Texts{"line 3 holds bytes that are not UTF-8: \\xE9 in \"Kaf\\xE9\"; the rest of "
+                   "the file is UTF-8, so it was read as UTF-8 and these bytes reach the deck as "
+                   "'?': save the file as UTF-8",
+                   "track 2, line 3: 1 character has no plain form and reaches the deck as '?' "
+                   "in \"Kaf\\xE9\": write it in plain letters"}));
+  // A Win1250 line that is well-formed UTF-8 of characters no title holds (VÝŠKA), in a file
+  // whose other lines are UTF-8, is the one line that is not.
   EXPECT_EQ(Hints("Disc\r\nP\xC3\xADse\xC5\x88\r\nV\xDD\x8A"
-                  "KA\r\n"),
-            (Texts{"line 3 holds bytes that are UTF-8 only as a character no title holds: "
-                   "\\xDD\\x8A in \"V\\xDD\\x8AKA\"; so the whole file was read in Win1250, "
-                   "though its other lines are UTF-8: save the file as UTF-8"}));
+                  "KA\r\n")
+                .front(),
+            "line 3 holds bytes that are UTF-8 only as a character no title holds: "
+            "\\xDD\\x8A in \"V\\xDD\\x8AKA\"; the rest of the file is UTF-8, so it was read "
+            "as UTF-8 and these bytes reach the deck as '?': save the file as UTF-8");
+  // A Windows-1250 file whose one line happens to be well-formed UTF-8 ("PĂŞUNE" is "PêUNE")
+  // is Windows-1250 throughout: no word of UTF-8.
+  EXPECT_EQ(Hints("Disc\r\nP\xC3\xAAUNE\r\n\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n"), Texts{});
   // A code page that was asked for is no mistake, nor is a file with no UTF-8 at all.
   EXPECT_EQ(Hints(titles, "CSCodePage=Win1250"), Texts{});
   EXPECT_EQ(Hints("Disc\r\nKaf\xE9\r\n"), Texts{});
@@ -42,6 +49,12 @@ TEST(TitleHintsTest, CharactersWithoutAPlainFormAreNamedWithTheirTitleAndLine) {
   EXPECT_EQ(Hints("Disc\r\n5 \xE2\x82\xAC\r\n"),
             (Texts{"track 1, line 2: 1 character has no plain form and reaches the deck as '?' "
                    "in \"5 \\xE2\\x82\\xAC\": write it in plain letters"}));
+  // So in a file of another code page, whose lines reach the program as UTF-8: the euro sign of
+  // Windows-1251 ("Цена 5 €").
+  EXPECT_EQ(Hints("Disc\r\n\xD6\xE5\xED\xE0 5 \x88\r\n", "CSCodePage=Win1251\r\n"),
+            (Texts{"track 1, line 2: 1 character has no plain form and reaches the deck as '?' "
+                   "in \"\\xD0\\xA6\\xD0\\xB5\\xD0\\xBD\\xD0\\xB0 5 \\xE2\\x82\\xAC\": write it "
+                   "in plain letters"}));
 }
 
 // A regression: a long title was cut without a word, and a UTF-8 line kept 255 bytes, not 255

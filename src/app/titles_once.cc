@@ -21,22 +21,8 @@ constexpr char kEndOfFile = 0x1A;
 /// the bytes that decide whether the file is UTF-8.
 constexpr size_t kStartLooked = 3 + TextFile::kMaxHead;
 
-/// Whether `name` is a file that a second open reads again from its start.
-bool ReadsAgain(const std::string& name) {
-  struct stat st {};
-  return name != kStandardInput && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-/// Where standard input stands, when it is a regular file; -1 otherwise.
-long long RegularInputStart() {
-  struct stat st {};
-  if (::fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  if ((::fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_WRONLY) return -1;
-  return ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-}
-
-/// Standard input, a regular file, read from `start` on without moving its offset, so that
-/// every run reads the same bytes.
+/// A regular file read from `start` on without moving its offset, so that every run reads the
+/// same bytes.
 class InputFromStart final : public ByteSource {
  public:
   InputFromStart(int fd, long long start) : fd_(fd), at_(start) {}
@@ -56,14 +42,63 @@ class InputFromStart final : public ByteSource {
   long long at_;
 };
 
+long long Nanoseconds(const struct timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
 }  // namespace
 
 TitlesOnce::TitlesOnce(const std::vector<std::string>& args) {
-  if (args.size() != 1 || ReadsAgain(args[0])) return;
+  if (args.size() != 1) return;
   name_ = args[0];
-  if (name_ == kStandardInput && (input_start_ = RegularInputStart()) >= 0) return;
+  if (HoldRegularFile()) return;
   const std::unique_ptr<ByteSource> source = OpenFileSource(name_);
   if (source) ReadOnce(*source);
+}
+
+TitlesOnce::~TitlesOnce() {
+  if (held_ >= 0) ::close(held_);
+}
+
+bool TitlesOnce::HoldRegularFile() {
+  const bool input = name_ == kStandardInput;
+  int fd = input ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                 : ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+                  (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY)) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) return false;  // read as it comes, or the disk tells why it cannot be
+  held_ = fd;
+  start_ = input ? std::max<long long>(::lseek(fd, 0, SEEK_CUR), 0) : 0;
+  stamp_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+  if (st.st_size - start_ <= static_cast<long long>(kMostKept)) {
+    InputFromStart source(::fcntl(held_, F_DUPFD_CLOEXEC, 0), start_);
+    ReadOnce(source);
+  }
+  return true;
+}
+
+bool TitlesOnce::Changed() const {
+  if (held_ < 0) return false;
+  struct stat st {};
+  // The name is looked at again too: a file saved as a new one and renamed into place.
+  const bool looked =
+      name_ == kStandardInput ? ::fstat(held_, &st) == 0 : ::stat(name_.c_str(), &st) == 0;
+  if (!looked) return true;
+  const Stamp now{static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                  Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+  struct stat held {};
+  return !(now == stamp_) || ::fstat(held_, &held) != 0 ||
+         Nanoseconds(held.st_mtim) != stamp_.mtime_ns || held.st_size != stamp_.size;
+}
+
+std::string TitlesOnce::Shown() const {
+  return name_ == kStandardInput ? "standard input" : name_;
 }
 
 void TitlesOnce::ReadOnce(ByteSource& source) {
@@ -84,7 +119,8 @@ void TitlesOnce::ReadOnce(ByteSource& source) {
     bytes.append(read);
   }
   if (bytes.size() > kMostKept) {
-    problem_ = name_ + ": more than the 1 MiB of titles that corvane keeps of a pipe or a device " +
+    problem_ = Shown() +
+               ": more than the 1 MiB of titles that corvane keeps of a pipe or a device " +
                "(a disc's titles take at most 64 KiB; a regular file is read however long)";
     return;
   }
@@ -95,9 +131,9 @@ std::unique_ptr<ByteSource> TitlesOnce::Open(const std::string& name) {
   if (name != name_ || name_.empty()) return disk_.Open(name);
   if (!problem_.empty()) return nullptr;
   if (bytes_) return MemorySource(*bytes_, fail_after_);
-  if (input_start_ >= 0) {
-    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd >= 0) return std::make_unique<InputFromStart>(fd, input_start_);
+  if (held_ >= 0) {
+    const int fd = ::fcntl(held_, F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0) return std::make_unique<InputFromStart>(fd, start_);
     return nullptr;
   }
   return disk_.Open(name);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -68,6 +69,21 @@ class EndlessPipe {
   long long written_ = 0;
 };
 
+// A regression: the message named "-", not standard input.
+TEST(TitlesOnceTest, StandardInputBeyondTheBoundIsNamedSo) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = open("/dev/zero", O_RDONLY);
+    if (fd < 0 || dup2(fd, STDIN_FILENO) != STDIN_FILENO) _exit(1);
+    const TitlesOnce files({"-"});
+    _exit(files.problem().rfind("standard input: more than the 1 MiB of titles", 0) == 0 ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(TitlesOnceTest, PipeEndedByTheDosEndOfFileIsReadNoFurtherThanTheRunsLook) {
   EndlessPipe titles("Disc\r\n1) One\r\n\x1a");
   TitlesOnce files({titles.name()});
@@ -87,6 +103,28 @@ TEST(TitlesOnceTest, PipeBeyondTheBoundIsRefused) {
   const TitlesOnce files({titles.name()});
   EXPECT_NE(files.problem(), "");
   EXPECT_LT(titles.Finish(), 2 * static_cast<long long>(TitlesOnce::kMostKept));
+}
+
+// A regression: a file edited between the preview and the run gave the run titles its preview
+// never showed. Every run reads the bytes read first, and Changed tells of the edit, whether it
+// writes the file in place or puts a new one in its place.
+TEST(TitlesOnceTest, RegularFileIsReadOnceAndItsChangeIsTold) {
+  test::TempFolder folder;
+  const std::string path = folder.Path("titles.txt");
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "a new file renamed into place" : "written in place");
+    folder.Write("titles.txt", "Disc\r\n1) One\r\n");
+    TitlesOnce files({path});
+    EXPECT_FALSE(files.Changed());
+    if (renamed) {
+      folder.Write("new.txt", "Disc\r\n1) One\r\n");
+      std::filesystem::rename(folder.Path("new.txt"), path);
+    } else {
+      folder.Write("titles.txt", "Other\r\n1) Two\r\n2) Three\r\n");
+    }
+    EXPECT_TRUE(files.Changed());
+    EXPECT_EQ(ReadAll(*files.Open(path)), "Disc\r\n1) One\r\n");
+  }
 }
 
 // Standard input that is a regular file can be read twice from where it stood: it is read

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "charset/utf8_translit.h"
 
+#include <unicode/locid.h>
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "charset/japanese_reading.h"
 #include "charset/punctuation.h"
 #include "charset/utf8_text.h"
 
@@ -29,11 +32,26 @@ UChar32 BeforeRules(UChar32 c) {
   return plain != 0 ? UChar32{plain} : c;
 }
 
-/// The line's characters, with a '?' in place of every byte that begins no well-formed sequence.
+bool IsVariationSelector(UChar32 c) {
+  return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+/// Whether `c` is a letter only Ukrainian writes of the Cyrillic ones Russian does not.
+bool IsUkrainianLetter(UChar32 c) {
+  return c == 0x404 || c == 0x454 || c == 0x406 || c == 0x456 || c == 0x407 || c == 0x457 ||
+         c == 0x490 || c == 0x491;
+}
+
+/// The line's characters, with a '?' in place of every byte that begins no well-formed sequence;
+/// variation selectors go.
 icu::UnicodeString Decode(std::string_view line) {
   icu::UnicodeString text;
   while (!line.empty()) {
     const Utf8Char d = DecodeUtf8(line);
+    if (d.length > 0 && IsVariationSelector(d.code_point)) {
+      line.remove_prefix(d.length);
+      continue;
+    }
     text.append(d.length == 0 ? UChar32{kNoAscii} : BeforeRules(d.code_point));
     line.remove_prefix(std::max<size_t>(d.length, 1));
   }
@@ -56,9 +74,45 @@ bool IsAscii(std::string_view line) {
                      [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
+/// Whether the run of letters is a word in capitals of a script with cases ("ВЕЧЕРА"): its
+/// romanization is then in capitals too ("VECHERA", not "VEChERA").
+bool InCapitals(const icu::UnicodeString& word) {
+  int capitals = 0;
+  for (int32_t i = 0; i < word.length(); i = word.moveIndex32(i, 1)) {
+    const UChar32 c = word.char32At(i);
+    if (u_islower(c) || u_istitle(c)) return false;
+    if (u_isupper(c)) ++capitals;
+  }
+  return capitals >= 2;
+}
+
+bool InWord(UChar32 c) {
+  return u_isalpha(c) || u_getCombiningClass(c) != 0;
+}
+
+/// `text` through `rules`, a word in capitals kept in capitals.
+void WriteInLatin(const icu::Transliterator& rules, icu::UnicodeString& text) {
+  icu::UnicodeString out;
+  for (int32_t at = 0; at < text.length();) {
+    const bool word = InWord(text.char32At(at));
+    int32_t end = at;
+    while (end < text.length() && InWord(text.char32At(end)) == word)
+      end = text.moveIndex32(end, 1);
+    icu::UnicodeString piece(text, at, end - at);
+    const bool capitals = word && InCapitals(piece);
+    rules.transliterate(piece);
+    if (capitals) piece.toUpper(icu::Locale::getRoot());
+    out += piece;
+    at = end;
+  }
+  text = out;
+}
+
 }  // namespace
 
-std::unique_ptr<Utf8Translit> Utf8Translit::Create(std::string& error, const char* rules) {
+namespace {
+
+std::unique_ptr<icu::Transliterator> Build(const char* rules, std::string& error) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Transliterator> transliterator(icu::Transliterator::createInstance(
       icu::UnicodeString::fromUTF8(rules), UTRANS_FORWARD, status));
@@ -67,11 +121,23 @@ std::unique_ptr<Utf8Translit> Utf8Translit::Create(std::string& error, const cha
             "\": " + u_errorName(status);
     return nullptr;
   }
-  return std::unique_ptr<Utf8Translit>(new Utf8Translit(std::move(transliterator)));
+  return transliterator;
 }
 
-Utf8Translit::Utf8Translit(std::unique_ptr<icu::Transliterator> transliterator)
-    : transliterator_(std::move(transliterator)) {}
+}  // namespace
+
+std::unique_ptr<Utf8Translit> Utf8Translit::Create(std::string& error, const char* rules) {
+  std::unique_ptr<icu::Transliterator> transliterator = Build(rules, error);
+  if (!transliterator) return nullptr;
+  std::unique_ptr<icu::Transliterator> ukrainian = Build(kUkrainianRules, error);
+  if (!ukrainian) return nullptr;
+  return std::unique_ptr<Utf8Translit>(
+      new Utf8Translit(std::move(transliterator), std::move(ukrainian)));
+}
+
+Utf8Translit::Utf8Translit(std::unique_ptr<icu::Transliterator> transliterator,
+                           std::unique_ptr<icu::Transliterator> ukrainian)
+    : transliterator_(std::move(transliterator)), ukrainian_(std::move(ukrainian)) {}
 
 Utf8Translit::~Utf8Translit() = default;
 
@@ -80,8 +146,17 @@ std::string Utf8Translit::ToAscii(std::string_view line, size_t* cut) const {
     if (cut) *cut = line.size() - std::min(line.size(), kMaxLength);
     return std::string(line.substr(0, kMaxLength));
   }
+  std::string japanese;
+  if ((japanese_file_ || HasKana(line)) && HasHan(line)) {
+    japanese = KanjiAsHiragana(line);
+    line = japanese;
+  }
   icu::UnicodeString text = Decode(line);
-  transliterator_->transliterate(text);
+  bool ukrainian = false;
+  for (int32_t i = 0; i < text.length() && !ukrainian; i = text.moveIndex32(i, 1)) {
+    ukrainian = IsUkrainianLetter(text.char32At(i));
+  }
+  WriteInLatin(ukrainian ? *ukrainian_ : *transliterator_, text);
   // Every ellipsis is "..." where the line has room for it.
   return ExpandEllipses(AsciiBytes(text), kEllipsisByte, kMaxLength, cut);
 }

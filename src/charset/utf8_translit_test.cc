@@ -36,12 +36,35 @@ TEST_F(Utf8TranslitTest, LettersOfManyScriptsBecomePlainLetters) {
       {"Ça déjà été", "Ca deja ete"},
       {"Ægir Øre Åsa", "AEgir Ore Asa"},
       {"Москва", "Moskva"},
-      {"Ελλάδα", "Ellada"},
+      {"Ελλάδα", "Elladha"},
       {"さくら", "sakura"},
       {"カタカナ", "katakana"},
       {"1) Píseň", "1) Pisen"},
   };
   for (const Case& c : cases) EXPECT_EQ(translit_->ToAscii(c.utf8), c.ascii) << c.utf8;
+}
+
+// Russian and Ukrainian lost their distinctions ("Ямщик" gave "Amsik", "Катюша" "Katusa") and an
+// emoji's variation selector became a '?' of its own.
+TEST_F(Utf8TranslitTest, ScriptsAreWrittenAsTheirReadersWriteThem) {
+  const Case cases[] = {
+      {"Ямщик", "Yamshchik"},
+      {"Катюша", "Katyusha"},
+      {"Очи чёрные", "Ochi chernyye"},
+      {"Київ", "Kyyiv"},
+      {"ПОДМОСКОВНЫЕ ВЕЧЕРА", "PODMOSKOVNYYE VECHERA"},  // capitals stay capitals
+      {"Αθήνα", "Athina"},
+      {"\xE2\x9D\xA4\xEF\xB8\x8F", "?"},  // ❤️: the heart and its emoji selector
+      {"Píseň Москва", "Pisen Moskva"},
+      // Japanese in Hepburn romaji: kanji by their Japanese reading, not Mandarin's
+      // ("ri benno ge"), where the title has kana.
+      {"日本の歌", "nippon no uta"},
+      {"上を向いて歩こう", "ue wo muite arukou"},
+      {"北京", "bei jing"},  // Han alone, in a file that is not Japanese: Mandarin
+  };
+  for (const Case& c : cases) EXPECT_EQ(translit_->ToAscii(c.utf8), c.ascii) << c.utf8;
+  translit_->SetJapaneseFile(true);
+  EXPECT_EQ(translit_->ToAscii("東京"), "toukyou");
 }
 
 TEST_F(Utf8TranslitTest, AsciiStaysAsItIs) {
@@ -119,7 +142,7 @@ TEST_F(Utf8TranslitTest, PlainFormOfOneCharacter) {
       {0x0153, "oe"},
       {0x00FE, "th"},
       {0x00F0, "d"},
-      {0x03C6, "ph"},
+      {0x03C6, "f"},
       {0x00A9, "(C)"},
       {0x00BF, "?"},
       {0x201E, "\""},

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "cli/temp_file_cleanup.h"
 
@@ -60,15 +63,37 @@ int NamedDescriptor(const std::string& path) {
   return -1;
 }
 
+/// Whether `path` names a descriptor of another process: /proc/<pid>/fd/N or
+/// /proc/<pid>/task/<tid>/fd/N. Its link's text only describes what the descriptor reaches (a
+/// file that may have been deleted or replaced since, "pipe:[...]"); opening the path itself
+/// reaches the descriptor's file.
+bool IsOtherProcessDescriptor(const std::string& path) {
+  std::string_view rest = path;
+  const auto take = [&rest](std::string_view part) {
+    if (rest.substr(0, part.size()) != part) return false;
+    rest.remove_prefix(part.size());
+    return true;
+  };
+  const auto number = [&rest] {
+    const size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
+    rest.remove_prefix(digits);
+    return digits > 0;
+  };
+  if (!take("/proc/") || !number()) return false;
+  if (take("/task/") && !number()) return false;
+  return take("/fd/") && number() && rest.empty();
+}
+
 /// `path` with every symbolic link at its end followed, as far as the links lead: to the file
 /// they name, or to the name that does not exist yet. A link on the way that names a descriptor
 /// of this process (NamedDescriptor) ends the walk there, with the descriptor in `fd`; -1
-/// otherwise. False with errno set on a loop or an error.
+/// otherwise. One that names another process's descriptor ends it too, with `target` that
+/// path. False with errno set on a loop or an error.
 bool FollowLinks(const std::string& path, std::string& target, int& fd) {
   target = path;
   for (int depth = 0; depth < 40; ++depth) {
     fd = NamedDescriptor(target);
-    if (fd >= 0) return true;
+    if (fd >= 0 || IsOtherProcessDescriptor(target)) return true;
     struct stat st {};
     if (lstat(target.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISLNK(st.st_mode)) return true;
@@ -94,7 +119,50 @@ std::string CannotMakeTemp(const std::string& target, int error) {
          ": " + std::strerror(error);
 }
 
+/// What an output path leads to: a file by its device and inode, or a name not made yet.
+struct Identity {
+  bool exists = false;
+  bool device = false;  ///< a character device, whose writes replace nothing
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string name;  ///< of a file that does not exist yet: the path it will have
+};
+
+Identity IdentityOf(const std::string& path) {
+  Identity identity;
+  struct stat st {};
+  std::string target;
+  int fd = path == "-" ? STDOUT_FILENO : -1;
+  if (fd < 0 && !FollowLinks(path, target, fd)) return identity;
+  if (fd >= 0 ? fstat(fd, &st) == 0 : stat(path.c_str(), &st) == 0) {
+    identity.exists = true;
+    identity.device = S_ISCHR(st.st_mode);
+    identity.dev = st.st_dev;
+    identity.ino = st.st_ino;
+    return identity;
+  }
+  // From the root: a relative name has no folder that exists in it to be made canonical.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(target, error);
+  if (!error) identity.name = std::filesystem::weakly_canonical(absolute, error).string();
+  if (error) identity.name.clear();
+  return identity;
+}
+
 }  // namespace
+
+bool NamesStandardOutput(const std::string& path) {
+  std::string target;
+  int fd = -1;
+  return path == "-" || (FollowLinks(path, target, fd) && fd == STDOUT_FILENO);
+}
+
+bool NameOneFile(const std::string& a, const std::string& b) {
+  const Identity x = IdentityOf(a), y = IdentityOf(b);
+  if (x.exists != y.exists) return false;
+  if (!x.exists) return !x.name.empty() && x.name == y.name;
+  return !x.device && x.dev == y.dev && x.ino == y.ino;
+}
 
 OutputFile::~OutputFile() {
   Discard();
@@ -110,6 +178,7 @@ bool OutputFile::Open(const std::string& path) {
   int fd = -1;
   if (!FollowLinks(path, target_, fd)) return Fail(std::strerror(errno));
   if (fd >= 0) return OpenDescriptor(fd);
+  if (IsOtherProcessDescriptor(target_)) return OpenDirect(target_, O_APPEND);
   struct stat st {};
   // The kernel's own walk of the links: it also reaches what a link under /proc leads to.
   if (stat(path.c_str(), &st) != 0) {
@@ -117,7 +186,11 @@ bool OutputFile::Open(const std::string& path) {
   }
   if (S_ISDIR(st.st_mode)) return Fail(std::strerror(EISDIR));
   if (S_ISREG(st.st_mode)) return OpenTemp(target_, static_cast<int>(st.st_mode & 07777));
-  const int direct = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  return OpenDirect(path, 0);
+}
+
+bool OutputFile::OpenDirect(const std::string& path, int flags) {
+  const int direct = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags);
   if (direct < 0) return Fail(std::strerror(errno));
   out_ = std::make_unique<FdStream>(direct, true);
   return true;
@@ -165,7 +238,8 @@ bool OutputFile::Commit() {
 }
 
 bool OutputFile::Fail(const std::string& reason) {
-  error_ = "cannot write " + path_ + ": " + reason;
+  error_ =
+      "cannot write " + (path_ == "-" ? std::string("standard output") : path_) + ": " + reason;
   Discard();
   return false;
 }

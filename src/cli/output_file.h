@@ -15,8 +15,11 @@ namespace corvane {
 /// - a path that names another open descriptor of this process (/dev/stderr, /dev/fd/N,
 ///   /proc/self/fd/N) is written through that descriptor, as the shell's ">&N" would: a file that
 ///   standard error appends to is appended to, never replaced;
-/// - a path that exists and is not a regular file (a FIFO, a device, a terminal, another process's
-///   pipe under /proc) is opened and written directly;
+/// - a path that names another process's descriptor (/proc/<pid>/fd/N, or a link to one) is
+///   opened as that path, never by the text of its link, and appended to: a file the process
+///   appends to keeps its lines, a deleted one is written where the process writes;
+/// - a path that exists and is not a regular file (a FIFO, a device, a terminal) is opened and
+///   written directly;
 /// - a symbolic link is followed, and the file it names is the one written;
 /// - a regular file, or a name that does not exist yet, appears whole or not at all: the text goes
 ///   to a hidden temporary file in the same folder, which Commit renames to the final name; a
@@ -25,6 +28,14 @@ namespace corvane {
 /// A folder that does not exist, or a folder at the path itself, is an error of Open, so it is
 /// found before anything runs. Every failure names its cause as the system gives it ("No space
 /// left on device").
+/// Whether the output `path` is standard output: "-", or a path that names descriptor 1.
+bool NamesStandardOutput(const std::string& path);
+
+/// Whether the outputs `a` and `b` name one file, by any paths (links, descriptors, "-"): one
+/// of them would be lost. Two paths that lead to one device (/dev/null, a terminal) do not: its
+/// writes are not files that replace each other.
+bool NameOneFile(const std::string& a, const std::string& b);
+
 class OutputFile {
  public:
   /// `standard_output` is the stream that "-" writes to.
@@ -42,7 +53,8 @@ class OutputFile {
   /// Writes everything out and, for a temporary file, renames it into place. False, with error()
   /// set and any temporary file removed, when a write or the rename failed.
   bool Commit();
-  /// "cannot write <path>: <reason>", with the path as it was given.
+  /// "cannot write <path>: <reason>", with the path as it was given ("standard output" for
+  /// "-").
   const std::string& error() const { return error_; }
 
  private:
@@ -52,6 +64,8 @@ class OutputFile {
   bool OpenTemp(const std::string& target, int mode);
   /// Writes through a duplicate of this process's descriptor `fd`.
   bool OpenDescriptor(int fd);
+  /// Writes to `path` opened as it is, with open(2)'s `flags` besides writing.
+  bool OpenDirect(const std::string& path, int flags);
   void Discard();
 
   std::ostream& standard_output_;

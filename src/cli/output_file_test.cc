@@ -183,6 +183,59 @@ TEST_F(OutputFileTest, PathNamingAnOpenDescriptorIsWrittenThroughIt) {
   EXPECT_EQ(standard_output_.str(), "/dev/stdout;/proc/self/fd/1;/dev/fd/1;");
 }
 
+/// A process that holds `fd` open, as its own, until it is gone.
+class Holder {
+ public:
+  Holder() : pid_(fork()) {
+    if (pid_ == 0) {
+      for (;;) pause();
+    }
+  }
+  ~Holder() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  std::string Fd(int fd) const {
+    return "/proc/" + std::to_string(pid_) + "/fd/" + std::to_string(fd);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// Regressions: -o /proc/PID/fd/1 of a process whose stdout is ">> log.txt" followed the link's
+// text and replaced log.txt (its lines lost, the process's later writes in a deleted file); the
+// descriptor of a deleted file made a file named "gone.txt (deleted)".
+TEST_F(OutputFileTest, AnotherProcesssDescriptorIsOpenedAsItsPathNeverByItsLinksText) {
+  const std::string log = Path("log.txt"), gone = Path("gone.txt");
+  std::ofstream(log) << "earlier\n";
+  const int appending = open(log.c_str(), O_WRONLY | O_APPEND);
+  const int deleted = open(gone.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(appending, 0);
+  ASSERT_GE(deleted, 0);
+  struct stat before {};
+  ASSERT_EQ(stat(log.c_str(), &before), 0);
+  const Holder holder;
+  close(appending);
+  ASSERT_EQ(unlink(gone.c_str()), 0);
+  fs::create_symlink(holder.Fd(appending), Path("link-to-it"));
+
+  ASSERT_TRUE(Write(holder.Fd(appending), "ours\n")) << holder.Fd(appending);
+  ASSERT_TRUE(Write(Path("link-to-it"), "again\n"));
+  ASSERT_TRUE(Write(holder.Fd(deleted), "to the deleted file"));
+  struct stat after {};
+  ASSERT_EQ(stat(log.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Contents(log), "earlier\nours\nagain\n");
+  char buffer[64] = {};
+  EXPECT_EQ(pread(deleted, buffer, sizeof buffer, 0), 19);
+  EXPECT_EQ(std::string(buffer), "to the deleted file");
+  close(deleted);
+  EXPECT_EQ(Entries(), 2);  // the log and the link: nothing named "gone.txt (deleted)"
+}
+
 // A full tmpfs gave "corvane-titles: " and nothing more, corvane-sim only "write failed".
 TEST_F(OutputFileTest, FailedWriteNamesItsCauseAndLeavesTheOldFile) {
   OutputFile full(standard_output_);
@@ -190,6 +243,13 @@ TEST_F(OutputFileTest, FailedWriteNamesItsCauseAndLeavesTheOldFile) {
   full.stream() << "titles";
   EXPECT_FALSE(full.Commit());
   EXPECT_EQ(full.error(), "cannot write /dev/full: No space left on device");
+  // "-" is named as the man pages name it, not "cannot write -".
+  FdStream full_output(open("/dev/full", O_WRONLY | O_CLOEXEC), true);
+  OutputFile dash(full_output);
+  ASSERT_TRUE(dash.Open("-"));
+  dash.stream() << "titles";
+  EXPECT_FALSE(dash.Commit());
+  EXPECT_EQ(dash.error(), "cannot write standard output: No space left on device");
 
   // A file size limit makes the temporary file's writes fail as a full disk would.
   const std::string path = Path("titles.txt");

@@ -4,7 +4,10 @@
 #include <set>
 #include <string_view>
 
-#include "charset/utf8_text.h"
+#include "charset/code_pages.h"
+#include "charset/encoding_guess.h"
+#include "charset/japanese_reading.h"
+#include "charset/text_decoding.h"
 #include "driver/program.h"
 #include "driver/separator.h"
 #include "driver/settings_file.h"
@@ -34,14 +37,9 @@ constexpr std::string_view kUsage[] = {
     "  Empty lines and lines started with ; are comments (ignored)",
 };
 constexpr uint8_t kLastTrack = 255;
-/// How much of a titles file decides whether it is UTF-8: enough for any disc, and a huge file
-/// costs no more.
-constexpr size_t kUtf8Lookahead = 64 * 1024;
-
-bool LooksLikeUtf8(TextFile& titles) {
-  const std::string_view head = titles.Head(kUtf8Lookahead);
-  return ReadsAsUtf8(head, head.size() == kUtf8Lookahead);
-}
+/// How much of a titles file decides its encoding: enough for any disc, and a huge file costs
+/// no more.
+constexpr size_t kEncodingLookahead = 64 * 1024;
 
 void WriteLine(Dos& dos, std::string_view text) {
   dos.Write(text);
@@ -57,12 +55,16 @@ void WriteLine(Dos& dos, std::string_view text) {
 /// until it goes again from its stop key.
 class Program::Output final : public CodeOutput, public CharacterListener {
  public:
-  Output(CodeOutput& transmitter, RunObserver& observer)
-      : transmitter_(transmitter), observer_(observer) {}
+  /// Every code goes out as `shape` says, a deck key's with the deck's `address`.
+  Output(CodeOutput& transmitter, RunObserver& observer, const CodeShape& shape, uint8_t address)
+      : transmitter_(transmitter), observer_(observer), shape_(shape), address_(address) {}
 
-  void SendCode(std::string_view code) override {
+  void SendCode(std::string_view code) override { SendShaped(code, shape_); }
+  void SendShaped(std::string_view bits, const CodeShape& shape) override {
     if (held_) return;
-    transmitter_.SendCode(code);
+    const std::string addressed = Addressed(bits);
+    const std::string_view code = addressed.empty() ? bits : addressed;
+    transmitter_.SendShaped(code, shape);
     const CodeDamage* damage = transmitter_.damage();
     remedy_ = RemedyFor(role_, damage);
     if (remedy_ == Remedy::kFromStop || remedy_ == Remedy::kAgain) {
@@ -101,8 +103,21 @@ class Program::Output final : public CodeOutput, public CharacterListener {
   bool held() const { return held_; }
 
  private:
+  /// A deck key's code with the deck's address in place of the one it was written with; empty
+  /// when the code keeps its own.
+  std::string Addressed(std::string_view bits) const {
+    constexpr size_t kCommandBits = 7;
+    constexpr uint8_t kWrittenAddress = 15;
+    if (bits.size() != kCommandBits + 5 || address_ == kWrittenAddress) return {};
+    std::string code(bits.substr(0, kCommandBits));
+    for (int bit = 0; bit < 5; ++bit) code += (address_ >> bit & 1) != 0 ? '1' : '0';
+    return code;
+  }
+
   CodeOutput& transmitter_;
   RunObserver& observer_;
+  const CodeShape& shape_;
+  uint8_t address_;
   const RunTitle* title_ = nullptr;
   std::optional<size_t> character_;
   KeyRole role_ = KeyRole::kStop;
@@ -128,8 +143,7 @@ RunEnd::How Program::Run() {
     WriteUsage();
     return RunEnd::How::kUsage;
   }
-  ReadAllSettings();
-  observer_.OnSettings(settings_);
+  TakeSettingsAndDeck();
   const std::unique_ptr<TextFile> titles = OpenTitles();
   if (!titles) return RunEnd::How::kTitlesNotFound;
   // The transmitter only once there is something to send: a titles file that is not there asks
@@ -149,6 +163,17 @@ RunEnd::How Program::Run() {
   return RunEnd::How::kDone;
 }
 
+void Program::ApplyDeckOptions() {
+  if (options_.deck) {
+    settings_.Deck = *options_.deck;
+    settings_source_.options["DECK"] = "--deck";
+  }
+  if (options_.timing) {
+    settings_.Timing = *options_.timing;
+    settings_source_.options["TIMING"] = "--timing";
+  }
+}
+
 void Program::ApplyTransmitterOption() {
   if (!options_.transmitter) return;
   settings_.Transmitter = options_.transmitter->choice;
@@ -165,6 +190,7 @@ Program::Request Program::WhatIsAsked() const {
 void Program::ReadAllSettings() {
   ReadSettings(dos_, settings_, &settings_source_, &err_);
   ApplyTransmitterOption();
+  ApplyDeckOptions();
   if (!settings_source_.unreadable.empty()) {
     kCorvane.Say(err_, "cannot read the settings file " + settings_source_.unreadable + ": " +
                            ErrnoText(settings_source_.unreadable_why) +
@@ -191,9 +217,24 @@ void Program::WriteUsage() {
   WriteSeparator(dos_);
 }
 
+void Program::TakeSettingsAndDeck() {
+  ReadAllSettings();
+  deck_ = LoadDeck(dos_, settings_.Deck, DeckFolders(dos_, options_.deck_folders));
+  sending_ = SendingFor(deck_, settings_);
+  const bool keyboard = UsesKeyboardCodes();
+  if (keyboard != static_cast<bool>(settings_.UseKeybRemoteCodes)) {
+    kCorvane.Say(err_, "the deck " + deck_.Name + " has no " +
+                           (keyboard ? "character keys" : "keyboard codes") + ": titles go as " +
+                           (keyboard ? "keyboard codes" : "character keys"));
+  }
+  typed_.emplace(keyboard ? deck_.TypedByKeyboard() : deck_.TypedByCharacterKeys());
+  observer_.OnSettings(settings_);
+  observer_.OnDeck(deck_);
+}
+
 void Program::SetUp() {
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);
-  output_ = std::make_unique<Output>(*transmitter_, observer_);
+  output_ = std::make_unique<Output>(*transmitter_, observer_, sending_.shape, deck_.Address);
 }
 
 std::unique_ptr<TextFile> Program::OpenTitles() {
@@ -214,7 +255,22 @@ void Program::ChooseEncoding(TextFile& titles) {
   std::string error;
   translit_ = Utf8Translit::Create(error);
   if (!translit_) throw RunTimeError{Fault::kNoTransliterator, error};
-  utf8_ = encoding.code_page == Utf8;
+  // Han is read as Japanese in a Japanese file: one in a Japanese code page, with kana, or
+  // read under a Japanese locale.
+  const CodePageId page = encoding.code_page;
+  const std::string locale = LocaleInForce([this](const char* name) { return dos_.GetEnv(name); });
+  translit_->SetJapaneseFile(page == ShiftJis || page == EucJp || locale.starts_with("ja") ||
+                             (page == Utf8 && HasKana(titles.Head(kEncodingLookahead))));
+  // A file in any other code page is made UTF-8 before its lines are found: the bytes of a
+  // UTF-16 character may be a line end's.
+  utf8_ = !ReadThroughByteTable(encoding.code_page);
+  if (utf8_ && encoding.code_page != Utf8) {
+    std::unique_ptr<TextDecoder> decoder = TextDecoder::Create(encoding.code_page, error);
+    if (!decoder) throw RunTimeError{Fault::kNoTransliterator, error};
+    titles.ReadThrough([&decoder](std::unique_ptr<ByteSource> bytes) {
+      return Utf8Of(std::move(bytes), std::move(decoder));
+    });
+  }
   if (utf8_) titles.CountUtf8Characters();
   if (!utf8_ && !BuildPlainText(plain_, encoding.code_page, *translit_, error)) {
     throw RunTimeError{Fault::kNoTransliterator, error};
@@ -223,11 +279,17 @@ void Program::ChooseEncoding(TextFile& titles) {
 
 TitlesEncoding Program::EncodingOf(TextFile& titles) {
   using Why = TitlesEncoding::Why;
-  if (titles.SkipUtf8Mark()) return {Utf8, Why::kMark};
+  if (titles.SkipUtf8Mark()) return {Utf8, Why::kMark, true, std::nullopt};
+  if (titles.SkipMark("\xFF\xFE")) return {Utf16Le, Why::kMark, true, std::nullopt};
+  if (titles.SkipMark("\xFE\xFF")) return {Utf16Be, Why::kMark, true, std::nullopt};
   const auto code_page = static_cast<CodePageId>(settings_.CSCodePage);
-  if (settings_source_.lines.contains("CSCODEPAGE")) return {code_page, Why::kSetting};
-  if (LooksLikeUtf8(titles)) return {Utf8, Why::kFound};
-  return {code_page, Why::kDefault};
+  if (settings_source_.lines.contains("CSCODEPAGE"))
+    return {code_page, Why::kSetting, true, std::nullopt};
+  const std::string_view head = titles.Head(kEncodingLookahead);
+  const std::string locale = LocaleInForce([this](const char* name) { return dos_.GetEnv(name); });
+  const EncodingGuess guess = GuessEncoding(head, head.size() == kEncodingLookahead, locale);
+  if (!guess.from_bytes) return {code_page, Why::kDefault, true, std::nullopt};
+  return {guess.code_page, Why::kFound, guess.reads_well, guess.close};
 }
 
 void Program::Take(const ReadTitle& read) {
@@ -312,11 +374,15 @@ void Program::SendTitle(const ReadTitle& read) {
   output_->Play(KeyRole::kCloseEntry);
   do {
     output_->SendCode(NameModeCode);
-    dos_.Delay(settings_.ReSetNameModeDelay);
+    dos_.Delay(sending_.close_wait);
   } while (output_->remedy() == Remedy::kAgain);
   dos_.WriteLn();
   output_->Begin(nullptr);
   observer_.OnTitleEnd(run_title);
+}
+
+bool Program::UsesKeyboardCodes() const {
+  return deck_.TypesByKeyboard(settings_.UseKeybRemoteCodes);
 }
 
 bool Program::OpenEntry(uint8_t track) {
@@ -325,21 +391,21 @@ bool Program::OpenEntry(uint8_t track) {
   if (track > 0) {
     output_->Play(KeyRole::kSelection);
     SelectTrack(*output_, track);
-    if (!output_->held()) dos_.Delay(settings_.SelectTrackDelay);
+    if (!output_->held()) dos_.Delay(sending_.track_wait);
     output_->SendCode(AfterTrackCode);
   }
   output_->Play(KeyRole::kOpenEntry);
   output_->SendCode(NameModeCode);
   if (output_->held()) return false;
-  dos_.Delay(settings_.SetNameModeDelay);
+  dos_.Delay(sending_.open_wait);
   return true;
 }
 
 void Program::TypeTitle(std::string_view text) {
-  if (settings_.UseKeybRemoteCodes) {
-    EnterTitleByKeybCodes(dos_, *output_, text, output_.get());
+  if (UsesKeyboardCodes()) {
+    EnterTitleByKeybCodes(dos_, *output_, text, output_.get(), *typed_);
   } else {
-    EnterTitleByCharModes(dos_, *output_, settings_.ChangeTitleModeDelay, text, output_.get());
+    EnterTitleByCharModes(dos_, *output_, sending_.mode_wait, text, output_.get(), *typed_);
   }
 }
 
@@ -355,7 +421,7 @@ void Program::WritePrefix(uint8_t track) {
 void Program::StopDeck() {
   do {
     output_->SendCode(StopCode);
-    dos_.Delay(settings_.StopDelay);
+    dos_.Delay(sending_.stop_wait);
   } while (output_->remedy() == Remedy::kAgain);
 }
 

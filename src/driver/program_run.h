@@ -10,6 +10,7 @@
 
 #include "charset/translit.h"
 #include "charset/utf8_translit.h"
+#include "driver/deck_choice.h"
 #include "driver/run_observer.h"
 #include "driver/run_options.h"
 #include "driver/settings.h"
@@ -48,6 +49,8 @@ class Program {
   /// The transmitter of the options (--transmitter) in place of the setting's, after the settings
   /// file was read.
   void ApplyTransmitterOption();
+  /// --deck and --timing in place of the settings.
+  void ApplyDeckOptions();
   void WriteBanner();
   void WriteUsage();
   /// The settings file's messages, then each setting in force and where it came from.
@@ -55,6 +58,8 @@ class Program {
   /// Reads the settings and the transmitter option; a settings file that is there but cannot be
   /// read, which the console calls not found, is named with its cause on `notices`.
   void ReadAllSettings();
+  /// The settings, the deck they name and how titles are typed on it, told to the observer.
+  void TakeSettingsAndDeck();
   /// The transmitter of the settings, and the output in front of it.
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
@@ -99,6 +104,9 @@ class Program {
   /// go again, from the stop.
   bool OpenEntry(uint8_t track);
   void TypeTitle(std::string_view text);
+  /// Whether titles go as keyboard codes: as UseKeybRemoteCodes says, where the deck has both
+  /// methods, else by the one it has.
+  bool UsesKeyboardCodes() const;
   void WritePrefix(uint8_t track);
   /// The stop key and its wait, once more while the deck may not have stopped.
   void StopDeck();
@@ -110,6 +118,10 @@ class Program {
   const RunOptions& options_;
   Settings settings_;
   SettingsSource settings_source_;
+  /// The deck the run sends to, how it sends to it, and what each entry method types on it.
+  DeckProfile deck_;
+  DeckSending sending_;
+  std::optional<TypedCharacters> typed_;
   /// The one transliteration of every titles file; for a code page, `plain_` holds its forms of
   /// the code page's bytes.
   std::unique_ptr<Utf8Translit> translit_;

@@ -15,6 +15,7 @@
 #include "platform/sim/simulation.h"
 #include "remote/key_codes.h"
 #include "testing/option_transmitter.h"
+#include "testing/recording_output.h"
 
 namespace corvane {
 namespace {
@@ -31,6 +32,7 @@ class CodeRecorder final : public RunObserver, public CodeOutput {
     codes.emplace_back(code);
     ends.push_back(sim_.now());
   }
+  void SendShaped(std::string_view code, const CodeShape&) override { SendCode(code); }
   Codes codes;
   std::vector<MachineTime> ends;
 
@@ -54,12 +56,14 @@ struct RunSetup {
   std::vector<MachineTime> esc_at = {};
   std::string titles_name = "titles.txt";
   RunOptions options = {};
+  std::map<std::string, std::string> files = {};  // more files, by name
 };
 
 RunResult RunProgram(const RunSetup& setup) {
   Simulation sim(setup.args);
   sim.AddFile(setup.titles_name, setup.titles);
   sim.AddFile("Corvane.ini", setup.ini);
+  for (const auto& [name, bytes] : setup.files) sim.AddFile(name, bytes);
   for (MachineTime t : setup.esc_at) sim.ScriptKey(t, Dos::kEsc);
   CodeRecorder recorder(sim);
   std::ostringstream err;
@@ -345,9 +349,9 @@ TEST(ProgramTest, DosCodePagesKeepTheirByteTables) {
     std::string ini;
     std::string title;
   } cases[] = {
-      {"", "iA-"},                                 // í Ă and the soft hyphen in Win1250
+      {"CSCodePage=Win1250\r\n", "iA-"},           // í Ă and the soft hyphen in Win1250
       {"CSCodePage=Latin2\r\n", "Y\xC3s"},         // Ý, a box corner and ş in Latin2
-      {"CSCodePage=Kamenicky\r\n", "ph\xC3\xAD"},  // φ, a box corner and §
+      {"CSCodePage=Kamenicky\r\n", "f\xC3\xAD"},   // φ (BGN: f), a box corner and §
       {"CSCodePage=UTF8\r\n", "?i"},               // a lead byte without its trail, then í
   };
   for (const auto& c : cases) {
@@ -367,6 +371,60 @@ TEST(ProgramTest, DriverWaitsComeAfterTheirCodes) {
                                     "ReSetNameModeDelay=4\r\nCommandDelay=10\r\n"});
   EXPECT_EQ(own.waits, (std::vector<uint16_t>{10, 1, 10, 2, 10, 10, 3, 10, 10, 10, 4, 10, 1}));
   EXPECT_EQ(own.codes, RunCodes({TitleCodes({Key(3)}, ExpectedKeybCodes("Ab"))}));
+}
+
+TEST(ProgramTest, TheDecksProfileSetsItsAddressItsCharactersAndUnderDeckTimingFramesAndWaits) {
+  RunSetup setup{"ab\r\n", "Deck=mine.deck\r\nTiming=deck\r\n"};
+  setup.files["mine.deck"] =
+      "Description=t\nAddress=7\nFramesPerPress=2\nPressPause=20\nStopWait=1\nTrackWait=2\n"
+      "NameOpenWait=3\nNameCloseWait=4\nModeWait=5\nKeyboardCharacters=0x41-0x5A\n"
+      "Substitutes=0x61:0x41\n";
+  const RunResult run = RunProgram(setup);
+  // Address 7 in place of 15; 'a' becomes 'A', 'b' a space.
+  const std::string stop = "000101011100";
+  const std::string name = "001111011100";
+  EXPECT_EQ(run.codes,
+            (Codes{stop, name, ExpectedKeybCode('A'), ExpectedKeybCode(' '), name, stop}));
+  EXPECT_EQ(run.waits, (std::vector<uint16_t>{20, 1, 20, 3, 20, 20, 20, 4, 20, 1}));
+  // Three frames each: the two the deck needs and one more.
+  EXPECT_EQ(run.code_ends[0], Ms(20) + test::PlayingTime(stop, 3));
+  EXPECT_EQ(run.console, FullRun({" MD) ab"}));
+
+  // The same profile under the DOS program's timing: its three frames and its delays.
+  setup.ini = "Deck=mine.deck\r\n";
+  const RunResult dos = RunProgram(setup);
+  EXPECT_EQ(dos.codes, run.codes);
+  EXPECT_EQ(dos.waits, (std::vector<uint16_t>{65, 65, 250, 65, 65, 65, 65}));
+  EXPECT_EQ(dos.code_ends[0], Ms(65) + test::PlayingTime(stop, 3));
+
+  setup.options.timing = TimingDos;
+  setup.ini = "Deck=mine.deck\r\nTiming=deck\r\n";
+  EXPECT_EQ(RunProgram(setup).waits, dos.waits);
+}
+
+TEST(ProgramTest, ADeckWithoutKeyboardCodesIsTypedWithItsCharacterKeys) {
+  RunSetup setup{"ab\r\n", ""};
+  setup.files["keys.deck"] = "Description=t\nKeyboardCodes=0\n";
+  setup.options.deck = "keys.deck";
+  const RunResult run = RunProgram(setup);
+  RunSetup char_modes{"ab\r\n", "UseKeybRemoteCodes=0\r\n"};
+  EXPECT_EQ(run.codes, RunProgram(char_modes).codes);
+  EXPECT_EQ(run.err,
+            "corvane: the deck keys.deck has no keyboard codes: titles go as character "
+            "keys\n");
+}
+
+TEST(ProgramTest, ADeckProfileThatCannotBeHadEndsTheRunWithOneBeforeAnyCode) {
+  RunSetup setup{"ab\r\n", ""};
+  setup.files["bad.deck"] = "Description=t\nFramesPerPress=two\n";
+  setup.options.deck = "bad.deck";
+  const RunResult run = RunProgram(setup);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "corvane: bad.deck: line 2: FramesPerPress is a whole number from 1 to 5, "
+            "not \"two\"\n");
+  EXPECT_EQ(run.console, Banner());
+  EXPECT_TRUE(run.codes.empty());
 }
 
 TEST(ProgramTest, DeckEndsWithEveryTitleInBothEntryMethods) {
@@ -471,7 +529,10 @@ TEST(ProgramTest, PrintSettingsTellsEachSettingAndWhereItCameFrom) {
                              "SelectTrackDelay=0          default\n"
                              "SetNameModeDelay=250        default\n"
                              "ReSetNameModeDelay=0        default\n"
-                             "ChangeTitleModeDelay=860    default\n");
+                             "ChangeTitleModeDelay=860    default\n"
+                             "Deck=                       default (the deck the DOS program was "
+                             "written for)\n"
+                             "Timing=dos                  default\n");
 
   RunOptions lirc = settings;
   lirc.transmitter = test::OptionTransmitter("lirc");

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "driver/damage_notices.h"
+#include "driver/deck_choice.h"
 #include "driver/program.h"
 #include "driver/program_run.h"
 #include "platform/program_exit.h"
@@ -34,6 +35,9 @@ RunEnd RunProgram(Dos& dos, Pc& pc, std::ostream& err, RunObserver& observer,
     return {program.Run(), 0, 0, {}, {}};
   } catch (const ProgramStop& stop) {
     return EndOfStop(stop.exit_code);
+  } catch (const DeckError& error) {
+    kCorvane.Say(err, error.message);
+    return {RunEnd::How::kUsageError, kDeckExitCode, 0, error.message, {}};
   } catch (const UsageError& error) {
     kCorvane.Say(err, error.message);
     return {RunEnd::How::kUsageError, kUsageExitCode, 0, error.message, {}};

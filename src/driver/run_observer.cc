@@ -7,6 +7,10 @@ void RunObservers::OnSettings(const Settings& settings) {
   for (RunObserver* observer : observers_) observer->OnSettings(settings);
 }
 
+void RunObservers::OnDeck(const DeckProfile& deck) {
+  for (RunObserver* observer : observers_) observer->OnDeck(deck);
+}
+
 void RunObservers::OnEncoding(const TitlesEncoding& encoding) {
   for (RunObserver* observer : observers_) observer->OnEncoding(encoding);
 }

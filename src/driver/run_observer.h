@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/damage_remedy.h"
+#include "driver/deck_profile.h"
 #include "driver/settings.h"
 #include "remote/code_output.h"
 
@@ -65,14 +66,18 @@ struct TitleToCheck {
 /// The character set a titles file is read in, and why.
 struct TitlesEncoding {
   enum class Why {
-    kMark,     ///< the file begins with the UTF-8 byte-order mark
+    kMark,     ///< the file begins with a byte-order mark (UTF-8, UTF-16)
     kSetting,  ///< CSCodePage names it
-    kFound,    ///< no setting names one, and the file's start reads as UTF-8
-    kDefault,  ///< no setting names one, and the file is no UTF-8: the default code page
+    kFound,    ///< no setting names one, and the file's bytes read best in it
+    kDefault,  ///< no setting names one, and the file cannot tell (plain ASCII): the default
   };
-  /// Latin2, Win1250, Kamenicky or Utf8.
+  /// Any code page of the table but PlainLetters.
   CodePageId code_page = Win1250;
   Why why = Why::kDefault;
+  /// Whether the file reads as letters in it; false when it was found only as the least odd.
+  bool reads_well = true;
+  /// Another code page that reads the file as well as another text: the choice was a close call.
+  std::optional<CodePageId> close;
 };
 
 /// How a run ended.
@@ -114,6 +119,8 @@ class RunObserver {
   /// The settings as read from the settings file, before the titles file is opened. Not told
   /// for a usage or version run, nor when the settings file cannot be read.
   virtual void OnSettings(const Settings& /*settings*/) {}
+  /// The deck the run sends to, its profile read, before the first code; right after OnSettings.
+  virtual void OnDeck(const DeckProfile& /*deck*/) {}
   /// The character set of the titles file, once, before its first line is read.
   virtual void OnEncoding(const TitlesEncoding& /*encoding*/) {}
   /// A line of the titles file as read, with its tabs spaced and trimmed, before the
@@ -143,6 +150,7 @@ class RunObservers final : public RunObserver {
   void Add(RunObserver& observer) { observers_.push_back(&observer); }
 
   void OnSettings(const Settings& settings) override;
+  void OnDeck(const DeckProfile& deck) override;
   void OnEncoding(const TitlesEncoding& encoding) override;
   void OnLine(int number, std::string_view line) override;
   void OnTitleStart(const RunTitle& title) override;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/track_list.h"
 #include "transmit/transmitters.h"
@@ -33,6 +34,15 @@ struct RunOptions {
   /// Without it the program's arguments are the DOS program's: one is the titles file, whatever
   /// its name, and none or more than one gets the usage text.
   bool print_settings = false;
+  /// --deck NAME|FILE: the deck's profile, in place of the Deck setting, as typed.
+  std::optional<std::string> deck = std::nullopt;
+  /// --timing dos|deck: in place of the Timing setting (a SendTiming).
+  std::optional<uint8_t> timing = std::nullopt;
+  /// --list-decks: the profiles that --deck NAME chooses, in place of the run; the programs list
+  /// them before any run.
+  bool list_decks = false;
+  /// Where the profiles installed with the programs are, looked in after the user's own.
+  std::vector<std::string> deck_folders = {};
 };
 
 /// The transmitter that --transmitter `value` names, as the Transmitter setting reads it; nullopt

@@ -5,10 +5,12 @@
 #include <ostream>
 #include <string>
 
+#include "charset/text_decoding.h"
 #include "driver/separator.h"
 #include "driver/settings_table.h"
 #include "driver/text_spaces.h"
 #include "platform/conversions.h"
+#include "platform/program_exit.h"
 #include "platform/program_voice.h"
 
 namespace corvane {
@@ -91,6 +93,26 @@ std::unique_ptr<TextFile> OpenSettings(Dos& dos, std::string& name, std::ostream
   return file;
 }
 
+/// A settings file saved as UTF-16 ("Unicode" in Notepad) is read as UTF-8; a UTF-8 mark is no
+/// part of the first key.
+void ReadInItsEncoding(TextFile& file) {
+  if (file.SkipUtf8Mark()) return;
+  CodePageId id = Utf8;
+  if (file.SkipMark("\xFF\xFE")) {
+    id = Utf16Le;
+  } else if (file.SkipMark("\xFE\xFF")) {
+    id = Utf16Be;
+  } else {
+    return;
+  }
+  std::string error;
+  std::unique_ptr<TextDecoder> decoder = TextDecoder::Create(id, error);
+  if (!decoder) throw RunTimeError{Fault::kNoTransliterator, error};
+  file.ReadThrough([&decoder](std::unique_ptr<ByteSource> bytes) {
+    return Utf8Of(std::move(bytes), std::move(decoder));
+  });
+}
+
 }  // namespace
 
 std::string UserSettingsPath(const Dos& dos) {
@@ -129,6 +151,7 @@ void ReadSettings(Dos& dos, Settings& settings, SettingsSource* source, std::ost
     return;
   }
   if (source) source->file = name;
+  ReadInItsEncoding(*file);
   bool any_error = false;
   int line_number = 0;
   while (!file->Eof()) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "driver/settings_file.h"
 
+#include "charset/code_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,7 +95,12 @@ TEST(ReadSettingsTest, EachLineAloneSetsItsFieldOrIsReported) {
       {"CSCodePage = Win1250", false, [](Settings& s) { s.CSCodePage = Win1250; }},
       {"cscodepage = utf8", false, [](Settings& s) { s.CSCodePage = Utf8; }},
       {"CSCodePage=utf-8", false, [](Settings& s) { s.CSCodePage = Utf8; }},
-      {"CSCodePage=852", true, none},
+      {"CSCodePage=852", false, [](Settings& s) { s.CSCodePage = Latin2; }},
+      {"CSCodePage=KOI8-R", false, [](Settings& s) { s.CSCodePage = Koi8R; }},
+      {"CSCodePage=cp1251", false, [](Settings& s) { s.CSCodePage = Win1251; }},
+      {"CSCodePage=Kamenick\xC3\xBD", false, [](Settings& s) { s.CSCodePage = Kamenicky; }},
+      {"CSCodePage=shift_jis", false, [](Settings& s) { s.CSCodePage = ShiftJis; }},
+      {"CSCodePage=Latin9", true, none},
       {"CSCodePage=", true, none},
       {"UseKeybRemoteCodes=0", false, [](Settings& s) { s.UseKeybRemoteCodes = false; }},
       {"UseKeybRemoteCodes=2", true, none},
@@ -162,7 +169,10 @@ TEST(ReadSettingsTest, EveryBadLineIsExplainedOnStderr) {
        "line of its own"},
       {"Command Delay=100", "no setting is named \"Command Delay\""},
       {"Colour=abc", "no setting is named \"Colour\""},
-      {"CSCodePage=852", "CSCodePage is Latin2, Win1250, Kamenicky or UTF8, not \"852\""},
+      {"CSCodePage=Latin9",
+       "CSCodePage is " +
+           std::string(CodePageNames()).replace(CodePageNames().rfind(", "), 2, " or ") +
+           ", not \"Latin9\""},
       {"UseKeybRemoteCodes=2", "UseKeybRemoteCodes is 0 or 1, not 2"},
       {"PortLPT=64",
        "PortLPT $40 is a port of the PC's own timer or interrupt controller, where no parallel "
@@ -176,6 +186,31 @@ TEST(ReadSettingsTest, EveryBadLineIsExplainedOnStderr) {
     EXPECT_EQ(out.notes, "corvane: CORVANE.INI: line 2: " + why + "\n");
   }
   EXPECT_EQ(ReadFrom("Corvane.ini", "CommandDelay=1\r\n").notes, "");
+}
+
+// A settings file saved as "Unicode" reported every line as an error and wrote its NUL and 0xFF
+// bytes to stderr; a UTF-8 mark was taken into the first key.
+TEST(ReadSettingsTest, ByteOrderMarksSayHowTheFileIsRead) {
+  const std::string text = "CommandDelay=7\r\nCSCodePage=KOI8-R\r\n";
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (const char c : text) {
+    le += {c, '\0'};
+    be += {'\0', c};
+  }
+  for (const std::string& file : {"\xEF\xBB\xBF" + text, le, be}) {
+    const Outcome out = ReadFrom("Corvane.ini", file);
+    EXPECT_EQ(out.console, "");
+    EXPECT_EQ(out.notes, "");
+    EXPECT_EQ(out.settings.CommandDelay, 7);
+    EXPECT_EQ(out.settings.CSCodePage, Koi8R);
+  }
+}
+
+// A key of escape sequences retitled the terminal and cleared it.
+TEST(ReadSettingsTest, ControlBytesOfALineReachStderrAsStandIns) {
+  const Outcome out = ReadFrom("Corvane.ini", "Foo\x1B]0;PWNED\x07\x1B[2J=1\r\n");
+  EXPECT_EQ(out.notes,
+            "corvane: Corvane.ini: line 1: no setting is named \"Foo^[]0;PWNED^G^[[2J\"\n");
 }
 
 TEST(ReadSettingsTest, BadLinesAreNumberedAndTheRestTakesEffect) {

@@ -41,9 +41,11 @@ TEST(SettingsReportTest, EverySettingWithWhereItCameFromAndAPasswordOnlyAsSet) {
                 "SetNameModeDelay=250        default",
                 "ReSetNameModeDelay=0        default",
                 "ChangeTitleModeDelay=860    default",
+                "Deck=                       default (the deck the DOS program was written for)",
+                "Timing=dos                  default",
             }));
   EXPECT_EQ(ReportOf("TasmotaPassword=\r\n")[0],
-            "CSCodePage=Win1250          default (a titles file in UTF-8 is read as UTF-8)");
+            "CSCodePage=Win1250          default (the titles file's encoding is found from its bytes)");
   EXPECT_EQ(ReportOf("TasmotaPassword=\r\n")[6], "TasmotaPassword=            Corvane.ini, line 1");
 }
 

@@ -2,6 +2,7 @@
 #include "driver/settings_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "charset/code_pages.h"
 #include "platform/conversions.h"
 #include "platform/pc.h"
 #include "remote/transmitter.h"
@@ -152,22 +154,47 @@ std::string DeviceOf(const Settings& settings) {
   return TransmitterDescription(settings);
 }
 
-constexpr SettingWord kCodePages[] = {{"Latin2", Latin2},
-                                      {"Win1250", Win1250},
-                                      {"Kamenicky", Kamenicky},
-                                      {"UTF8", Utf8},
-                                      {"UTF-8", Utf8}};
+/// The code pages by their names in the code page table, which the messages and the page list.
+constexpr auto kCodePages = [] {
+  std::array<SettingWord, kCodePageCount - 1> words{};
+  size_t n = 0;
+  for (const CodePageRow& row : kCodePageRows) {
+    if (row.id != PlainLetters) words[n++] = {row.name, row.id};
+  }
+  return words;
+}();
+
+/// A code page by any of the names the code page table knows it by ("Win1251", "cp1251",
+/// "Windows-1251"; "Latin2" is DOS code page 852, as it has always been).
+template <auto field>
+constexpr SettingField CodePageField{
+    SettingKind::kWord,
+    [](const SettingRow& row, const std::string& written, Settings& settings) {
+      const std::optional<CodePageId> id = FindCodePage(written);
+      if (!id) return std::string(row.key) + " is " + WordNames(row) + ", not \"" + written + "\"";
+      settings.*field = *id;
+      return std::string();
+    },
+    [](const SettingRow&, const Settings& settings) {
+      return std::string(CodePageName(static_cast<CodePageId>(settings.*field)));
+    }};
 
 constexpr PageChoice kEntryMethods[] = {{"1", "keyboard codes, one per character"},
                                         {"0", "the deck's character keys"}};
 
 constexpr std::string_view kWaits = "Waits in milliseconds";
 
+constexpr SettingWord kTimings[] = {{"dos", TimingDos}, {"deck", TimingDeck}};
+
+constexpr PageChoice kTimingChoices[] = {
+    {"dos", "as the DOS program: three frames a code and the waits below"},
+    {"deck", "as fast as the deck's profile allows"}};
+
 constexpr SettingRow kRows[] = {
     {.key = "CSCodePage",
-     .field = WordField<&Settings::CSCodePage>,
+     .field = CodePageField<&Settings::CSCodePage>,
      .words = kCodePages,
-     .default_note = "a titles file in UTF-8 is read as UTF-8"},
+     .default_note = "the titles file's encoding is found from its bytes"},
     {.key = "PortLPT", .field = NumberField<&Settings::PortLPT>, .refuse = NoSystemPort},
     {.key = "Transmitter",
      .field = TransmitterField<&Settings::Transmitter>,
@@ -201,6 +228,14 @@ constexpr SettingRow kRows[] = {
     {.key = "ChangeTitleModeDelay",
      .field = NumberField<&Settings::ChangeTitleModeDelay>,
      .page = {.label = "after a character-mode switch", .group = kWaits}},
+    {.key = "Deck",
+     .field = TextField<&Settings::Deck>,
+     .default_note = "the deck the DOS program was written for",
+     .page = {.label = "Deck profile"}},
+    {.key = "Timing",
+     .field = WordField<&Settings::Timing>,
+     .words = kTimings,
+     .page = {.label = "Timing", .choices = kTimingChoices}},
 };
 
 constexpr char Folded(char c) {

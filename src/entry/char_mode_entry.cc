@@ -3,6 +3,7 @@
 
 #include "entry/character_echo.h"
 #include "entry/deck_char_table.h"
+#include "entry/typed_characters.h"
 #include "remote/key_codes.h"
 
 namespace corvane {
@@ -52,15 +53,15 @@ class ModeSwitcher {
 }  // namespace
 
 void EnterTitleByCharModes(Dos& dos, CodeOutput& out, uint16_t mode_delay, std::string_view title,
-                           CharacterListener* listener) {
+                           CharacterListener* listener, const TypedCharacters& typed) {
   ModeSwitcher switcher(dos, out, mode_delay);
   DeckState state;
   for (size_t index = 0; index < title.size(); ++index) {
     const char ch = title[index];
     if (listener) listener->OnCharacter(index);
-    CodeText code = DeckChars.CodeOf(ch);
-    CharMode mode = DeckChars.ModeOf(ch);
-    EchoAndPollKeyboard(dos, ch, code.empty() ? '?' : ch);
+    CodeText code = DeckChars.CodeOf(typed.For(ch));
+    CharMode mode = DeckChars.ModeOf(typed.For(ch));
+    EchoAndPollKeyboard(dos, ch, code.empty() ? '?' : typed.For(ch));
     if (code.empty()) {
       code = DeckChars.CodeOf('?');
       mode = DeckChars.ModeOf('?');

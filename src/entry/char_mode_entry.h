@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "entry/character_echo.h"
+#include "entry/typed_characters.h"
 #include "platform/dos.h"
 #include "remote/code_output.h"
 
@@ -17,8 +18,10 @@ namespace corvane {
 /// character the deck has no key for is typed as '?'. Each character is echoed unchanged before any
 /// of its codes. Returns when the last code has been played; an Esc found waiting before a
 /// character stops the program instead (see EchoAndPollKeyboard). `listener`, when set, is told of
-/// each character before its echo.
+/// each character before its echo. Each character is typed as `typed` says (the deck's character
+/// keys); one it has no key for after all is typed as '?'.
 void EnterTitleByCharModes(Dos& dos, CodeOutput& out, uint16_t mode_delay, std::string_view title,
-                           CharacterListener* listener = nullptr);
+                           CharacterListener* listener = nullptr,
+                           const TypedCharacters& typed = TypedCharacters::CharacterKeys());
 
 }  // namespace corvane

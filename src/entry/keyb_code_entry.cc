@@ -2,19 +2,17 @@
 #include "entry/keyb_code_entry.h"
 
 #include "entry/character_echo.h"
+#include "entry/typed_characters.h"
 #include "remote/key_codes.h"
 
 namespace corvane {
 namespace {
 
-/// Whether the deck's keyboard codes type `b` as itself.
-bool IsTypedAsItself(uint8_t b) {
-  return (b >= 0x20 && b <= 0x5A) || (b >= 0x5F && b <= 0x7A);
-}
-
-/// The character the keyboard codes type for `ch`.
-char TypedFor(char ch) {
-  return IsTypedAsItself(static_cast<uint8_t>(ch)) ? ch : ' ';
+/// The keyboard code of the byte `typed` itself.
+CodeText KeybCodeOf(char typed) {
+  CodeText code = CharBitsCode(static_cast<uint8_t>(typed));
+  code.Append(KeybCodeSuffix);
+  return code;
 }
 
 }  // namespace
@@ -29,18 +27,16 @@ CodeText CharBitsCode(uint8_t b) {
 }
 
 CodeText KeybCode(char ch) {
-  CodeText code = CharBitsCode(static_cast<uint8_t>(TypedFor(ch)));
-  code.Append(KeybCodeSuffix);
-  return code;
+  return KeybCodeOf(TypedCharacters::KeyboardCodes().For(ch));
 }
 
 void EnterTitleByKeybCodes(Dos& dos, CodeOutput& out, std::string_view title,
-                           CharacterListener* listener) {
+                           CharacterListener* listener, const TypedCharacters& typed) {
   for (size_t index = 0; index < title.size(); ++index) {
     const char ch = title[index];
     if (listener) listener->OnCharacter(index);
-    EchoAndPollKeyboard(dos, ch, TypedFor(ch));
-    out.SendCode(KeybCode(ch).view());
+    EchoAndPollKeyboard(dos, ch, typed.For(ch));
+    out.SendCode(KeybCodeOf(typed.For(ch)).view());
   }
 }
 

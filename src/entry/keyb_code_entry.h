@@ -6,6 +6,7 @@
 
 #include "entry/character_echo.h"
 #include "entry/code_text.h"
+#include "entry/typed_characters.h"
 #include "platform/dos.h"
 #include "remote/code_output.h"
 
@@ -22,8 +23,10 @@ CodeText KeybCode(char ch);
 /// character (unchanged) before its code. Returns when the last code has been played; an Esc
 /// found waiting before a character stops the program instead (see EchoAndPollKeyboard). No
 /// waits of its own: characters are spaced by the command delay and the codes' playing time.
-/// `listener`, when set, is told of each character before its echo.
+/// `listener`, when set, is told of each character before its echo. Each character is typed as
+/// `typed` says (the deck's keyboard codes).
 void EnterTitleByKeybCodes(Dos& dos, CodeOutput& out, std::string_view title,
-                           CharacterListener* listener = nullptr);
+                           CharacterListener* listener = nullptr,
+                           const TypedCharacters& typed = TypedCharacters::KeyboardCodes());
 
 }  // namespace corvane

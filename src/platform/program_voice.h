@@ -16,11 +16,12 @@ class ProgramVoice {
  public:
   constexpr explicit ProgramVoice(std::string_view program) : program_(program) {}
 
-  /// Writes "<program>: <text>" and a line end on `user`, and flushes. Takes no memory, so it
-  /// also tells of memory running out.
+  /// Writes "<program>: <text>" and a line end on `user`, and flushes. The text may quote a
+  /// file's bytes: its controls are shown as stand-ins (VisibleInMessage), so that no file drives
+  /// the user's terminal. Takes no memory, so it also tells of memory running out.
   void Say(std::ostream& user, std::string_view text) const;
-  /// "<program>: <text>", without a line end: for lines gathered before they are written, and a
-  /// question that waits on the same line for its answer.
+  /// "<program>: <text>", with stand-ins as Say writes them, without a line end: for lines gathered
+  /// before they are written, and a question that waits on the same line for its answer.
   std::string Message(std::string_view text) const;
   /// "<program>: warning: <text>", without a line end.
   std::string Warning(std::string_view text) const;

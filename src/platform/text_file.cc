@@ -35,6 +35,26 @@ class StringSource final : public ByteSource {
   size_t pos_ = 0;
 };
 
+/// The bytes a text file had read ahead, then the rest of its source.
+class PrefixedSource final : public ByteSource {
+ public:
+  PrefixedSource(std::string prefix, std::unique_ptr<ByteSource> rest)
+      : prefix_(std::move(prefix)), rest_(std::move(rest)) {}
+
+  long Read(uint8_t* buffer, size_t size) override {
+    if (taken_ == prefix_.size()) return rest_->Read(buffer, size);
+    const size_t n = std::min(size, prefix_.size() - taken_);
+    std::memcpy(buffer, prefix_.data() + taken_, n);
+    taken_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::string prefix_;
+  size_t taken_ = 0;
+  std::unique_ptr<ByteSource> rest_;
+};
+
 }  // namespace
 
 std::unique_ptr<ByteSource> MemorySource(std::string bytes, long fail_after) {
@@ -76,11 +96,20 @@ std::string_view TextFile::Head(size_t size) {
   return {reinterpret_cast<const char*>(buffer_ + pos_), std::min(size, end_ - pos_)};
 }
 
-bool TextFile::SkipUtf8Mark() {
-  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
-  if (Head(kMark.size()) != kMark) return false;
-  pos_ += kMark.size();
+bool TextFile::SkipMark(std::string_view mark) {
+  if (Head(mark.size()) != mark) return false;
+  pos_ += mark.size();
   return true;
+}
+
+void TextFile::ReadThrough(
+    const std::function<std::unique_ptr<ByteSource>(std::unique_ptr<ByteSource>)>& decode) {
+  std::string ahead(reinterpret_cast<const char*>(buffer_ + pos_), end_ - pos_);
+  // A source that had ended stays ended; its bytes are all in `ahead`.
+  std::unique_ptr<ByteSource> rest = at_end_ ? MemorySource({}) : std::move(source_);
+  source_ = decode(std::make_unique<PrefixedSource>(std::move(ahead), std::move(rest)));
+  pos_ = end_ = 0;
+  at_end_ = false;
 }
 
 bool TextFile::Eof() {

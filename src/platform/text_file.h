@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,7 +45,15 @@ class TextFile {
 
   /// Before the first line: when the file begins with the UTF-8 byte-order mark (EF BB BF),
   /// takes it, so that it is no part of the first line, and returns true.
-  bool SkipUtf8Mark();
+  bool SkipUtf8Mark() { return SkipMark("\xEF\xBB\xBF"); }
+  /// Before the first line: when the file begins with `mark` (a byte-order mark), takes it and
+  /// returns true.
+  bool SkipMark(std::string_view mark);
+  /// From here on the file's bytes are those `decode` makes of them (the bytes not yet taken,
+  /// then the rest of the source): a file in another encoding read as UTF-8. Before the first
+  /// line.
+  void ReadThrough(
+      const std::function<std::unique_ptr<ByteSource>(std::unique_ptr<ByteSource>)>& decode);
   /// The next `size` bytes (at most kMaxHead), fewer at the physical end or a read error, read
   /// ahead without being taken: the lines still begin where they did, and a read error is
   /// thrown when the lines reach it.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "remote/code_guard.h"
 
+#include <algorithm>
+
 #include "remote/code_player.h"
 #include "remote/line_judge.h"
 
@@ -8,13 +10,14 @@ namespace corvane {
 namespace {
 
 constexpr MachineTime kUnit = CodePlayer::SampleDivisor * kUnitsPerCycle;
-/// The longest rest after a frame's last mark after which the next frame still continues the
-/// press.
-constexpr MachineTime kLongestPressGap = kPressGapQuarters * kRepeatGapUnits * kUnit / 4;
 
 }  // namespace
 
-CodeGuard::CodeGuard(std::string_view bits) {
+CodeGuard::CodeGuard(std::string_view bits, int frames, PressModel press)
+    : press_(press), frames_(std::clamp(frames, 1, kMaxFrameRepetitions)) {
+  // The longest rest after a frame's last mark after which the next frame still continues the
+  // press.
+  const MachineTime longest_gap = press_.gap_units * kUnit;
   std::vector<int> marks{kStartMarkUnits};
   for (const char bit : bits) marks.push_back(bit == '0' ? kZeroMarkUnits : kOneMarkUnits);
   const auto add = [this](int sample, Kind kind, int frame, int units) {
@@ -23,13 +26,13 @@ CodeGuard::CodeGuard(std::string_view bits) {
                       units * kUnit - margin, units * kUnit + margin});
   };
   int sample = 0;
-  for (int f = 0; f < kFrameRepetitions; ++f) {
+  for (int f = 0; f < frames_; ++f) {
     for (size_t m = 0; m < marks.size(); ++m) {
       if (m == 0 && f == 0) {
         edges_.push_back({0, Kind::kFirst, 0, 0, 0});
       } else if (m == 0) {
         edges_.push_back({static_cast<uint16_t>(sample), Kind::kNextFrame, static_cast<uint8_t>(f),
-                          0, kLongestPressGap});
+                          0, longest_gap});
       } else {
         add(sample, Kind::kInFrame, f, kSpaceUnits);
       }
@@ -37,7 +40,7 @@ CodeGuard::CodeGuard(std::string_view bits) {
       add(sample, m + 1 == marks.size() ? Kind::kLastMark : Kind::kInFrame, f, marks[m]);
       sample += kSpaceUnits;
     }
-    rests_[f] = static_cast<uint16_t>(sample - kSpaceUnits);
+    rests_[static_cast<size_t>(f)] = static_cast<uint16_t>(sample - kSpaceUnits);
     sample += kGapUnits;
   }
   changes_per_frame_ = 2 * marks.size();
@@ -60,7 +63,9 @@ uint16_t CodeGuard::Changed(uint16_t sample, MachineTime t) {
       break;
     case Kind::kNextFrame:
       if (!within && pressed()) return SkipCode();
-      if (!within) clean_frames_ = 0;  // no longer one press with the frames before
+      if (within) break;
+      clean_frames_ = 0;  // no longer one press with the frames before
+      if (TooFewFrom(edge.frame)) return SkipCode();
       break;
     case Kind::kInFrame:
       if (within) break;
@@ -79,15 +84,15 @@ uint16_t CodeGuard::Changed(uint16_t sample, MachineTime t) {
 }
 
 uint16_t CodeGuard::SkipFrame(int frame) {
-  if (frame + 1 >= kFrameRepetitions) return SkipCode();
+  if (TooFewFrom(frame + 1)) return SkipCode();
   clean_frames_ = 0;
-  next_ = (frame + 1) * changes_per_frame_;
-  return rests_[frame];
+  next_ = static_cast<size_t>(frame + 1) * changes_per_frame_;
+  return rests_[static_cast<size_t>(frame)];
 }
 
 uint16_t CodeGuard::SkipCode() {
   next_ = edges_.size();
-  return rests_.back();
+  return rests_[static_cast<size_t>(frames_ - 1)];
 }
 
 }  // namespace corvane

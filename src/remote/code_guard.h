@@ -17,7 +17,8 @@ namespace corvane {
 /// makes the deck take the key twice (the deck model of press_model.h).
 ///
 /// A frame is clean when every piece of it lasts its length within StrictestMargin, so that
-/// every judging receiver reads it. Once kFramesForPress clean frames have gone out the deck has
+/// every judging receiver reads it. Once the deck's frames per press have gone out clean, in a
+/// row, the deck has
 /// its press, and from then on a damaged piece ends the code: the line rests from there as after
 /// the code's last frame, and no further frame goes out (one could only start a second press).
 /// A gap that the deck would take for a new press ends it likewise. Before the press is made, a
@@ -25,12 +26,15 @@ namespace corvane {
 /// which no receiver can take for any code, and the next frame goes out after it; a frame whose
 /// last mark alone came out damaged is complete all the same, and the next frame follows it as
 /// planned, continuing the press for a receiver that read it and making it for one that did not.
+/// When the frames left after a damaged one are too few to make a press, the code ends there, for
+/// the sender to send it again whole.
 ///
 /// Built in the foreground; Begin and Changed run in the tick handler and allocate nothing.
 class CodeGuard {
  public:
-  /// For a code of `bits` ('0' a zero bit, any other a one bit), as BuildSampleSequence plays it.
-  explicit CodeGuard(std::string_view bits);
+  /// For a code of `bits` ('0' a zero bit, any other a one bit) sent with `frames` frames, as
+  /// BuildSampleSequence plays it, to a deck that takes a press as `press` says.
+  explicit CodeGuard(std::string_view bits, int frames = kFrameRepetitions, PressModel press = {});
 
   /// A play of the code begins.
   void Begin();
@@ -41,7 +45,7 @@ class CodeGuard {
   uint16_t Changed(uint16_t sample, MachineTime t);
 
   /// Whether the deck has its press from the play so far.
-  bool pressed() const { return clean_frames_ >= kFramesForPress; }
+  bool pressed() const { return clean_frames_ >= press_.frames; }
 
  private:
   enum class Kind : uint8_t {
@@ -62,9 +66,14 @@ class CodeGuard {
   uint16_t SkipFrame(int frame);
   uint16_t SkipCode();
 
+  /// Whether the frames from `frame` on are too few to make a press on their own.
+  bool TooFewFrom(int frame) const { return frames_ - frame < press_.frames; }
+
+  PressModel press_;
+  int frames_ = kFrameRepetitions;
   std::vector<Edge> edges_;
   /// The first sample of each frame's rest: the space after its last mark.
-  std::array<uint16_t, kFrameRepetitions> rests_{};
+  std::array<uint16_t, kMaxFrameRepetitions> rests_{};
   size_t changes_per_frame_ = 0;
   size_t next_ = 0;
   MachineTime last_ = 0;

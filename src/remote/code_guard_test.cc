@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,22 +49,24 @@ struct Played {
   CodeJudgement judgement;
 };
 
-/// One guarded play of `bits` on the virtual deck, the machine stalling at the given ticks.
-Played PlayGuarded(std::string_view bits, const std::vector<Stall>& stalls) {
+/// One guarded play of `bits` on the virtual deck, the machine stalling at the given ticks, for a
+/// deck that takes a press as `press` says.
+Played PlayGuarded(std::string_view bits, const std::vector<Stall>& stalls,
+                   const PressModel& press = {}) {
   Simulation sim;
   deck::VirtualDeck deck;
   const uint16_t port = 0x378;
   sim.AttachDevice(port, &deck);
   for (const Stall& s : stalls) sim.ScriptStallInPlay(1, s.tick, s.length);
   CodePlayer player(sim.pc(), port);
-  CodeGuard guard(bits);
+  CodeGuard guard(bits, kFrameRepetitions, press);
   const SampleSequence sequence = BuildSampleSequence(bits);
   player.PlaySamples(sequence.data(), sequence.count, &guard);
   deck.Finish(sim.now() + Ms(100));
   Played played;
   for (const deck::KeyPress& p : deck.presses())
     played.presses.emplace_back(KeyName(p.key), p.frames);
-  played.judgement = JudgeCode(bits, player.line_changes());
+  played.judgement = JudgeCode(bits, player.line_changes(), kFrameRepetitions, press);
   return played;
 }
 
@@ -72,9 +75,19 @@ struct Case {
   std::string bits;
   std::vector<Stall> stalls;
   Presses presses;
-  std::array<FrameVerdict, 3> frames;
+  std::vector<FrameVerdict> frames;
   Verdict verdict;
 };
+
+void ExpectPlays(std::span<const Case> cases, const PressModel& press = {}) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Played played = PlayGuarded(c.bits, c.stalls, press);
+    EXPECT_EQ(played.presses, c.presses);
+    EXPECT_EQ(played.judgement.frames, c.frames);
+    EXPECT_EQ(played.judgement.verdict, c.verdict);
+  }
+}
 
 TEST(CodeGuardTest, AStallNeverMakesTheDeckTakeTheKeyTwiceNorAnotherKey) {
   const std::string stop(StopCode);
@@ -147,13 +160,42 @@ TEST(CodeGuardTest, AStallNeverMakesTheDeckTakeTheKeyTwiceNorAnotherKey) {
        {U, C, C},
        Verdict::kRead},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Played played = PlayGuarded(c.bits, c.stalls);
-    EXPECT_EQ(played.presses, c.presses);
-    EXPECT_EQ(played.judgement.frames, c.frames);
-    EXPECT_EQ(played.judgement.verdict, c.verdict);
-  }
+  ExpectPlays(cases);
+}
+
+// The virtual deck counts the frames of each run of them; for this deck only a run of two or more
+// is a press.
+TEST(CodeGuardTest, ADeckOfTwoFramesAPressGetsThemInARowOrTheCodeEndsForAResend) {
+  const std::string stop(StopCode);
+  const PressModel two{2, 55};
+  const Case cases[] = {
+      {"no stall", stop, {}, {{"command 40", 3}}, {C, C, C}, Verdict::kRead},
+      {"in the first frame: two frames are left to make the press",
+       stop,
+       {{TickOfChange(stop, 0, kHeaderEnd), Ms(3)}},
+       {{"command 40", 2}},
+       {U, C, C},
+       Verdict::kRead},
+      {"in the second frame: one is left, too few, so the code ends and nothing was pressed",
+       stop,
+       {{TickOfChange(stop, 1, kHeaderEnd), Ms(3)}},
+       {{"command 40", 1}},
+       {C, U, N},
+       Verdict::kLost},
+      {"a gap that parts the first frame from the second: the code ends as the second starts",
+       stop,
+       {{TickOfChange(stop, 1, 0), Ms(10)}},
+       {{"command 40", 1}},
+       {C, U, N},
+       Verdict::kLost},
+      {"in the third frame, after the press: the code ends there",
+       stop,
+       {{TickOfChange(stop, 2, kHeaderEnd), Ms(3)}},
+       {{"command 40", 2}},
+       {C, C, U},
+       Verdict::kRead},
+  };
+  ExpectPlays(cases, two);
 }
 
 TEST(CodeGuardTest, WithoutAGuardThePlayGoesOutWhole) {

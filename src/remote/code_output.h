@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "remote/frame_builder.h"
 #include "remote/line_judge.h"
+#include "remote/press_model.h"
 
 namespace corvane {
 
@@ -18,6 +20,17 @@ struct CodeDamage {
   int resent() const { return static_cast<int>(plays.size()) - 1; }
 };
 
+/// How one code goes out: its frame `frames` times back to back (1 to kMaxFrameRepetitions) after
+/// a pause of `pause_ms` milliseconds, to a deck that takes a press as `press` says (which the
+/// player's guard and the line judge go by).
+struct CodeShape {
+  int frames = kFrameRepetitions;
+  uint16_t pause_ms = 0;
+  PressModel press;
+
+  friend bool operator==(const CodeShape&, const CodeShape&) = default;
+};
+
 /// Where the program's key codes go. SendCode waits the command delay, plays the code and returns
 /// when it has been sent completely; codes never overlap. The program sends through the
 /// transmitter that MakeTransmitter builds; tests put a recorder in its place.
@@ -25,6 +38,9 @@ class CodeOutput {
  public:
   virtual ~CodeOutput() = default;
   virtual void SendCode(std::string_view code) = 0;
+  /// Sends `code` as `shape` says, in place of the three frames after the command delay to the
+  /// default deck that SendCode sends; otherwise alike.
+  virtual void SendShaped(std::string_view code, const CodeShape& shape) = 0;
   /// What the line did to the code SendCode sent last, when its first play was not read whole
   /// (lost and sent again, or doubtful); nullptr when it was, and from a transmitter that cannot
   /// tell. Valid until the next SendCode.

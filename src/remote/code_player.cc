@@ -49,7 +49,7 @@ void CodePlayer::PlaySamples(const uint8_t* samples, uint16_t count, CodeGuard* 
   port_ = port_address_;
   changes_.clear();
   // Every sample may change the line, and each cut adds the change that puts it at rest.
-  changes_.reserve(static_cast<size_t>(count) + kFrameRepetitions + 1);
+  changes_.reserve(static_cast<size_t>(count) + kMaxFrameRepetitions + 1);
   samples_ = samples;
   count_ = count;
   guard_ = guard;

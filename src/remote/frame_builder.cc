@@ -33,11 +33,12 @@ std::unique_ptr<uint8_t[]> ObtainBuffer() {
 
 }  // namespace
 
-SampleSequence BuildSampleSequence(std::string_view code) {
+SampleSequence BuildSampleSequence(std::string_view code, int frames) {
   code = code.substr(0, std::min(code.size(), kMaxCodeLength));
+  frames = std::clamp(frames, 1, kMaxFrameRepetitions);
   SampleSequence sequence{ObtainBuffer(), 0};
   uint8_t* out = sequence.buffer.get();
-  for (int i = 0; i < kFrameRepetitions; ++i) out = PutFrame(out, code);
+  for (int i = 0; i < frames; ++i) out = PutFrame(out, code);
   sequence.count = static_cast<uint16_t>(out - sequence.buffer.get());
   return sequence;
 }

@@ -14,7 +14,8 @@ inline constexpr uint8_t MarkSample = 0xFF;
 /// All lines low: a space, and the level the lines rest at between codes.
 inline constexpr uint8_t SpaceSample = 0x00;
 
-/// Capacity of a sequence's buffer. The longest code the builder sends takes 2439 samples.
+/// Capacity of a sequence's buffer. The longest code the builder sends takes 6504 samples
+/// (255 one bits, kMaxFrameRepetitions frames).
 inline constexpr size_t SampleBufferSize = 30000;
 
 /// The pieces of one frame, in units (samples).
@@ -23,8 +24,11 @@ inline constexpr int kZeroMarkUnits = 1;
 inline constexpr int kOneMarkUnits = 2;
 inline constexpr int kSpaceUnits = 1;
 inline constexpr int kGapUnits = 43;
-/// The whole frame goes out this many times, back to back.
+/// The whole frame goes out this many times, back to back, as the DOS program sends it.
 inline constexpr int kFrameRepetitions = 3;
+/// The most frames one code may go out with: enough for a deck that needs five in a row, and one
+/// more.
+inline constexpr int kMaxFrameRepetitions = 8;
 
 /// A code is a short text: characters beyond the first 255 are not sent, so every sequence
 /// fits the buffer and its count fits 16 bits.
@@ -40,9 +44,10 @@ struct SampleSequence {
   const uint8_t* data() const { return buffer.get(); }
 };
 
-/// Builds the sequence of `code`: a character '0' is a zero bit, any other character a one bit.
-/// Pure: depends on nothing but `code`. Throws RunTimeError (kOutOfMemory) when the buffer cannot
-/// be obtained.
-SampleSequence BuildSampleSequence(std::string_view code);
+/// Builds the sequence of `code`, its frame `frames` times (1 to kMaxFrameRepetitions; values
+/// outside are brought inside): a character '0' is a zero bit, any other character a one bit.
+/// Pure: depends on nothing but its arguments. Throws RunTimeError (kOutOfMemory) when the
+/// buffer cannot be obtained.
+SampleSequence BuildSampleSequence(std::string_view code, int frames = kFrameRepetitions);
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "remote/key_codes.h"
 #include "testing/samples.h"
@@ -59,6 +60,15 @@ TEST(FrameBuilderTest, StopCodeWholeSequence) {
 
 TEST(FrameBuilderTest, EmptyCodeIsStartAndGapOnly) {
   EXPECT_EQ(RenderSamples(BuildSampleSequence("")), Repeated("FF*4 00*44", 3));
+}
+
+TEST(FrameBuilderTest, TheFrameGoesOutAsOftenAsAskedWithinOneToEight) {
+  const std::string frame = RenderSamples(BuildSampleSequence(StopCode, 1));
+  for (const auto& [asked, sent] : {std::pair{1, 1}, {2, 2}, {6, 6}, {8, 8}, {0, 1}, {9, 8}}) {
+    SCOPED_TRACE(asked);
+    EXPECT_EQ(RenderSamples(BuildSampleSequence(StopCode, asked)), Repeated(frame, sent));
+  }
+  EXPECT_EQ(BuildSampleSequence(std::string(255, '1'), 8).count, 6504);
 }
 
 TEST(FrameBuilderTest, AnyCharacterOtherThanZeroIsAOneBit) {

@@ -56,8 +56,9 @@ struct Read {
 /// unexpected drops the frame in hand.
 class FrameReader {
  public:
-  FrameReader(const ReceiverTolerance& tolerance, std::span<const int> frame_of_change)
-      : r_(tolerance), frame_of_change_(frame_of_change) {}
+  FrameReader(const ReceiverTolerance& tolerance, std::span<const int> frame_of_change,
+              int last_frame)
+      : r_(tolerance), frame_of_change_(frame_of_change), last_frame_(last_frame) {}
 
   /// The piece from change `i` to the next (a mark when `i` is even) lasted `length`.
   void Piece(size_t i, MachineTime begin, MachineTime length) {
@@ -103,7 +104,7 @@ class FrameReader {
     if (!Accepts(r_, length, kStartMarkUnits)) return;
     state_ = State::kStartSpace;
     bits_.clear();
-    frame_ = i < frame_of_change_.size() ? frame_of_change_[i] : kFrameRepetitions - 1;
+    frame_ = i < frame_of_change_.size() ? frame_of_change_[i] : last_frame_;
     start_ = begin;
   }
 
@@ -125,6 +126,7 @@ class FrameReader {
 
   const ReceiverTolerance& r_;
   std::span<const int> frame_of_change_;
+  int last_frame_;
   State state_ = State::kIdle;
   std::string bits_;
   int frame_ = 0;
@@ -134,11 +136,12 @@ class FrameReader {
 };
 
 /// The sent frame each level change belongs to.
-std::vector<int> FrameOfChange(std::string_view bits, std::span<const PlayedChange> changes) {
+std::vector<int> FrameOfChange(std::string_view bits, std::span<const PlayedChange> changes,
+                               int frames) {
   const int samples = FrameSamples(bits);
   std::vector<int> frame;
   for (const PlayedChange& change : changes) {
-    frame.push_back(std::min(change.sample / samples, kFrameRepetitions - 1));
+    frame.push_back(std::min(change.sample / samples, frames - 1));
   }
   return frame;
 }
@@ -147,8 +150,8 @@ std::vector<int> FrameOfChange(std::string_view bits, std::span<const PlayedChan
 /// Reads of a frame that no deck takes, unless it is the code sent, are left out.
 std::vector<Read> ReadPlay(const ReceiverTolerance& r, std::string_view bits,
                            std::span<const PlayedChange> changes,
-                           std::span<const int> frame_of_change) {
-  FrameReader reader(r, frame_of_change);
+                           std::span<const int> frame_of_change, int frames) {
+  FrameReader reader(r, frame_of_change, frames - 1);
   for (size_t i = 0; i < changes.size(); ++i) {
     const MachineTime length = i + 1 < changes.size() ? changes[i + 1].time - changes[i].time
                                                       : std::numeric_limits<MachineTime>::max() / 2;
@@ -161,17 +164,17 @@ std::vector<Read> ReadPlay(const ReceiverTolerance& r, std::string_view bits,
   return reads;
 }
 
-/// The presses a receiver takes from its reads, in order. A press needs kFramesForPress read
-/// frames: one, so a read that continues no press begins one.
-std::vector<std::string> Presses(const std::vector<Read>& reads) {
-  static_assert(kFramesForPress == 1);
+/// The presses a receiver takes from its reads, in order. A read that continues no press begins
+/// a run of reads of its key; the run makes one press once it holds `press.frames` reads.
+std::vector<std::string> Presses(const std::vector<Read>& reads, const PressModel& press) {
   std::vector<std::string> presses;
   const Read* previous = nullptr;
+  int run = 0;
   for (const Read& read : reads) {
-    const bool continues =
-        previous && previous->bits == read.bits &&
-        4 * (read.start - previous->end) <= kPressGapQuarters * kRepeatGapUnits * kUnit;
-    if (!continues) presses.push_back(read.bits);
+    const bool continues = previous && previous->bits == read.bits &&
+                           read.start - previous->end <= press.gap_units * kUnit;
+    run = continues ? run + 1 : 1;
+    if (run == press.frames) presses.push_back(read.bits);
     previous = &read;
   }
   return presses;
@@ -247,7 +250,8 @@ int FrameSamples(std::string_view bits) {
   return samples;
 }
 
-std::vector<PlayedChange> WholePlay(std::string_view bits, std::span<const MachineTime> times) {
+std::vector<PlayedChange> WholePlay(std::string_view bits, std::span<const MachineTime> times,
+                                    int frames) {
   std::vector<PlayedChange> changes;
   int sample = 0;
   const auto change = [&](int units) {
@@ -257,7 +261,7 @@ std::vector<PlayedChange> WholePlay(std::string_view bits, std::span<const Machi
     }
     sample += units;
   };
-  for (int f = 0; f < kFrameRepetitions; ++f) {
+  for (int f = 0; f < frames; ++f) {
     change(kStartMarkUnits);
     change(kSpaceUnits);
     for (size_t b = 0; b < bits.size(); ++b) {
@@ -272,30 +276,35 @@ std::span<const ReceiverTolerance> JudgingReceivers() {
   return kReceivers;
 }
 
-CodeJudgement JudgeCode(std::string_view code, std::span<const PlayedChange> changes) {
+CodeJudgement JudgeCode(std::string_view code, std::span<const PlayedChange> changes, int frames,
+                        PressModel press) {
+  frames = std::clamp(frames, 1, kMaxFrameRepetitions);
   std::string bits;
   for (const char c : code.substr(0, std::min(code.size(), kMaxCodeLength))) {
     bits += c == '0' ? '0' : '1';
   }
-  const std::vector<int> frame_of_change = FrameOfChange(bits, changes);
+  const std::vector<int> frame_of_change = FrameOfChange(bits, changes, frames);
   std::vector<std::vector<Read>> reads;
   for (const ReceiverTolerance& r : kReceivers)
-    reads.push_back(ReadPlay(r, bits, changes, frame_of_change));
+    reads.push_back(ReadPlay(r, bits, changes, frame_of_change, frames));
 
   CodeJudgement judgement;
   judgement.worst_stretch = WorstStretch(changes);
-  bool any_read = false;
-  for (int f = 0; f < kFrameRepetitions; ++f) {
-    judgement.frames[f] = JudgeFrame(f, bits, frame_of_change, reads);
-    any_read = any_read || judgement.frames[f] == FrameVerdict::kClean ||
-               judgement.frames[f] == FrameVerdict::kDoubtful;
+  for (int f = 0; f < frames; ++f) {
+    judgement.frames.push_back(JudgeFrame(f, bits, frame_of_change, reads));
   }
-  if (!any_read) {
+  std::vector<std::vector<std::string>> presses;
+  bool any_press = false;
+  for (const std::vector<Read>& by_receiver : reads) {
+    presses.push_back(Presses(by_receiver, press));
+    any_press = any_press || !presses.back().empty();
+  }
+  if (!any_press) {
     judgement.verdict = CodeJudgement::Verdict::kLost;
     return judgement;
   }
-  for (const std::vector<Read>& by_receiver : reads)
-    JudgePresses(bits, Presses(by_receiver), judgement);
+  for (const std::vector<std::string>& by_receiver : presses)
+    JudgePresses(bits, by_receiver, judgement);
   const bool doubt = judgement.may_miss || judgement.may_repeat || !judgement.other_codes.empty();
   judgement.verdict = doubt ? CodeJudgement::Verdict::kDoubtful : CodeJudgement::Verdict::kRead;
   return judgement;

@@ -10,6 +10,7 @@
 
 #include "platform/machine_time.h"
 #include "remote/frame_builder.h"
+#include "remote/press_model.h"
 
 namespace corvane {
 
@@ -29,7 +30,7 @@ struct ReceiverTolerance {
 /// - "lenient": within 30 %, as the most lenient decoders in use.
 std::span<const ReceiverTolerance> JudgingReceivers();
 
-/// One of the three frames of a code, as the receivers read it.
+/// One of the frames of a code, as the receivers read it.
 enum class FrameVerdict {
   kClean,       ///< every receiver reads the code sent, and nothing else
   kDoubtful,    ///< some receiver may read nothing, or another code
@@ -55,10 +56,11 @@ struct CodeJudgement {
   enum class Verdict {
     kRead,      ///< every receiver takes exactly one press of the code sent
     kDoubtful,  ///< some receiver may take nothing, another key, or the key twice
-    kLost,      ///< no frame is read at all: the deck got nothing
+    kLost,      ///< no receiver takes a press of anything: the deck got nothing
   };
   Verdict verdict = Verdict::kRead;
-  std::array<FrameVerdict, kFrameRepetitions> frames{};
+  /// One verdict for each frame the code was to go out with.
+  std::vector<FrameVerdict> frames;
   /// Doubtful: other codes some receiver may take (in the order first read).
   std::vector<std::string> other_codes;
   /// Doubtful: some receiver takes no press of the code sent.
@@ -84,16 +86,20 @@ MachineTime StrictestMargin(int units);
 /// Samples in one frame of `bits`, its rest after the last mark included.
 int FrameSamples(std::string_view bits);
 
-/// The changes of a play of `bits` that went out whole and one sample per tick, from their times
-/// alone, in order: for a line recorded elsewhere. Times beyond the play's changes are left out.
-std::vector<PlayedChange> WholePlay(std::string_view bits, std::span<const MachineTime> times);
+/// The changes of a play of `bits` with `frames` frames that went out whole and one sample per
+/// tick, from their times alone, in order: for a line recorded elsewhere. Times beyond the play's
+/// changes are left out.
+std::vector<PlayedChange> WholePlay(std::string_view bits, std::span<const MachineTime> times,
+                                    int frames = kFrameRepetitions);
 
 /// Judges one play of `bits` (the code's characters, '0' a zero bit, any other a one bit, as the
-/// frame builder sends them) from `changes`, the line's level changes, in order, starting from
-/// a space: the first change begins the first start mark. Each frame is read by every receiver
-/// of JudgingReceivers as a receiver reads a line (continuously, a start mark anywhere
-/// restarting it, the line at rest after the last change); frames that no deck takes are left
-/// out, and the reads become presses by the deck model of press_model.h. Pure.
-CodeJudgement JudgeCode(std::string_view bits, std::span<const PlayedChange> changes);
+/// frame builder sends them) with `frames` frames from `changes`, the line's level changes, in
+/// order, starting from a space: the first change begins the first start mark. Each frame is
+/// read by every receiver of JudgingReceivers as a receiver reads a line (continuously, a start
+/// mark anywhere restarting it, the line at rest after the last change); frames that no deck
+/// takes are left out, and the reads become presses by the deck model of press_model.h, with
+/// `press` the deck's numbers. Pure.
+CodeJudgement JudgeCode(std::string_view bits, std::span<const PlayedChange> changes,
+                        int frames = kFrameRepetitions, PressModel press = {});
 
 }  // namespace corvane

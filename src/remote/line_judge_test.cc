@@ -58,7 +58,7 @@ struct Case {
   const char* name;
   std::vector<Stall> stalls;
   Verdict verdict;
-  std::array<FrameVerdict, 3> frames;
+  std::vector<FrameVerdict> frames;
   bool may_miss = false;
   bool may_repeat = false;
   bool other_code = false;
@@ -144,7 +144,7 @@ TEST(LineJudge, KeyboardCodesOfTwentyBitsAreRead) {
   const std::string code = "10000110" + std::string(KeybCodeSuffix);
   const CodeJudgement judgement = JudgeCode(code, Play(code, {}));
   EXPECT_EQ(judgement.verdict, Verdict::kRead);
-  EXPECT_EQ(judgement.frames, (std::array{C, C, C}));
+  EXPECT_EQ(judgement.frames, (std::vector{C, C, C}));
 }
 
 TEST(LineJudge, ALineThatNeverChangedIsLost) {

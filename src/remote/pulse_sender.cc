@@ -14,8 +14,12 @@ PulseSender::PulseSender(Dos& dos, const uint16_t& command_delay,
     : dos_(dos), command_delay_(command_delay), transmitter_(std::move(transmitter)) {}
 
 void PulseSender::SendCode(std::string_view code) {
-  const PulseList list = ToPulseList(BuildSampleSequence(code));
-  dos_.Delay(command_delay_);
+  SendShaped(code, {kFrameRepetitions, command_delay_, {}});
+}
+
+void PulseSender::SendShaped(std::string_view code, const CodeShape& shape) {
+  const PulseList list = ToPulseList(BuildSampleSequence(code, shape.frames));
+  dos_.Delay(shape.pause_ms);
   // A sequence always begins with a mark, so the list is never empty.
   try {
     transmitter_->Send(list.durations, list.trailing_space);

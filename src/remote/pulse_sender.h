@@ -28,6 +28,7 @@ class PulseSender final : public CodeOutput {
   /// Returns when the transmitter has sent the code. Throws RunTimeError from building
   /// (kOutOfMemory) or sending (kTransmitterFailed).
   void SendCode(std::string_view code) override;
+  void SendShaped(std::string_view code, const CodeShape& shape) override;
 
  private:
   Dos& dos_;

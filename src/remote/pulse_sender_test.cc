@@ -90,6 +90,17 @@ TEST(PulseSenderTest, WithoutCommandDelayTheTrailingSpaceStillSeparatesTwoCodes)
   EXPECT_TRUE(b.sim.waits().empty());
 }
 
+TEST(PulseSenderTest, AShapedCodeIsOneListOfItsFramesAfterItsPause) {
+  Bench b;
+  b.settings.Transmitter = *ParseTransmitter("lirc");
+  const auto sender = b.Open();
+  sender->SendShaped(StopCode, {2, 10, {2, 55}});
+  ASSERT_EQ(b.sim.transmissions().size(), 1u);
+  EXPECT_EQ(b.sim.transmissions()[0].start, Ms(10));
+  EXPECT_EQ(b.sim.transmissions()[0].durations,
+            ToPulseList(BuildSampleSequence(StopCode, 2)).durations);
+}
+
 TEST(PulseSenderTest, AnUnusableDeviceFailsAtOpenAndARefusedCodeIsAnError) {
   Bench missing;
   missing.settings.Transmitter = *ParseTransmitter("/dev/lirc9");

@@ -33,6 +33,9 @@ class RemoteSender final : public CodeOutput {
   /// Returns when the code has been played completely. Throws RunTimeError from building
   /// (kOutOfMemory) or playing (kTimerStopped).
   void SendCode(std::string_view code) override;
+  /// A lost play is sent again after kResendPauseMs, or after the deck's press gap when that is
+  /// longer.
+  void SendShaped(std::string_view code, const CodeShape& shape) override;
   const CodeDamage* damage() const override { return damaged_ ? &damage_ : nullptr; }
 
  private:

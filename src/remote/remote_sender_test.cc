@@ -167,6 +167,31 @@ TEST(RemoteSenderTest, ALostCodeIsSentAgainAfterAPauseAndTheDeckGetsOnePress) {
   EXPECT_EQ(b.sim.waits().back().ms, RemoteSender::kResendPauseMs);
 }
 
+TEST(RemoteSenderTest, AShapedCodeGoesOutWithItsFramesAfterItsPause) {
+  Bench b;
+  b.sender.SendShaped(StopCode, {5, 10, {}});
+  EXPECT_EQ(b.WaitStarts(), std::vector<MachineTime>{0});
+  EXPECT_EQ(b.sim.waits()[0].ms, 10);
+  EXPECT_EQ(b.sim.now(), Ms(10) + 5 * 78 * kSamplePeriod);
+  EXPECT_EQ(Values(WritesTo(b.sim.port_log(), b.settings.PortLPT)),
+            Samples(BuildSampleSequence(StopCode, 5)));
+}
+
+TEST(RemoteSenderTest, ACodeCutBeforeADeckHasItsFramesIsSentAgainWholeAfterTheDecksGap) {
+  DeckBench b;
+  // One clean frame, then the middle one spoiled: the last alone cannot make a press of two.
+  b.sim.ScriptStallInPlay(1, 78 + 5, Ms(3));
+  b.sender.SendShaped(StopCode, {3, 0, {2, 300}});
+  ASSERT_NE(b.sender.damage(), nullptr);
+  const CodeDamage& damage = *b.sender.damage();
+  ASSERT_EQ(damage.resent(), 1);
+  EXPECT_EQ(damage.plays[0].verdict, Verdict::kLost);
+  EXPECT_EQ(damage.last().verdict, Verdict::kRead);
+  // 300 units are 180.02 ms: the line rests longer than that before the play again.
+  EXPECT_EQ(b.sim.waits().back().ms, 181);
+  EXPECT_EQ(b.Presses(), (Presses{{"command 40", 1}, {"command 40", 3}}));
+}
+
 TEST(RemoteSenderTest, ACodeLostEveryTimeIsSentAtMostKMaxResendsTimesMore) {
   DeckBench b;
   for (int play = 1; play <= RemoteSender::kMaxResends + 1; ++play) b.StallEveryHeader(play);

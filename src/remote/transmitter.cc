@@ -18,6 +18,9 @@ class ParallelPortTransmitter final : public CodeOutput {
       : player_(pc, settings.PortLPT), sender_(dos, settings.CommandDelay, player_) {}
 
   void SendCode(std::string_view code) override { sender_.SendCode(code); }
+  void SendShaped(std::string_view code, const CodeShape& shape) override {
+    sender_.SendShaped(code, shape);
+  }
   const CodeDamage* damage() const override { return sender_.damage(); }
 
  private:

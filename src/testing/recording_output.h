@@ -17,18 +17,19 @@ namespace corvane::test {
 /// Timer cycles per sample while a code plays (600.08 microseconds).
 inline constexpr MachineTime kCyclesPerSample = 716;
 
-/// How long `code` takes to play: three frames of 48 samples plus 2 for every '0' and 3 for
-/// every other character.
-constexpr MachineTime PlayingTime(std::string_view code) {
+/// How long `code` takes to play with `frames` frames: each of 48 samples plus 2 for every '0'
+/// and 3 for every other character.
+constexpr MachineTime PlayingTime(std::string_view code, int frames = 3) {
   const auto zeros = static_cast<MachineTime>(std::count(code.begin(), code.end(), '0'));
   const auto others = static_cast<MachineTime>(code.size()) - zeros;
-  return 3 * (48 + 2 * zeros + 3 * others) * kCyclesPerSample * kUnitsPerCycle;
+  return frames * (48 + 2 * zeros + 3 * others) * kCyclesPerSample * kUnitsPerCycle;
 }
 
-/// One code as sent: the simulated time at which it began to play, and its bits.
+/// One code as sent: the simulated time at which it began to play, its bits, and its frames.
 struct SentCode {
   MachineTime time;
   std::string code;
+  int frames = 3;
 
   friend bool operator==(const SentCode&, const SentCode&) = default;
 };
@@ -41,10 +42,11 @@ class RecordingOutput final : public CodeOutput {
   RecordingOutput(Simulation& sim, uint16_t command_delay)
       : sim_(sim), command_delay_(command_delay) {}
 
-  void SendCode(std::string_view code) override {
-    sim_.dos().Delay(command_delay_);
-    sent_.push_back({sim_.now(), std::string(code)});
-    sim_.AdvanceTo(sim_.now() + PlayingTime(code));
+  void SendCode(std::string_view code) override { SendShaped(code, {3, command_delay_, {}}); }
+  void SendShaped(std::string_view code, const CodeShape& shape) override {
+    sim_.dos().Delay(shape.pause_ms);
+    sent_.push_back({sim_.now(), std::string(code), shape.frames});
+    sim_.AdvanceTo(sim_.now() + PlayingTime(code, shape.frames));
   }
 
   const std::vector<SentCode>& sent() const { return sent_; }

@@ -41,6 +41,48 @@ bool EveryFileNumbered(const std::vector<AudioTags>& tags) {
   return std::all_of(tags.begin(), tags.end(), [](const AudioTags& one) { return one.track > 0; });
 }
 
+/// The leading number of a tag such as DISCNUMBER ("2/3"), or 0.
+int LeadingNumber(const std::string& text) {
+  int number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9' || number > 999) break;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+/// The disc a file is of, for --disc: one that names none is of a single disc, the first.
+int DiscOf(const AudioTags& tags) {
+  return tags.disc > 0 ? tags.disc : 1;
+}
+
+/// The files of `choice.disc`, or all of them when it names none.
+void KeepTheDisc(std::vector<std::string>& paths, std::vector<AudioTags>& tags,
+                 const AudioChoice& choice, const std::string& source) {
+  if (!choice.disc) return;
+  std::vector<std::string> kept_paths;
+  std::vector<AudioTags> kept_tags;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (DiscOf(tags[i]) != *choice.disc) continue;
+    kept_paths.push_back(paths[i]);
+    kept_tags.push_back(tags[i]);
+  }
+  if (kept_paths.empty()) {
+    throw SourceError((source.empty() ? paths.front() : source) + ": no file of disc " +
+                      std::to_string(*choice.disc) + " (--disc)");
+  }
+  paths = std::move(kept_paths);
+  tags = std::move(kept_tags);
+}
+
+/// How many discs the files are of: 1 when none names one.
+size_t DiscCount(const std::vector<AudioTags>& tags) {
+  std::vector<int> discs;
+  for (const AudioTags& one : tags) discs.push_back(DiscOf(one));
+  std::sort(discs.begin(), discs.end());
+  return static_cast<size_t>(std::unique(discs.begin(), discs.end()) - discs.begin());
+}
+
 }  // namespace
 
 AudioTags ReadAudioTags(const std::string& path) {
@@ -52,27 +94,47 @@ AudioTags ReadAudioTags(const std::string& path) {
     throw SourceError(path + ": not an audio file whose tags can be read");
   }
   const TagLib::Tag& tag = *file.tag();
-  return {Utf8(tag.title()), Utf8(tag.artist()), Utf8(tag.album()),
-          Property(*file.file(), "ALBUMARTIST"), static_cast<int>(tag.track())};
+  return {Utf8(tag.title()),
+          Utf8(tag.artist()),
+          Utf8(tag.album()),
+          Property(*file.file(), "ALBUMARTIST"),
+          static_cast<int>(tag.track()),
+          LeadingNumber(Property(*file.file(), "DISCNUMBER"))};
 }
 
-Album ReadAudioFiles(const std::vector<std::string>& paths, const std::string& source,
-                     Notices& notices, bool in_given_order) {
+Album ReadAudioFiles(const std::vector<std::string>& given, const std::string& source,
+                     Notices& notices, const AudioChoice& choice) {
+  std::vector<std::string> paths = given;
   std::vector<AudioTags> tags;
   for (const std::string& path : paths) {
     tags.push_back(ReadAudioTags(path));
-    if (tags.back().track <= 0) tags.back().track = TrackOfFileName(path).number;
+    const NamedTrack named = TrackOfFileName(path);
+    if (tags.back().track <= 0) tags.back().track = named.number;
+    if (tags.back().disc <= 0) tags.back().disc = named.disc;
   }
+  KeepTheDisc(paths, tags, choice, source);
+  const std::string& named = source.empty() ? paths.front() : source;
   std::vector<size_t> order(paths.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  const bool numbered = EveryFileNumbered(tags) && !in_given_order;
+  const bool numbered = EveryFileNumbered(tags) && !choice.in_given_order;
+  const size_t discs = DiscCount(tags);
   if (numbered) {
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return tags[a].track < tags[b].track; });
-  } else if (!paths.empty() && !in_given_order) {
-    notices.push_back((source.empty() ? paths.front() : source) +
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return std::pair(DiscOf(tags[a]), tags[a].track) < std::pair(DiscOf(tags[b]), tags[b].track);
+    });
+  } else if (!paths.empty() && !choice.in_given_order) {
+    notices.push_back(named +
                       ": not every file has a track number; the files are numbered in the order " +
                       (source.empty() ? "given" : "of their names"));
+  }
+  // The tracks of a set of discs are numbered across it: the deck holds one disc.
+  const bool across = numbered && discs > 1;
+  if (across) {
+    notices.push_back(named + ": the files of " + std::to_string(discs) +
+                      " discs are numbered 1 to " + std::to_string(paths.size()) + " disc by disc" +
+                      (choice.disc_option.empty()
+                           ? std::string()
+                           : "; " + choice.disc_option + " N takes only those of disc N"));
   }
   Album album;
   album.source = source;
@@ -81,17 +143,20 @@ Album ReadAudioFiles(const std::vector<std::string>& paths, const std::string& s
     const std::string& path = paths[order[position]];
     if (album.title.empty()) album.title = one.album;
     if (album.artist.empty()) album.artist = one.album_artist;
-    const int number = numbered ? one.track : static_cast<int>(position) + 1;
+    const int place = static_cast<int>(position) + 1;
+    const int number = numbered && !across ? one.track : place;
+    // A name's number goes from its title where it is the file's own track number.
+    const int own = numbered || choice.in_given_order ? one.track : place;
     const std::string entry =
         source.empty() ? path : std::filesystem::path(path).filename().string();
-    album.tracks.push_back({number, one.title.empty() ? FileNameTitle(path, one.track) : one.title,
-                            one.artist, entry});
+    album.tracks.push_back(
+        {number, one.title.empty() ? FileNameTitle(path, own) : one.title, one.artist, entry});
   }
   if (album.artist.empty()) album.artist = CommonArtist(tags);
   return album;
 }
 
-Album ReadAudioFolder(const std::string& path, Notices& notices, bool in_given_order) {
+Album ReadAudioFolder(const std::string& path, Notices& notices, const AudioChoice& choice) {
   std::vector<std::string> files;
   std::error_code error;
   std::filesystem::directory_iterator it(path, error), end;
@@ -111,8 +176,8 @@ Album ReadAudioFolder(const std::string& path, Notices& notices, bool in_given_o
   }
   if (error) throw SourceError(path + ": cannot read the folder: " + error.message());
   if (files.empty()) throw SourceError(path + ": no audio files in the folder");
-  std::sort(files.begin(), files.end());
-  return ReadAudioFiles(files, path, notices, in_given_order);
+  std::sort(files.begin(), files.end(), NaturalLess);
+  return ReadAudioFiles(files, path, notices, choice);
 }
 
 }  // namespace corvane::titles

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,13 +74,74 @@ TEST(AudioSourceTest, FilesNamedAsRippersNameThemGiveTheirTrackNumbers) {
   EXPECT_TRUE(notices.empty());
 }
 
+// Regressions: a folder went in plain string order ("10 Ten" before "2 Two"), and a title lost
+// the leading number of its name even where that was not its track's ("1999" beside "99
+// Luftballons" gave "Luftballons"); disc-track names ("1-01 Opening") failed with "track 1 is
+// given twice".
+TEST(AudioSourceTest, FolderGoesInNaturalOrderAndTitlesKeepTheirWords) {
+  struct Case {
+    std::vector<std::string> files;
+    bool in_given_order;
+    std::optional<int> disc;
+    std::vector<std::string> tracks;
+  };
+  const Case cases[] = {
+      {{"1 One", "2 Two", "10 Ten", "Bonus"},
+       false,
+       {},
+       {"1 One / ", "2 Two / ", "3 10 Ten / ", "4 Bonus / "}},
+      {{"1999", "99 Luftballons"}, false, {}, {"1 99 Luftballons / ", "2 1999 / "}},
+      {{"1", "2", "10"}, false, {}, {"1 1 / ", "2 2 / ", "3 10 / "}},
+      {{"Track1", "Track10", "Track2"}, false, {}, {"1 Track1 / ", "2 Track2 / ", "3 Track10 / "}},
+      {{"1-01 Opening", "1-02 Middle", "2-01 Start", "2-02 End"},
+       false,
+       {},
+       {"1 Opening / ", "2 Middle / ", "3 Start / ", "4 End / "}},
+      {{"1-01 Opening", "1-02 Middle", "2-01 Start", "2-02 End"},
+       false,
+       2,
+       {"1 Start / ", "2 End / "}},
+      {{"1-01 Opening", "2-01 Start"}, true, {}, {"1 Opening / ", "2 Start / "}},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.files.front() + ", " + std::to_string(one.files.size()) + " files");
+    TempFolder folder;
+    for (const std::string& file : one.files) test::WriteSilentWav(folder.Path(file + ".wav"));
+    Notices notices;
+    AudioChoice choice;
+    choice.in_given_order = one.in_given_order;
+    choice.disc = one.disc;
+    EXPECT_EQ(TrackLines(ReadAudioFolder(folder.Path("."), notices, choice)), one.tracks);
+  }
+}
+
+TEST(AudioSourceTest, DiscsOfASetAreTheTagsOrTheNamesAndOneCanBeTaken) {
+  TempFolder folder;
+  MakeTaggedAudioFile(folder.Path("a.flac"), {"Second", "", "", "", 1});
+  TagLib::FileRef file(folder.Path("a.flac").c_str());
+  TagLib::PropertyMap properties = file.file()->properties();
+  properties.replace("DISCNUMBER", TagLib::StringList(TagLib::String("2/2")));
+  file.file()->setProperties(properties);
+  ASSERT_TRUE(file.save());
+  test::WriteSilentWav(folder.Path("1-01 First.wav"));
+  Notices notices;
+  EXPECT_EQ(TrackLines(ReadAudioFolder(folder.Path("."), notices, {false, {}, "--disc"})),
+            (std::vector<std::string>{"1 First / ", "2 Second / "}));
+  EXPECT_EQ(notices, Notices{folder.Path(".") + ": the files of 2 discs are numbered 1 to 2 disc " +
+                             "by disc; --disc N takes only those of disc N"});
+  EXPECT_EQ(test::ErrorOf([&] {
+              ReadAudioFolder(folder.Path("."), notices, {false, 3, {}});
+            }),
+            folder.Path(".") + ": no file of disc 3 (--disc)");
+}
+
 TEST(AudioSourceTest, InTheOrderGivenWhateverTheirNumbers) {
   TempFolder folder;
   MakeTaggedAudioFile(folder.Path("c.mp3"), {"C", "", "", "", 2});
   MakeTaggedAudioFile(folder.Path("a.mp3"), {"A", "", "", "", 5});
   MakeTaggedAudioFile(folder.Path("b.flac"), {"B", "", "", "", 2});
   Notices notices;
-  EXPECT_EQ(TrackLines(ReadAudioFolder(folder.Path(""), notices, true)),
+  EXPECT_EQ(TrackLines(ReadAudioFolder(folder.Path(""), notices, {true, {}, {}})),
             (std::vector<std::string>{"1 A / ", "2 B / ", "3 C / "}));
   EXPECT_TRUE(notices.empty());
 }

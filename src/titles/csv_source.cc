@@ -27,7 +27,12 @@ struct Rows {
 
 void EndField(void* field, size_t length, void* data) {
   auto& rows = *static_cast<Rows*>(data);
-  rows.current.emplace_back(field == nullptr ? "" : static_cast<const char*>(field), length);
+  std::string text(field == nullptr ? "" : static_cast<const char*>(field), length);
+  // A line end inside a quoted field is one: CR LF must not become two spaces.
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
+  rows.current.push_back(std::move(text));
 }
 
 void EndRow(int /*terminator*/, void* data) {
@@ -36,19 +41,48 @@ void EndRow(int /*terminator*/, void* data) {
   rows.current.clear();
 }
 
-/// ';' for a file whose first line has a ';' and no ',', as spreadsheets write where the comma
-/// is the decimal sign; ',' otherwise.
-unsigned char Delimiter(const std::string& text) {
-  const std::string first = text.substr(0, text.find_first_of("\r\n"));
-  return first.find(',') == std::string::npos && first.find(';') != std::string::npos ? ';' : ',';
+/// The separator of the fields and where the rows begin. A first line "sep=;" names the
+/// separator, as Excel writes it, and is no row; otherwise a tab for a file whose first line has
+/// one (tab-separated values, as spreadsheets save them too), ';' for one whose first line has a
+/// ';' and no ',', as spreadsheets write where the comma is the decimal sign, and ',' else.
+struct Separator {
+  unsigned char delimiter = ',';
+  size_t rows_from = 0;
+};
+
+Separator SeparatorOf(const std::string& text) {
+  const size_t line_end = std::min(text.find_first_of("\r\n"), text.size());
+  const std::string first = text.substr(0, line_end);
+  if (first.size() == 5 && first.compare(0, 4, "sep=") == 0) {
+    size_t next = line_end;
+    if (next < text.size() && text[next] == '\r') ++next;
+    if (next < text.size() && text[next] == '\n') ++next;
+    return {static_cast<unsigned char>(first[4]), next};
+  }
+  if (first.find('\t') != std::string::npos) return {'\t', 0};
+  return {first.find(',') == std::string::npos && first.find(';') != std::string::npos
+              ? static_cast<unsigned char>(';')
+              : static_cast<unsigned char>(','),
+          0};
 }
 
-std::vector<Row> SplitRows(const std::string& text, const std::string& path) {
+/// libcsv's blanks around a field: spaces, and tabs unless they separate the fields.
+int IsSpace(unsigned char c) {
+  return c == ' ' ? 1 : 0;
+}
+int IsSpaceOrTab(unsigned char c) {
+  return c == ' ' || c == '\t' ? 1 : 0;
+}
+
+std::vector<Row> SplitRows(const std::string& whole, const std::string& path) {
+  const Separator separator = SeparatorOf(whole);
+  const std::string text = whole.substr(separator.rows_from);
   csv_parser parser;
   if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL) != 0) {
     throw SourceError(path + ": out of memory");
   }
-  csv_set_delim(&parser, Delimiter(text));
+  csv_set_delim(&parser, separator.delimiter);
+  csv_set_space_func(&parser, separator.delimiter == '\t' ? IsSpace : IsSpaceOrTab);
   Rows rows;
   const bool parsed =
       csv_parse(&parser, text.data(), text.size(), EndField, EndRow, &rows) == text.size() &&

@@ -37,6 +37,16 @@ TEST(CsvSourceTest, RowsWithAndWithoutHeaderQuotesAndSeparators) {
       {"semicolons", "track;title\n1;One, two\n", {"1 One, two / "}},
       {"track 0 holds the disc title", "0,The Disc,The Band\n1,One\n", {"1 One / "}, "The Disc"},
       {"a header without a track column", "title\nOne\nTwo\n", {"1 One / ", "2 Two / "}},
+      // Regressions: Excel's "sep=;" line was a row (the titles became "Nr.", "1", "2"), a
+      // tab-separated file was split at its commas, and CR LF in a quoted field gave two spaces.
+      {"Excel's sep= line",
+       "sep=;\r\nNr.;Titel\r\n1;Eins\r\n2;Zwei\r\n",
+       {"1 Eins / ", "2 Zwei / "}},
+      {"sep= of a comma", "sep=,\n1,One; two\n", {"1 One; two / "}},
+      {"tab-separated",
+       "Track\tTitle\tArtist\n1\tFirst\tA\n2\t Second\tArtist, with comma B\n",
+       {"1 First / A", "2 Second / Artist, with comma B"}},
+      {"CR LF in a quoted field", "1,\"Two\r\nlines\"\r\n", {"1 Two lines / "}},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.name);

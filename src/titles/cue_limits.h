@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "titles/album.h"
 
@@ -14,11 +16,26 @@ inline constexpr size_t kCueWordBytes = 1022;
 /// the 99th without a word.
 inline constexpr int kCueTracks = 99;
 
-/// The sheet's text as libcue can read it whole: every line end (CR LF, a lone CR, LF) made LF,
-/// and every word or quoted text longer than kCueWordBytes cut to its first kCueWordBytes bytes
-/// (at a character, never inside an escape), each cut told on `notices` with its line. Throws
-/// SourceError naming `path` and the line of the 100th TRACK for a sheet of more than
-/// kCueTracks tracks.
-std::string CueTextForLibcue(const std::string& utf8, const std::string& path, Notices& notices);
+/// The commands a CUE sheet's lines begin with, CD-TEXT ones included.
+inline constexpr std::string_view kCueCommands[] = {
+    "ARRANGER",   "CATALOG", "CDTEXTFILE", "COMPOSER",  "DISC_ID", "FILE",   "FLAGS", "GENRE",
+    "INDEX",      "ISRC",    "MESSAGE",    "PERFORMER", "POSTGAP", "PREGAP", "REM",   "SIZE_INFO",
+    "SONGWRITER", "TITLE",   "TOC_INFO1",  "TOC_INFO2", "TRACK",   "UPC_EAN"};
+
+/// A sheet as libcue can read it, and what libcue does not tell of it.
+struct CueForLibcue {
+  std::string text;
+  /// The number each TRACK line gives its track, in the sheet's order (0 where it is none).
+  std::vector<int> numbers;
+};
+
+/// The sheet's text as libcue can read it whole, as rippers and people write sheets: every line
+/// end (CR LF, a lone CR, LF) made LF and the last line ended; the keywords in upper case
+/// ("track 01 audio"); the inner quotes of a text ("The "Best" Album", whose text runs to the
+/// line's last quote) escaped; and every word or quoted text longer than kCueWordBytes cut to
+/// its first kCueWordBytes bytes (at a character, never inside an escape), each cut told on
+/// `notices` with its line. Throws SourceError naming `path` and the line of the 100th TRACK for
+/// a sheet of more than kCueTracks tracks.
+CueForLibcue CueTextForLibcue(const std::string& utf8, const std::string& path, Notices& notices);
 
 }  // namespace corvane::titles

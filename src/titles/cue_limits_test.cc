@@ -28,14 +28,14 @@ TEST(CueLimitsTest, OverlongWordsAreCutAtACharacterAndOutsideAnEscape) {
   for (const Case& one : cases) {
     SCOPED_TRACE(one.line.substr(0, 20));
     Notices notices;
-    EXPECT_EQ(CueTextForLibcue(one.line, "a.cue", notices), one.cut);
+    EXPECT_EQ(CueTextForLibcue(one.line, "a.cue", notices).text, one.cut + "\n");
     EXPECT_EQ(notices.size(), one.line == one.cut ? 0u : 1u);
   }
 }
 
 TEST(CueLimitsTest, EveryLineEndBecomesLf) {
   Notices notices;
-  EXPECT_EQ(CueTextForLibcue("A\rB\r\nC\nD\r", "a.cue", notices), "A\nB\nC\nD\n");
+  EXPECT_EQ(CueTextForLibcue("A\rB\r\nC\nD\r", "a.cue", notices).text, "A\nB\nC\nD\n");
 }
 
 }  // namespace

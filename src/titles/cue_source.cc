@@ -60,12 +60,6 @@ class StderrCapture {
   int saved_ = -1;
 };
 
-/// The commands a CUE sheet's lines begin with, CD-TEXT ones included.
-constexpr std::string_view kCommands[] = {
-    "ARRANGER",   "CATALOG", "CDTEXTFILE", "COMPOSER",  "DISC_ID", "FILE",   "FLAGS", "GENRE",
-    "INDEX",      "ISRC",    "MESSAGE",    "PERFORMER", "POSTGAP", "PREGAP", "REM",   "SIZE_INFO",
-    "SONGWRITER", "TITLE",   "TOC_INFO1",  "TOC_INFO2", "TRACK",   "UPC_EAN"};
-
 /// Why libcue could not read the sheet: the first line that begins with no CUE command, or else
 /// libcue's last complaint, without the line number in front, which libcue counts on from one
 /// sheet to the next.
@@ -78,7 +72,8 @@ std::string ParseFailure(const std::string& sheet, const std::string& complaints
     std::string command;
     if (!(words >> command)) continue;
     for (char& c : command) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands)) {
+    if (std::find(std::begin(kCueCommands), std::end(kCueCommands), command) ==
+        std::end(kCueCommands)) {
       return "line " + std::to_string(number) + ": \"" + CleanText(command) +
              "\" is no CUE sheet command";
     }
@@ -113,7 +108,8 @@ Album ParseCueSheet(const std::string& utf8, const std::string& path, Notices& n
   if (utf8.find('\0') != std::string::npos) {
     throw SourceError(path + ": not a CUE sheet: it holds NUL bytes");
   }
-  const std::string sheet = CueTextForLibcue(utf8, path, notices);
+  const CueForLibcue mended = CueTextForLibcue(utf8, path, notices);
+  const std::string& sheet = mended.text;
   StderrCapture capture;
   std::unique_ptr<Cd, decltype(&cd_delete)> cd(cue_parse_string(sheet.c_str()), cd_delete);
   const std::string complaints = capture.Finish();
@@ -125,8 +121,12 @@ Album ParseCueSheet(const std::string& utf8, const std::string& path, Notices& n
   album.artist = Field(cd_get_cdtext(cd.get()), PTI_PERFORMER);
   for (int i = 1; i <= cd_get_ntrack(cd.get()); ++i) {
     const Cdtext* cdtext = track_get_cdtext(cd_get_track(cd.get(), i));
-    SourceTrack track{i, Field(cdtext, PTI_TITLE), Field(cdtext, PTI_PERFORMER),
-                      "track " + std::to_string(i)};
+    // The sheet's own number, which libcue does not tell (TRACK 02 and 05 stay 2 and 5).
+    const size_t at = static_cast<size_t>(i - 1);
+    const int number =
+        at < mended.numbers.size() && mended.numbers[at] > 0 ? mended.numbers[at] : i;
+    SourceTrack track{number, Field(cdtext, PTI_TITLE), Field(cdtext, PTI_PERFORMER),
+                      "track " + std::to_string(number)};
     album.tracks.push_back(track);
   }
   return album;

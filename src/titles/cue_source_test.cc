@@ -48,6 +48,15 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
       "PERFORMER \"Dvo\xF8\xE1k\"\nTITLE \"P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2\"\n"
       "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"\xDAp\xECl \xEF\xE1\x62\x65lsk\xE9 "
       "\xF3\x64y\"\n    INDEX 01 00:00:00\n";
+  // A ripper's "Unicode" sheet: UTF-16, little end first, with its mark.
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t unit :
+       u"PERFORMER \"Dvořák\"\r\nTITLE \"Příliš žluťoučký kůň\"\r\n"
+       u"FILE \"a.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n"
+       u"    TITLE \"Úpěl ďábelské ódy\"\r\n    INDEX 01 00:00:00\r\n") {
+    utf16 += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  }
+  utf16.resize(utf16.size() - 2);  // the string's own end
   struct Case {
     const char* name;
     std::string bytes;
@@ -55,7 +64,8 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
   };
   const Case cases[] = {{"UTF-8", sheet_text, false},
                         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + sheet_text, false},
-                        {"Windows-1250", cp1250, true}};
+                        {"Windows-1250", cp1250, true},
+                        {"UTF-16", utf16, false}};
   for (const Case& one : cases) {
     SCOPED_TRACE(one.name);
     TempFolder folder;
@@ -68,8 +78,50 @@ TEST(CueSourceTest, SheetIsReadInItsOwnCharacterSet) {
     EXPECT_EQ(TrackLines(album), (std::vector<std::string>{"1 Úpěl ďábelské ódy / "}));
     EXPECT_EQ(album.artist, "Dvořák");
     EXPECT_EQ(notices, one.notice ? Notices{folder.Path("a.cue") +
-                                            ": read as windows-1250; --charset names another"}
+                                            ": read as Win1250; --charset names another"}
                                   : Notices{});
+  }
+}
+
+// Regressions, as rippers and people write sheets: inner quotes lost the disc title or gave "no
+// title"; a last line without its end gave "libcue: syntax error"; lower-case keywords gave "bad
+// character"; TRACK 02 and 05 became tracks 1 and 2.
+TEST(CueSourceTest, SheetsAsRippersWriteThemAreReadWithTheirOwnNumbers) {
+  struct Case {
+    const char* name;
+    std::string sheet;
+    std::string title;
+    std::vector<std::string> tracks;
+  };
+  const Case cases[] = {
+      {"inner quotes",
+       "TITLE \"The \"Best\" Album\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n"
+       "    TITLE \"Say \"Hello\" Again\"\n    PERFORMER \"A \"B\" C\"\n    INDEX 01 00:00:00\n",
+       "The \"Best\" Album",
+       {"1 Say \"Hello\" Again / A \"B\" C"}},
+      {"no last line end",
+       "TITLE \"Disc\"\r\nFILE \"a.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+       "    TITLE \"Last\"",
+       "Disc",
+       {"1 Last / "}},
+      {"lower-case keywords",
+       "title \"Disc\"\nrem genre Rock\nfile \"a.wav\" wave\n  track 01 audio\n"
+       "    title \"one\"\n    flags dcp\n    index 01 00:00:00\n",
+       "Disc",
+       {"1 one / "}},
+      {"the sheet's numbers",
+       "FILE \"a.wav\" WAVE\n  TRACK 02 AUDIO\n    TITLE Two\n    INDEX 01 00:00:00\n"
+       "  TRACK 05 AUDIO\n    TITLE Five\n    INDEX 01 00:01:00\n",
+       "",
+       {"2 Two / ", "5 Five / "}},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    Notices notices;
+    const Album album = ParseCueSheet(one.sheet, "a.cue", notices);
+    EXPECT_EQ(album.title, one.title);
+    EXPECT_EQ(TrackLines(album), one.tracks);
+    EXPECT_TRUE(notices.empty());
   }
 }
 

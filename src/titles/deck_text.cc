@@ -1,34 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "titles/deck_text.h"
 
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
-
 #include <stdexcept>
+
+#include "charset/utf8_translit.h"
 
 namespace corvane::titles {
 
 DeckText::DeckText() {
-  UErrorCode status = U_ZERO_ERROR;
-  transliterator_.reset(
-      icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-  if (U_FAILURE(status) || transliterator_ == nullptr) {
-    throw std::runtime_error(std::string("cannot build ICU's transliterator: ") +
-                             u_errorName(status));
-  }
+  std::string error;
+  translit_ = Utf8Translit::Create(error);
+  if (!translit_) throw std::runtime_error(error);
 }
 
 DeckText::~DeckText() = default;
 
 std::string DeckText::Ascii(const std::string& utf8) const {
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
-  transliterator_->transliterate(text);
-  std::string ascii;
-  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-    const UChar32 c = text.char32At(i);
-    ascii += c < 0x80 ? static_cast<char>(c) : '?';
-  }
-  return ascii;
+  return translit_->ToAscii(utf8);
+}
+
+int DeckText::Length(const std::string& utf8) const {
+  size_t cut = 0;
+  const std::string ascii = translit_->ToAscii(utf8, &cut);
+  return static_cast<int>(ascii.size() + cut);
 }
 
 }  // namespace corvane::titles

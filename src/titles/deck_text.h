@@ -4,16 +4,15 @@
 #include <memory>
 #include <string>
 
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class Transliterator;
-U_NAMESPACE_END
+namespace corvane {
+class Utf8Translit;
+}  // namespace corvane
 
 namespace corvane::titles {
 
 /// A title as the deck will take it: corvane turns each line of a UTF-8 titles file into ASCII
-/// with ICU's "Any-Latin; Latin-ASCII", and the disc's title cells hold those characters. So the
+/// with its one transliteration (Utf8Translit), and the disc's title cells hold those
+/// characters. So the
 /// cells a title takes, and the number prefixes corvane will see, are judged on this form.
 class DeckText {
  public:
@@ -23,13 +22,14 @@ class DeckText {
   DeckText(const DeckText&) = delete;
   DeckText& operator=(const DeckText&) = delete;
 
-  /// `utf8` in the deck's characters; a character with no ASCII form becomes one '?'.
+  /// `utf8` in the deck's characters, at most 255 of them; a character with no ASCII form
+  /// becomes one '?'.
   std::string Ascii(const std::string& utf8) const;
-  /// The number of characters the deck stores for `utf8`.
-  int Length(const std::string& utf8) const { return static_cast<int>(Ascii(utf8).size()); }
+  /// The number of characters `utf8` has in the deck's, also beyond the 255 a line keeps.
+  int Length(const std::string& utf8) const;
 
  private:
-  std::unique_ptr<icu::Transliterator> transliterator_;
+  std::unique_ptr<Utf8Translit> translit_;
 };
 
 /// A disc keeps its titles in 255 cells of 7 characters; every title takes whole cells.

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace corvane::titles {
 namespace {
@@ -34,6 +37,29 @@ TEST(FileNameTest, LeadingNumberIsTheTrackAndGoesWithItsSeparator) {
     EXPECT_EQ(named.number, c.number);
     EXPECT_EQ(named.title, c.title);
   }
+}
+
+TEST(FileNameTest, DiscTrackNameGivesTheDiscAndTheTrack) {
+  for (const auto& [path, disc, number, title] : {std::tuple{"1-01 Opening.mp3", 1, 1, "Opening"},
+                                                  {"12-03 - Late.flac", 12, 3, "Late"},
+                                                  {"12-Finale.wav", 0, 12, "Finale"},
+                                                  {"1-1 Short.wav", 0, 1, "1 Short"},
+                                                  {"1-01.wav", 0, 0, "1-01"}}) {
+    SCOPED_TRACE(path);
+    const NamedTrack named = TrackOfFileName(path);
+    EXPECT_EQ(named.disc, disc);
+    EXPECT_EQ(named.number, number);
+    EXPECT_EQ(named.title, title);
+  }
+  EXPECT_EQ(FileNameTitle("2-01 Start.mp3", 1), "Start");
+}
+
+TEST(FileNameTest, NaturalOrderCountsRunsOfDigits) {
+  std::vector<std::string> names = {"Track10", "10 Ten", "b", "Track2", "2 Two", "01 One",
+                                    "1 One",   "Bonus",  "a", "Track1", "99",    "1999"};
+  std::sort(names.begin(), names.end(), NaturalLess);
+  EXPECT_EQ(names, (std::vector<std::string>{"01 One", "1 One", "2 Two", "10 Ten", "99", "1999",
+                                             "Bonus", "Track1", "Track2", "Track10", "a", "b"}));
 }
 
 TEST(FileNameTest, NameKeepsANumberThatIsNotTheTracks) {

@@ -18,12 +18,17 @@ SourceError NoCsvFile(const std::string& source) {
 
 Album ParseSource(const SourceKind& kind, std::string_view bytes, const std::string& name,
                   const SourceContext& context, Notices& notices) {
-  const DecodedText text = DecodeText(bytes, name, context.charset, context.locale_code_page);
+  const DecodedText text = DecodeText(bytes, name, context.charset, context.locale);
   if (text.detected) {
-    notices.push_back(name + ": read as " + text.charset +
-                      (context.charset_option.empty()
-                           ? std::string()
-                           : "; " + context.charset_option + " names another"));
+    const std::string option = context.charset_option;
+    if (!text.close.empty()) {
+      notices.push_back(name + ": read as " + text.charset +
+                        ", a close call: it reads as well in " + text.close +
+                        (option.empty() ? std::string() : "; " + option + " names the right one"));
+    } else {
+      notices.push_back(name + ": read as " + text.charset +
+                        (option.empty() ? std::string() : "; " + option + " names another"));
+    }
   }
   return kind.parse(text.text, name, context, notices);
 }
@@ -40,7 +45,7 @@ Album ReadSource(const std::vector<std::string>& sources, const SourceContext& c
   std::error_code error;
   if (std::filesystem::is_directory(first, error)) {
     if (context.columns) throw NoCsvFile(first);
-    return ReadAudioFolder(first, notices, context.in_given_order);
+    return ReadAudioFolder(first, notices, context.audio);
   }
   if (!std::filesystem::exists(first, error)) ReadWholeFile(first);  // throws with the reason
   const SourceKind* kind = SourceKindOf(first);
@@ -49,8 +54,11 @@ Album ReadSource(const std::vector<std::string>& sources, const SourceContext& c
     throw SourceError(first + ": unsupported kind of file; corvane-titles reads " +
                       EveryKindMany());
   }
+  if (context.audio.disc && kind->parse != nullptr) {
+    throw SourceError(first + ": --disc takes one disc of a set of audio files, and this is none");
+  }
   if (kind->parse == nullptr) {
-    return ReadAudioFiles(sources, "", notices, context.in_given_order);
+    return ReadAudioFiles(sources, "", notices, context.audio);
   }
   return ParseSource(*kind, ReadWholeFile(first), first, context, notices);
 }

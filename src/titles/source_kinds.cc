@@ -29,6 +29,8 @@ constexpr SourceKind kKinds[] = {
      "M3U and M3U8 playlists",
      "playlist",
      ParsePlaylist},
+    {{"xspf"}, "an XSPF playlist", "XSPF playlists", "playlist", ParseXspf},
+    {{"pls"}, "a PLS playlist", "PLS playlists", "playlist", ParsePls},
     {{"csv"}, "a CSV file", "CSV files", "CSV file", CsvText, true},
     // The audio files whose tags TagLib reads.
     {{"flac"}, {}, "FLAC", {}, nullptr},

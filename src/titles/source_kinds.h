@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "titles/album.h"
+#include "titles/audio_source.h"
 #include "titles/csv_source.h"
 
 namespace corvane::titles {
@@ -20,19 +21,18 @@ using EntryCheck = std::function<bool(const std::string& file)>;
 /// What a reader is told besides the source's text, the same whoever reads it: corvane-titles
 /// from its command line, corvane-web from the page's import.
 struct SourceContext {
-  /// The character set of a text source (an ICU converter name, "windows-1250"); empty when it
-  /// is found from the bytes.
+  /// The code page of a text source, as CSCodePage names it ("Win1250", "KOI8-R"); empty when
+  /// it is found from the bytes.
   std::string charset;
-  /// The code page tried first when the character set is found: the locale's for
-  /// corvane-titles (LocaleCodePageInForce), none for a file a browser sent.
-  std::string locale_code_page;
+  /// The locale whose language's code pages are preferred when the code page is found
+  /// ("cs_CZ.UTF-8"): the one in force for corvane-titles, none for a file a browser sent.
+  std::string locale;
   /// How the user names another character set than the one found ("--charset"), said after it;
   /// empty where there is no way.
   std::string charset_option;
   std::optional<CsvColumns> columns;  ///< --columns: of a CSV file
   EntryCheck may_read;
-  /// --renumber: audio files stay in the order given or found, whatever their track numbers.
-  bool in_given_order = false;
+  AudioChoice audio;  ///< --renumber and --disc: how audio files are ordered and taken
 };
 
 /// The album of a text source's UTF-8 `text`, named `name` in messages (and, for a playlist,

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "titles/titles_command.h"
 
+#include <cstdlib>
+
 #include <filesystem>
 
+#include "charset/encoding_guess.h"
 #include "cli/fd_stream.h"
 #include "cli/output_file.h"
-#include "titles/code_page_guess.h"
 #include "titles/read_source.h"
 #include "titles/titles_options.h"
 #include "titles/titles_writer.h"
@@ -13,11 +15,21 @@
 namespace corvane::titles {
 namespace {
 
+/// The name of the file or folder `source`: a folder given with a trailing slash ("Album/") or
+/// as "." is named by its own name all the same.
+std::string SourceName(const std::string& source) {
+  namespace fs = std::filesystem;
+  const std::string name = fs::path(source).filename().string();
+  if (!name.empty() && name != "." && name != "..") return name;
+  std::error_code error;
+  const fs::path real = fs::weakly_canonical(source, error);
+  return error || real.filename().empty() ? source : real.filename().string();
+}
+
 /// The comment line's words for where the titles came from.
 std::string Origin(const std::vector<std::string>& sources) {
-  const std::string what = sources.size() == 1
-                               ? std::filesystem::path(sources.front()).filename().string()
-                               : std::to_string(sources.size()) + " audio files";
+  const std::string what = sources.size() == 1 ? SourceName(sources.front())
+                                               : std::to_string(sources.size()) + " audio files";
   return "Titles from " + what + ", made by corvane-titles " CORVANE_VERSION;
 }
 
@@ -58,10 +70,13 @@ int Titles(const std::vector<std::string>& args, std::ostream& out, std::ostream
   try {
     SourceContext context;
     context.charset = options.charset;
-    context.locale_code_page = LocaleCodePageInForce();
+    context.locale = LocaleInForce([](const char* name) {
+      const char* value = std::getenv(name);
+      return std::string(value == nullptr ? "" : value);
+    });
     context.charset_option = "--charset";
     context.columns = options.columns;
-    context.in_given_order = options.write.renumber;
+    context.audio = {options.write.renumber, options.disc, "--disc"};
     const Album album = ReadSource(options.sources, context, notices);
     text = WriteTitlesFile(album, options.write, Origin(options.sources), notices);
   } catch (const std::runtime_error& error) {

@@ -58,6 +58,7 @@ TEST(TitlesCommandTest, UsageErrorsTellWhatIsWrongAndExitTwo) {
       {{"--first-track=0", "a.cue"},
        "invalid argument '0' for '--first-track': not a track number from 1 to 255"},
       {{"-n", "256", "a.cue"}, "invalid argument '256' for '-n': not a track number from 1 to 255"},
+      {{"--disc=0", "a"}, "invalid argument '0' for '--disc': not a disc number from 1 to 255"},
       {{"--first", "3x", "a.cue"},
        "invalid argument '3x' for '--first': not a track number from 1 to 255"},
       {{"--form", "%t %q", "a.cue"},
@@ -98,13 +99,16 @@ TEST(TitlesCommandTest, SourcesThatCannotBeReadFailNamingTheFile) {
   const FailureCase cases[] = {
       {{folder.Path("notes.txt")},
        folder.Path("notes.txt") + ": unsupported kind of file; corvane-titles reads CUE sheets, "
-                                  "M3U and M3U8 playlists, CSV files, folders and FLAC, MP3, Ogg "
-                                  "Vorbis, Opus, M4A and WAV files"},
+                                  "M3U and M3U8 playlists, XSPF playlists, PLS playlists, CSV "
+                                  "files, folders and FLAC, MP3, Ogg Vorbis, Opus, M4A and WAV "
+                                  "files"},
       {{folder.Path("gone.csv")},
        folder.Path("gone.csv") + ": cannot read: No such file or "
                                  "directory"},
       {{"--columns", "title", folder.Path("a.cue")},
        folder.Path("a.cue") + ": --columns names the columns of a CSV file, and this is none"},
+      {{"--disc", "2", folder.Path("a.cue")},
+       folder.Path("a.cue") + ": --disc takes one disc of a set of audio files, and this is none"},
       {{"x.flac", folder.Path("a.cue")},
        folder.Path("a.cue") + ": only audio files can be given together; a sheet, playlist, CSV "
                               "file or folder comes alone"},
@@ -145,6 +149,21 @@ TEST(TitlesCommandTest, RenumberNumbersTheTracksInTheOrderGivenOrFound) {
   EXPECT_EQ(RunWith({folder.Path("")}).err, "corvane-titles: " + folder.Path("") +
                                                 ": b.flac: track 2 is given twice (also at "
                                                 "a.mp3)\n");
+}
+
+// A regression: "Album/" wrote "; Titles from , made by ...".
+TEST(TitlesCommandTest, CommentNamesAFolderGivenWithATrailingSlash) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path("Album"));
+  test::WriteSilentWav(folder.Path("Album/01 One.wav"));
+  for (const std::string& given :
+       {folder.Path("Album/"), folder.Path("Album//"), folder.Path("Album/.")}) {
+    const Outcome outcome = RunWith({given});
+    EXPECT_EQ(outcome.out,
+              "\xEF\xBB\xBF; Titles from Album, made by corvane-titles " CORVANE_VERSION
+              "\n1) One\n")
+        << given;
+  }
 }
 
 TEST(TitlesCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {

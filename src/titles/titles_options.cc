@@ -48,11 +48,20 @@ OptionTable<TitlesOptions> Table() {
             "number the tracks 1, 2, 3... (from --first-track) in the order the source gives "
             "them or the files are given or found"},
            [](TitlesOptions& o, const char*, std::string&) { o.write.renumber = true; }},
+          {{"disc", 0, "N",
+            "of audio files of several discs (\"1-01 Song.flac\", or a disc number tag), only "
+            "those of disc N, by their own track numbers"},
+           [](TitlesOptions& o, const char* value, std::string& wrong) {
+             o.disc = TrackArgument(value);
+             if (!o.disc) wrong = "not a disc number from 1 to 255";
+           }},
           {{"output", 'o', "FILE", "write the titles file to FILE (whole or not at all)"},
            [](TitlesOptions& o, const char* value, std::string&) { o.output = value; }},
           {{"fit", 0, nullptr, "shorten the longest titles until the disc holds them all"},
            [](TitlesOptions& o, const char*, std::string&) { o.write.fit = true; }},
-          {{"charset", 0, "NAME", "the character set of " + SourceWords() + " (e.g. windows-1250)"},
+          {{"charset", 0, "NAME",
+            "the code page of " + SourceWords() + ", as CSCodePage names it (e.g. Win1250, " +
+                "KOI8-R, Shift_JIS)"},
            [](TitlesOptions& o, const char* value, std::string&) { o.charset = value; }},
           {{"columns", 0, "LIST",
             "what each column of a CSV file holds, in order: track, title, artist, or - for one "

@@ -17,6 +17,7 @@ struct TitlesOptions {
   std::optional<std::string> output;  ///< -o FILE; standard output without it
   std::string charset;                ///< --charset: the code page of a sheet, playlist or CSV
   std::optional<CsvColumns> columns;  ///< --columns: what the columns of a CSV file hold
+  std::optional<int> disc;            ///< --disc: the one disc of a set of audio files
   bool help = false;
   bool version = false;
   std::vector<std::string> sources;  ///< the source: one file or folder, or several audio files

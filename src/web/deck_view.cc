@@ -139,6 +139,16 @@ json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& previe
   }
   view["cells"] = preview.report.title_cells;
   view["cells_of"] = kDiscTitleCells;
+  // A deck that keeps a number of characters for a disc: what the titles take of them.
+  if (const DeckProfile& deck = preview.run.deck; deck.DiscLength > 0) {
+    const bool keyboard_codes = deck.TypesByKeyboard(preview.run.settings.UseKeybRemoteCodes);
+    size_t memory = 0;
+    for (const auto& [item, title] : preview.run.typed_titles) {
+      memory += TitleOnDeck(title, keyboard_codes, deck).size();
+    }
+    view["memory"] = memory;
+    view["memory_of"] = deck.DiscLength;
+  }
   view["seconds"] = static_cast<double>(preview.report.time) / kUnitsPerSecond;
   view["time"] = FormatDuration(preview.report.time);
   view["presses"] = preview.report.presses;

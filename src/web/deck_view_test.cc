@@ -44,6 +44,20 @@ TEST(DeckViewTest, ThePreviewsWarningsStandAtTheirRows) {
   EXPECT_GT(view["presses"], 30);
 }
 
+TEST(DeckViewTest, TheMeterCountsAgainstTheDecksTitleMemory) {
+  const Disc disc{"Disc", {{1, "One"}, {2, "Three"}}};
+  RunFiles files{TitlesFileOf(disc), "Deck=/decks/small.deck\n"};
+  files.decks["/decks/small.deck"] = "Description=keeps ten characters\nDiscLength=10\n";
+  const nlohmann::json view = DeckViewJson(disc, files, PreviewFiles(files, {}));
+  EXPECT_EQ(view["memory"], 4 + 3 + 5);
+  EXPECT_EQ(view["memory_of"], 10);
+  EXPECT_EQ(view["general"], (nlohmann::json{"the titles take 12 characters, the deck keeps 10 "
+                                             "for a disc: no room for track 2"}));
+  // Without a title memory of the deck's, the cells are the meter.
+  EXPECT_FALSE(DeckViewJson(disc, files, PreviewFiles({TitlesFileOf(disc), std::nullopt}, {}))
+                   .contains("memory"));
+}
+
 TEST(DeckViewTest, ALineHintStandsAtTheRowOfItsLine) {
   // A disc title that the program reads as a numbered track: the row says so, and the line's
   // hint names line 1, the disc title's row.

@@ -7,6 +7,7 @@
 
 #include "titles/album.h"
 #include "titles/audio_source.h"
+#include "titles/file_name.h"
 #include "titles/read_source.h"
 #include "titles/source_file.h"
 #include "titles/source_kinds.h"
@@ -50,15 +51,23 @@ Imported FromSource(const titles::SourceKind& kind, const std::string& name, std
 }
 
 Imported FromTitlesFile(std::string_view bytes, int code_page) {
-  Imported imported{DiscOfTitlesText(TitlesTextToUtf8(bytes, code_page)), {}};
+  LeftOut left_out;
+  Imported imported{DiscOfTitlesText(TitlesTextToUtf8(bytes, code_page), &left_out), {}};
   if (imported.disc.title.empty() && imported.disc.tracks.empty()) {
     imported.notices.push_back("no titles in it");
+  }
+  if (left_out.lines > 0) {
+    std::string notice = std::to_string(left_out.lines);
+    notice += left_out.lines == 1 ? " line is" : " lines are";
+    notice += " left out, from line " + std::to_string(left_out.first_line) +
+              " on: they would be tracks after 255, the last a disc holds";
+    imported.notices.push_back(notice);
   }
   return imported;
 }
 
-/// The audio files of a folder that lie inside the music folder, hidden ones left out, in
-/// file-name order, as corvane-titles takes a folder.
+/// The audio files of a folder that lie inside the music folder, hidden ones left out, in the
+/// natural order of their names, as corvane-titles takes a folder.
 std::vector<std::string> AudioFiles(const MusicFolder& music, const fs::path& folder) {
   std::vector<std::string> files;
   for (const MusicFolder::Entry& entry : music.List(folder)) {
@@ -66,6 +75,7 @@ std::vector<std::string> AudioFiles(const MusicFolder& music, const fs::path& fo
       files.push_back((folder / entry.name).string());
     }
   }
+  std::sort(files.begin(), files.end(), titles::NaturalLess);
   return files;
 }
 

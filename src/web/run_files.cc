@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "web/run_files.h"
 
+#include "app/deck_list.h"
 #include "app/sim_run.h"
 #include "driver/settings_file.h"
 
@@ -9,12 +10,14 @@ namespace corvane::web {
 void RunFiles::AddTo(Simulation& sim) const {
   sim.AddFile(kTitlesName, titles.text);
   if (settings) sim.AddFile(std::string(kSettingsFileName), *settings);
+  for (const auto& [path, text] : decks) sim.AddFile(path, text);
   // Where the server looked for the settings, for what the run says of a missing file.
   PassConfigFolder(sim);
 }
 
-RunFiles FilesFor(const Disc& disc, const SettingsBase& base, const SettingValues& changed) {
-  RunFiles files{TitlesFileOf(disc), std::nullopt};
+RunFiles FilesFor(const Disc& disc, const SettingsBase& base, const SettingValues& changed,
+                  const RunOptions& options) {
+  RunFiles files{TitlesFileOf(disc), std::nullopt, HostDeckFiles(options.deck)};
   if (base.exists || !changed.empty()) files.settings = WithSettings(base.text, changed);
   return files;
 }
@@ -22,6 +25,7 @@ RunFiles FilesFor(const Disc& disc, const SettingsBase& base, const SettingValue
 MemoryFiles::MemoryFiles(const RunFiles& files) {
   files_[kTitlesName] = files.titles.text;
   if (files.settings) files_[std::string(kSettingsFileName)] = *files.settings;
+  for (const auto& [path, text] : files.decks) files_[path] = text;
 }
 
 std::unique_ptr<ByteSource> MemoryFiles::Open(const std::string& name) {

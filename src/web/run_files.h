@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_options.h"
 #include "platform/file_store.h"
 #include "platform/sim/simulation.h"
 #include "web/settings_edit.h"
@@ -25,6 +26,8 @@ struct RunFiles {
   /// nullopt when the program would find no settings file and the page changed nothing: the
   /// run then warns of the missing file and takes the defaults, as corvane does.
   std::optional<std::string> settings;
+  /// The deck profiles it may choose, by their paths (HostDeckFiles).
+  std::map<std::string, std::string> decks = {};
 
   /// The program's arguments: the titles file.
   std::vector<std::string> Args() const { return {kTitlesName}; }
@@ -34,7 +37,10 @@ struct RunFiles {
   void AddTo(Simulation& sim) const;
 };
 
-RunFiles FilesFor(const Disc& disc, const SettingsBase& base, const SettingValues& changed);
+/// The files of a run of `disc`; `options` say which profile file --deck chose, beside the deck
+/// folders' profiles.
+RunFiles FilesFor(const Disc& disc, const SettingsBase& base, const SettingValues& changed,
+                  const RunOptions& options = {});
 
 /// Files in memory for the host platform, by name, and nothing else: the real run reads no file
 /// of the disk, not even the user's settings file, but the copy the page's settings are in.

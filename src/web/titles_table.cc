@@ -3,7 +3,7 @@
 
 #include <unicode/utf8.h>
 
-#include "charset/code_page_chars.h"
+#include "charset/text_decoding.h"
 #include "driver/title_line.h"
 #include "titles/source_file.h"
 #include "titles/text_encoding.h"
@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kLastTrack = 255;
-
-std::string Utf8Of(UChar32 c) {
-  char bytes[U8_MAX_LENGTH];
-  int32_t length = 0;
-  UBool error = false;
-  U8_APPEND(bytes, length, U8_MAX_LENGTH, c, error);
-  return error ? "?" : std::string(bytes, static_cast<size_t>(length));
-}
 
 }  // namespace
 
@@ -32,14 +24,16 @@ nlohmann::json DiscJson(const Disc& disc) {
   return {{"title", disc.title}, {"tracks", tracks}};
 }
 
-Disc DiscOfTitlesText(std::string_view utf8) {
+Disc DiscOfTitlesText(std::string_view utf8, LeftOut* left_out) {
   if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     utf8.remove_prefix(kByteOrderMark.size());
   }
   utf8 = utf8.substr(0, utf8.find('\x1A'));  // the end of a DOS text file
   Disc disc;
   int previous = -1;
+  int number = 0;
   while (!utf8.empty()) {
+    ++number;
     const size_t end = std::min(utf8.find_first_of("\r\n"), utf8.size());
     const std::string_view raw = utf8.substr(0, end);
     utf8.remove_prefix(end);
@@ -51,7 +45,10 @@ Disc DiscOfTitlesText(std::string_view utf8) {
     TitleLine line;
     if (!ParseTitleLine(LineAsRead(raw), line, true)) continue;
     const int track = line.Track != 0 ? line.Track : previous + 1;
-    if (track > kLastTrack) continue;
+    if (track > kLastTrack) {
+      if (left_out != nullptr && left_out->lines++ == 0) left_out->first_line = number;
+      continue;
+    }
     previous = track;
     if (track == 0) {
       disc.title = line.Title;
@@ -82,18 +79,14 @@ std::string TitlesTextToUtf8(std::string_view bytes, int code_page) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark || titles::IsUtf8(bytes)) {
     return std::string(bytes);
   }
-  CodePageChars chars{};
-  std::string error;
-  const bool known = CodePageCharacters(static_cast<CodePageId>(code_page), chars, error);
-  std::string text;
-  for (char c : bytes) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x80) {
-      text += c;
-    } else {
-      text += known && chars[byte] > 0 ? Utf8Of(chars[byte]) : "?";
-    }
+  std::string text, error;
+  // A UTF-16 file by its mark, as corvane reads it; else the code page, byte by byte.
+  CodePageId id = static_cast<CodePageId>(code_page);
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    id = bytes[0] == '\xFF' ? Utf16Le : Utf16Be;
+    bytes.remove_prefix(2);
   }
+  if (!ToUtf8(bytes, id, text, error)) ToUtf8(bytes, Win1250, text, error);
   return text;
 }
 

@@ -32,9 +32,13 @@ nlohmann::json DiscJson(const Disc& disc);
 /// The table of a titles file, read by the rules the program reads it by: tabs become spaces,
 /// lines are trimmed, empty lines and comments skipped, a "7)" or "7." prefix sets the track and
 /// a line without one goes to the track after the line before, the first such line being the
-/// disc title; a line that would need a track after 255 is left out. `utf8` is the file's text
-/// in UTF-8, a byte-order mark allowed.
-Disc DiscOfTitlesText(std::string_view utf8);
+/// disc title; a line that would need a track after 255 is left out, and counted in `left_out`
+/// when it is given. `utf8` is the file's text in UTF-8, a byte-order mark allowed.
+struct LeftOut {
+  int lines = 0;
+  int first_line = 0;  ///< the number of the first line left out, from 1
+};
+Disc DiscOfTitlesText(std::string_view utf8, LeftOut* left_out = nullptr);
 
 /// The titles file of a table, and which row each of its lines came from.
 struct TitlesFile {
@@ -49,7 +53,8 @@ struct TitlesFile {
 TitlesFile TitlesFileOf(const Disc& disc);
 
 /// Bytes of a titles file in UTF-8: as they are when they start with the byte-order mark or are
-/// well-formed UTF-8, else read in the code page `code_page` (a CodePageId) byte by byte.
+/// well-formed UTF-8, read as UTF-16 after its mark, else read in the code page `code_page` (a
+/// CodePageId); a byte the code page has no character for becomes U+FFFD.
 std::string TitlesTextToUtf8(std::string_view bytes, int code_page);
 
 }  // namespace corvane::web

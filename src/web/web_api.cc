@@ -264,8 +264,9 @@ void WebServer::Preview(const Request& request, Response& response) {
   const json body = BodyOf(request);
   const Disc disc = DiscOf(body);
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
-  const RunFiles files = FilesFor(disc, base, ChangedSettings(body, base, config_.transmitters));
-  RunOptions options;
+  const RunFiles files =
+      FilesFor(disc, base, ChangedSettings(body, base, config_.transmitters), config_.run.options);
+  RunOptions options = config_.run.options;
   options.tracks = TracksOf(body);
   const std::string page = body.contains("page") ? Text(body["page"], 64, "the page") : "";
   const json seq = body.contains("seq") ? body["seq"] : json(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/deck_list.h"
 #include "cli/standard_streams.h"
 #include "platform/program_exit.h"
 #include "web/access.h"
@@ -44,6 +45,9 @@ corvane::web::WebConfig ConfigOf(const corvane::web::WebOptions& options) {
   config.run.speed = options.speed;
   config.run.stalls = options.stalls;
   config.run.log = &std::cerr;
+  config.run.options.deck = options.deck;
+  config.run.options.timing = options.timing;
+  config.run.options.deck_folders = corvane::ShippedDeckFolders();
   return config;
 }
 
@@ -59,6 +63,10 @@ int Web(const std::vector<std::string>& args) {
   }
   if (options.version) {
     std::cout << corvane::web::WebCommandLine().Version();
+    return 0;
+  }
+  if (options.list_decks) {
+    corvane::ListDecks(std::cout, corvane::HostDeckFolders());
     return 0;
   }
   corvane::web::WebConfig config = ConfigOf(options);

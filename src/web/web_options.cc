@@ -42,6 +42,9 @@ OptionTable<WebOptions> Table() {
                                         [](WebOptions& o, TypedTransmitter transmitter) {
                                           o.transmitters.push_back(std::move(transmitter.choice));
                                         }),
+          DeckOption<WebOptions>([](WebOptions& o, std::string_view deck) { o.deck = deck; }),
+          TimingOption<WebOptions>([](WebOptions& o, uint8_t timing) { o.timing = timing; }),
+          ListDecksOption<WebOptions>([](WebOptions& o) { o.list_decks = true; }),
           {{"simulate", 0, nullptr, "send to the virtual deck, not to a transmitter"},
            [](WebOptions& o, const char*, std::string&) { o.simulate = true; }},
           {StrictlyValued("speed", "FACTOR",
@@ -75,7 +78,7 @@ OptionTable<WebOptions> Table() {
 
 std::optional<std::string> CheckCombination(const WebOptions& options,
                                             const std::vector<std::string>& operands) {
-  if (options.help || options.version) return std::nullopt;
+  if (options.help || options.version || options.list_decks) return std::nullopt;
   if (!operands.empty()) return "extra operand '" + operands.front() + "'";
   if (!options.simulate && (options.speed != 1 || !options.stalls.empty())) {
     return "--speed and --stall need --simulate";

@@ -30,6 +30,9 @@ struct WebOptions {
   bool simulate = false;             ///< --simulate: the virtual deck, no transmitter
   double speed = 1;                  ///< --speed: times a real deck's pace; 0 as fast as it goes
   std::vector<SimStall> stalls;      ///< every --stall, for the simulated deck
+  std::optional<std::string> deck;   ///< --deck NAME|FILE, in place of the Deck setting
+  std::optional<uint8_t> timing;     ///< --timing dos|deck, in place of the Timing setting
+  bool list_decks = false;           ///< --list-decks: the profiles, in place of the server
   /// Every --transmitter: more choices for the page.
   std::vector<TransmitterChoice> transmitters;
   bool help = false;

@@ -226,7 +226,9 @@ json EndJson(const RunEnd& end, int done, const std::vector<int>& planned,
 
 RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
   stop_ = false;
-  Prepared prepared{FilesFor(request.disc, base, request.changed), {}, {}, {}};
+  Prepared prepared;
+  prepared.files = FilesFor(request.disc, base, request.changed, setup_.options);
+  prepared.options = setup_.options;
   prepared.options.tracks = request.tracks;
   prepared.preview = PreviewFiles(prepared.files, prepared.options);
   RunHub::Plan plan;

@@ -11,6 +11,7 @@
 
 #include "app/sim_options.h"
 #include "driver/run_observer.h"
+#include "driver/run_options.h"
 #include "driver/track_list.h"
 #include "platform/host/break_signal.h"
 #include "platform/host/termination_signal.h"
@@ -41,6 +42,9 @@ struct RunSetup {
   /// The server's standard error: every message and end report of a run also goes there.
   std::ostream* log = nullptr;
   std::function<std::unique_ptr<PortLibrary>()> port_library = SystemPortLibrary;
+  /// What every preview and run takes from the command line: --deck, --timing, and where the
+  /// shipped deck profiles are.
+  RunOptions options;
 };
 
 /// The server's one run, driven exactly as corvane drives it: the preview on the simulated PC,

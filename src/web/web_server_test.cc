@@ -150,7 +150,7 @@ TEST(WebServerTest, UploadsAreBoundedAndTheTransmitterIsOneOfThoseOffered) {
   EXPECT_EQ(state["transmitters"],
             json::parse(R"(["parport","lirc","audio","broadlink","/dev/lirc2"])"));
   // The page offers to open what the server reads, as the table of source kinds says.
-  EXPECT_EQ(state["upload"]["accept"], ".txt,.cue,.m3u,.m3u8,.csv,text/plain");
+  EXPECT_EQ(state["upload"]["accept"], ".txt,.cue,.m3u,.m3u8,.xspf,.pls,.csv,text/plain");
   for (const char* path : {"/api/preview", "/api/send", "/api/settings"}) {
     const json answer =
         web.Post(path, {{"disc", kDisc}, {"settings", {{"Transmitter", "/dev/sda"}}}});
@@ -180,6 +180,22 @@ TEST(WebServerTest, AnUploadedCueSheetBecomesTheTable) {
   const httplib::Result bad =
       web.Client()->Post("/api/import?name=bad.cue", "TRACK x\n", "application/octet-stream");
   EXPECT_EQ(Status(bad), 422);
+}
+
+// A regression: a 2,000-line titles file became 255 tracks with no notice.
+TEST(WebServerTest, AnUploadedTitlesFileSaysWhatIsLeftOut) {
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  const WebHarness web;
+  std::string titles = "Disc\n";
+  for (int i = 1; i <= 300; ++i) titles.append("T").append(std::to_string(i)).append("\n");
+  const httplib::Result result =
+      web.Client()->Post("/api/import?name=long.txt", titles, "application/octet-stream");
+  ASSERT_EQ(Status(result), 200) << result->body;
+  const json answer = json::parse(result->body);
+  EXPECT_EQ(answer["disc"]["tracks"].size(), 255u);
+  EXPECT_EQ(answer["notices"],
+            json::parse(R"(["45 lines are left out, from line 257 on: they )"
+                        R"(would be tracks after 255, the last a disc holds"])"));
 }
 
 TEST(WebServerTest, OneRunAtATimeAndStopEndsItAsEscDoes) {

@@ -4,13 +4,16 @@
 // back by U µs, with every core busy as the timing benchmark's load keeps them; the recorded line
 // is decoded with the virtual deck and compared with the preview's deck (corvane-sim's). For
 // each pattern it tells the keys the deck took twice in one play and the titles wrong on the deck
-// that corvane's end report did not list (both must be 0), the titles wrong and listed, the codes
-// sent again and the keys mended, and the run's time against the preview's. Exit status 1 when a
-// key was doubled, a wrong title went unlisted or corvane failed; 2 for a usage error.
+// that corvane's end report did not list (both must be 0), the keys the deck took nothing of
+// that were not sent again, the titles wrong and listed, the codes sent again and the keys
+// mended, and the run's time against the preview's. Exit status 1 when a key was doubled, a
+// wrong title went unlisted or corvane failed; 2 for a usage error.
 //
 //   stall_check [--corvane PATH] [--standin PATH] [--hold K:U]... [--titles N] [--length N]
-//               [--no-load] [--keep DIR] [--verbose]
+//               [--deck FILE] [--no-load] [--keep DIR] [--verbose]
 //
+// With --deck, corvane sends to the deck that the profile FILE describes (--deck FILE), and the
+// recorded line is read as that deck reads it: a key only after its frames per press in a row.
 // Without --hold: 2.5 ms every 997th level change, 0.9 ms every 611th, 5 ms every 1403rd. With
 // --keep, each pattern's files stay in DIR/1, DIR/2, ...; --verbose tells every press the deck
 // took other than its play's code.
@@ -33,6 +36,7 @@
 
 #include "app/sim_run.h"
 #include "bench/cpu_load.h"
+#include "driver/deck_profile.h"
 #include "platform/machine_time.h"
 #include "stall_findings.h"
 
@@ -59,12 +63,20 @@ struct Options {
   bool load = true;
   bool verbose = false;
   std::string keep;
+  /// --deck: the profile's path, and the frames in a row its deck takes a key after.
+  std::string deck;
+  int frames_per_press = 1;
 };
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: stall_check [--corvane PATH] [--standin PATH] [--hold K:U]... "
-               "[--titles N] [--length N] [--no-load] [--keep DIR] [--verbose]\n");
+               "[--titles N] [--length N] [--deck FILE] [--no-load] [--keep DIR] [--verbose]\n");
   std::exit(2);
 }
 
@@ -99,6 +111,15 @@ Options ParseOptions(int argc, char** argv) {
       o.length = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--keep") {
       o.keep = argv[++i];
+    } else if (arg == "--deck") {
+      o.deck = fs::absolute(argv[++i]).string();
+      std::string error;
+      const std::optional<DeckProfile> profile = ParseDeckProfile(ReadFile(o.deck), error);
+      if (!profile) {
+        std::fprintf(stderr, "stall-check: %s: %s\n", o.deck.c_str(), error.c_str());
+        std::exit(2);
+      }
+      o.frames_per_press = profile->FramesPerPress;
     } else {
       Usage();
     }
@@ -146,22 +167,21 @@ struct Preview {
   double seconds = 0;
 };
 
-Preview MakePreview(const std::string& titles) {
+Preview MakePreview(const Options& o, const std::string& titles) {
   std::ostringstream err;
-  const SimRun run = RunOnVirtualDeck({"titles.txt"}, err, nullptr, [&](Simulation& sim) {
+  RunOptions options;
+  if (!o.deck.empty()) options.deck = o.deck;
+  const SimSetup setup = [&](Simulation& sim) {
     sim.AddFile("titles.txt", titles);
     sim.AddFile("Corvane.ini", Settings());
-  });
+    if (!o.deck.empty()) sim.AddFile(o.deck, ReadFile(o.deck));
+  };
+  const SimRun run = RunOnVirtualDeck({"titles.txt"}, err, nullptr, setup, options);
   Preview preview;
   if (run.disc_title) preview.titles[0] = *run.disc_title;
   for (const auto& [track, title] : run.track_titles) preview.titles[track] = title;
   preview.seconds = static_cast<double>(run.end) / kUnitsPerSecond;
   return preview;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 /// Runs corvane in `dir` on the stand-in port with `hold`; its exit status, -1 when it did not
@@ -178,8 +198,11 @@ int RunCorvane(const Options& o, const fs::path& dir, const Hold& hold) {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string program = o.corvane, yes = "--yes", file = "titles.txt";
-  char* argv[] = {program.data(), yes.data(), file.data(), nullptr};
+  std::string program = o.corvane, yes = "--yes", file = "titles.txt", deck = "--deck";
+  std::string profile = o.deck;
+  std::vector<char*> argv = {program.data(), yes.data()};
+  if (!o.deck.empty()) argv.insert(argv.end(), {deck.data(), profile.data()});
+  argv.insert(argv.end(), {file.data(), nullptr});
   const std::string console = (dir / "console.txt").string(), err = (dir / "err.txt").string();
   const pid_t child = fork();
   if (child < 0) return -1;
@@ -191,7 +214,7 @@ int RunCorvane(const Options& o, const fs::path& dir, const Hold& hold) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(error, 2);
-    execve(program.c_str(), argv, envp.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   int status = 0;
@@ -234,7 +257,8 @@ bool CheckPattern(const Options& o, const fs::path& dir, const Hold& hold, const
                 record ? "" : " and left no record of the port", err.c_str());
     return false;
   }
-  const DeckFindings deck = ReadDeck(*record, kPlayGapNs, o.verbose ? &std::cerr : nullptr);
+  const DeckFindings deck =
+      ReadDeck(*record, kPlayGapNs, o.verbose ? &std::cerr : nullptr, o.frames_per_press);
   const Told told = ReadTold(err);
   const std::set<int> wrong = WrongTitles(deck.titles, preview.titles);
   std::set<int> unlisted;
@@ -243,14 +267,18 @@ bool CheckPattern(const Options& o, const fs::path& dir, const Hold& hold, const
   }
   const double seconds = static_cast<double>(record->released_ns - record->claimed_ns) / 1e9;
   std::printf(
-      "stall-check: %s: %d plays; doubled keys %d, titles wrong and not listed %zu (%s); titles "
+      "stall-check: %s: %d plays; doubled keys %d, lost keys %d, titles wrong and not listed %zu "
+      "(%s); titles "
       "wrong %zu (%s), listed %zu (%s), other keys %d; codes resent %d, doubtful %d, mended %d; "
       "run %.3f s, preview %.3f s (%+.1f%%)\n",
-      pattern, deck.plays, deck.doubled, unlisted.size(), Listed(unlisted).c_str(), wrong.size(),
-      Listed(wrong).c_str(), told.listed.size(), Listed(told.listed).c_str(), deck.other_keys,
-      told.resent, told.doubtful, told.mended, seconds, preview.seconds,
+      pattern, deck.plays, deck.doubled, deck.lost, unlisted.size(), Listed(unlisted).c_str(),
+      wrong.size(), Listed(wrong).c_str(), told.listed.size(), Listed(told.listed).c_str(),
+      deck.other_keys, told.resent, told.doubtful, told.mended, seconds, preview.seconds,
       100.0 * (seconds - preview.seconds) / preview.seconds);
   std::fflush(stdout);
+  // A lost key is told, not failed on: corvane names the title of one it could not vouch for
+  // (then among the titles listed), and one of a key that changes no title (a stop key of a
+  // stopped deck) leaves every title right.
   return deck.doubled == 0 && unlisted.empty() && record->dropped == 0;
 }
 
@@ -263,7 +291,11 @@ int Main(int argc, char** argv) {
     }
   }
   const std::string titles = MakeTitles(o.titles, o.length);
-  const Preview preview = MakePreview(titles);
+  const Preview preview = MakePreview(o, titles);
+  if (!o.deck.empty()) {
+    std::printf("stall-check: to the deck of %s, %d frame(s) a press\n", o.deck.c_str(),
+                o.frames_per_press);
+  }
   const fs::path work =
       o.keep.empty() ? fs::temp_directory_path() / ("stall-check." + std::to_string(getpid()))
                      : fs::path(o.keep);

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "deck/deck_log.h"
+#include "deck/deck_model.h"
 #include "deck/virtual_deck.h"
 #include "platform/machine_time.h"
 
@@ -121,7 +123,8 @@ std::optional<PortRecord> ReadPortRecord(const std::string& path) {
   return record;
 }
 
-DeckFindings ReadDeck(const PortRecord& record, int64_t play_gap_ns, std::ostream* tell) {
+DeckFindings ReadDeck(const PortRecord& record, int64_t play_gap_ns, std::ostream* tell,
+                      int frames_per_press) {
   DeckFindings findings;
   if (record.writes.empty()) return findings;
   deck::VirtualDeck deck;
@@ -129,14 +132,24 @@ DeckFindings ReadDeck(const PortRecord& record, int64_t play_gap_ns, std::ostrea
   for (const PortWrite& w : record.writes) {
     deck.Write(kPort, w.value, FromNanoseconds(w.ns - origin));
   }
-  deck.Finish(FromNanoseconds(record.writes.back().ns - origin) + kUnitsPerSecond);
-  if (deck.disc_title()) findings.titles[0] = *deck.disc_title();
-  for (const auto& [track, title] : deck.track_titles()) findings.titles[track] = title;
+  const MachineTime end = FromNanoseconds(record.writes.back().ns - origin) + kUnitsPerSecond;
+  deck.Finish(end);
+  // The presses of a deck that needs more frames in a row: the runs of frames that hold them.
+  std::vector<deck::KeyPress> presses;
+  for (const deck::KeyPress& press : deck.presses()) {
+    if (press.frames >= frames_per_press) presses.push_back(press);
+  }
+  deck::DeckLog log;
+  deck::DeckModel titles(log);
+  for (const deck::KeyPress& press : presses) titles.OnPress(press);
+  titles.Finish(end);
+  if (titles.disc_title()) findings.titles[0] = *titles.disc_title();
+  for (const auto& [track, title] : titles.track_titles()) findings.titles[track] = title;
 
   std::vector<Play> plays = SplitPlays(record.writes, play_gap_ns);
   findings.plays = static_cast<int>(plays.size());
   size_t next = 0;
-  for (const deck::KeyPress& press : deck.presses()) {
+  for (const deck::KeyPress& press : presses) {
     // The deck's time is the writes' rounded down to its units: a nanosecond or so early.
     const int64_t at = ToNanoseconds(press.start) + origin + kRoundingNs;
     while (next + 1 < plays.size() && plays[next + 1].begin_ns <= at) ++next;
@@ -152,9 +165,24 @@ DeckFindings ReadDeck(const PortRecord& record, int64_t play_gap_ns, std::ostrea
       play.other = true;
     }
   }
-  for (const Play& play : plays) {
+  for (size_t i = 0; i < plays.size(); ++i) {
+    const Play& play = plays[i];
     if (play.right > 1) ++findings.doubled;
     if (play.other) ++findings.other_keys;
+    // A play the deck took nothing of is lost, unless the same code follows: sent again, or
+    // once more as a remedy. (Were it a title's next character instead, the title would be
+    // wrong, which the titles' check finds.)
+    const bool sent_again = i + 1 < plays.size() && plays[i + 1].key == play.key;
+    if (play.key && play.right == 0 && !sent_again) {
+      ++findings.lost;
+      if (tell) {
+        *tell << "stall-check: play " << i << " (" << deck::KeyName(*play.key)
+              << "): the deck took nothing of it, and it was not sent again; the next play is "
+              << (i + 1 < plays.size() && plays[i + 1].key ? deck::KeyName(*plays[i + 1].key)
+                                                           : std::string("none"))
+              << "\n";
+      }
+    }
   }
   return findings;
 }

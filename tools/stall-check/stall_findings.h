@@ -39,13 +39,18 @@ struct DeckFindings {
   int doubled = 0;
   /// Plays in which the deck took a key other than the code's.
   int other_keys = 0;
+  /// Plays in which the deck took nothing of the code's key and that the same code did not follow
+  /// (sent again, or once more as a remedy).
+  int lost = 0;
 };
 
 /// Decodes the recorded line with the virtual deck. A play is a run of writes without a pause of
 /// `play_gap_ns` (the player writes every tick while a code plays, nothing between codes); its
 /// code is the whole frame its samples hold, and each press belongs to the play it began in. With
-/// `tell`, every press other than its play's code is told there.
-DeckFindings ReadDeck(const PortRecord& record, int64_t play_gap_ns, std::ostream* tell = nullptr);
+/// `tell`, every press other than its play's code is told there. The deck takes a key after
+/// `frames_per_press` frames of it in a row: a shorter run of them is nothing to it.
+DeckFindings ReadDeck(const PortRecord& record, int64_t play_gap_ns, std::ostream* tell = nullptr,
+                      int frames_per_press = 1);
 
 /// What corvane told on stderr about the line.
 struct Told {

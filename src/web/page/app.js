@@ -274,8 +274,7 @@ function drawView() {
     drawRowView(rows[0], page.disc.title, view.disc);
     page.disc.tracks.forEach((row, i) => drawRowView(rows[i + 1], row.title, view.tracks[i]));
   }
-  $("meter").value = view ? Math.min(view.cells, 255) : 0;
-  $("cells").textContent = view ? `${view.cells} of ${view.cells_of}` : "";
+  drawMeter(view);
   $("time").textContent = !view ? "" : view.error ? view.error
     : view.sends ? `Sending takes ${view.time} in ${view.presses} key presses.`
       : "Nothing to send.";
@@ -283,6 +282,21 @@ function drawView() {
     ...(view ? view.general : []).map((w) => el("li", { textContent: w })));
   $("send").disabled = !view || !view.sends || !!running();
   drawProgress();
+}
+
+/// The meter of the disc's title memory: the characters of the deck's profile where it keeps a
+/// number of them for a disc, else the disc's title cells.
+function drawMeter(view) {
+  const meter = $("meter");
+  const byDeck = view && view.memory_of > 0;
+  meter.max = byDeck ? view.memory_of : 255;
+  meter.low = Math.round(meter.max * 0.78);
+  meter.high = Math.round(meter.max * 0.94);
+  meter.value = !view ? 0 : Math.min(byDeck ? view.memory : view.cells, meter.max);
+  $("meter-label").textContent = byDeck ? "Title memory" : "Title cells";
+  $("cells").textContent = !view ? ""
+    : byDeck ? `${view.memory} of ${view.memory_of} characters`
+      : `${view.cells} of ${view.cells_of}`;
 }
 
 function warningCount(view) {
@@ -303,8 +317,7 @@ function drawQuick(quick) {
   };
   row(rows[0], page.disc.title, quick.disc);
   page.disc.tracks.forEach((track, i) => row(rows[i + 1], track.title, quick.tracks[i]));
-  $("meter").value = Math.min(quick.cells, 255);
-  $("cells").textContent = `${quick.cells} of ${quick.cells_of}`;
+  drawMeter(quick);
   drawProgress();
   page.shownAt ??= performance.now();  // for bench/web_page_load.py
 }
