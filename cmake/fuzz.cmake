@@ -7,7 +7,8 @@ if(NOT CORVANE_FUZZ)
   return()
 endif()
 
-set(fuzz_targets deck_profile_fuzz run_fuzz settings_file_fuzz text_to_number_fuzz title_line_fuzz)
+set(fuzz_targets deck_profile_fuzz run_fuzz settings_file_fuzz text_to_number_fuzz title_line_fuzz
+                 virtual_deck_profile_fuzz)
 add_custom_target(corvane_fuzz)
 foreach(name IN LISTS fuzz_targets)
   add_executable(${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}.cc)

@@ -21,6 +21,9 @@ target_link_libraries(corvane_host_tests PRIVATE corvane_app corvane_sim_app cor
                                                  corvane_test_support GTest::gtest_main)
 target_compile_definitions(corvane_host_tests PRIVATE
                            CORVANE_WEB_SOURCE_PAGE="${PROJECT_SOURCE_DIR}/src/web/page")
+# The calibration's test runs the real corvane on a pseudo-terminal.
+add_dependencies(corvane_host_tests corvane)
+target_compile_definitions(corvane_host_tests PRIVATE CORVANE_PROGRAM="$<TARGET_FILE:corvane>")
 # The tests' own sound card, which ALSA loads from the build folder.
 add_dependencies(corvane_host_tests asound_module_pcm_corvane_clock)
 target_compile_definitions(corvane_host_tests PRIVATE

@@ -46,6 +46,16 @@ Parse Number(int low, int high, std::set<int> refused = {}) {
   };
 }
 
+/// One of `words`, in any case, as its number.
+Parse Word(std::map<std::string, int> words) {
+  return [=](const std::string& value, const std::string&) -> std::optional<std::string> {
+    for (const auto& [word, number] : words) {
+      if (corvane::UpCase(word) == value) return std::to_string(number);
+    }
+    return std::nullopt;
+  };
+}
+
 /// A code page by its names, in any case and with or without '-', '_' and spaces, as its
 /// number; written down here on its own, apart from the program's table.
 std::optional<std::string> CodePageValue(const std::string&, const std::string& written) {
@@ -179,15 +189,15 @@ std::optional<std::string> AddressValue(const std::string&, const std::string& w
   return written;
 }
 
-/// The Transmitter value: the words alone in any case ("tasmota" and "irtoy" only with their
-/// device); the words that take a device with ':' and one, the word in lower case and the device
-/// as written, a network address for the blasters on the network; or anything else with a '/'
-/// as written.
+/// The Transmitter value: the words alone in any case ("tasmota", "mqtt" and "irtoy" only with
+/// their device); the words that take a device with ':' and one, the word in lower case and the
+/// device as written, a network address for the blasters on the network; or anything else with a
+/// '/' as written.
 std::optional<std::string> TransmitterValue(const std::string& upper, const std::string& written) {
   for (const std::string word : {"parport", "lirc", "audio", "broadlink"}) {
     if (upper == corvane::UpCase(word)) return word;
   }
-  for (const std::string word : {"audio", "broadlink", "tasmota", "irtoy"}) {
+  for (const std::string word : {"audio", "broadlink", "tasmota", "mqtt", "irtoy"}) {
     const std::string prefix = corvane::UpCase(word) + ":";
     if (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0) {
       const std::string device = written.substr(prefix.size());
@@ -244,6 +254,9 @@ const std::vector<Key>& Keys() {
        [](const Settings& s) { return s.BroadlinkDiscovery; }},
       {"TasmotaUser", "admin", Text(false), [](const Settings& s) { return s.TasmotaUser; }},
       {"TasmotaPassword", "", Text(true), [](const Settings& s) { return s.TasmotaPassword; }},
+      {"MqttUser", "", Text(true), [](const Settings& s) { return s.MqttUser; }},
+      {"MqttPassword", "", Text(true), [](const Settings& s) { return s.MqttPassword; }},
+      {"MqttTls", "0", Number(0, 1), Decimal(&Settings::MqttTls)},
       {"Deck", "", Text(true), [](const Settings& s) { return s.Deck; }},
       {"Timing", "0", Word({{"dos", 0}, {"deck", 1}}), Decimal(&Settings::Timing)},
   };

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/corvane_command.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <sstream>
 
+#include "app/calibration_terminal.h"
 #include "app/corvane_options.h"
 #include "app/deck_list.h"
 #include "app/end_report.h"
@@ -10,7 +15,9 @@
 #include "app/preview.h"
 #include "app/progress.h"
 #include "app/send_question.h"
+#include "app/sim_calibration.h"
 #include "app/titles_once.h"
+#include "cli/output_file.h"
 #include "driver/deck_choice.h"
 #include "driver/program.h"
 #include "platform/dos.h"
@@ -83,6 +90,113 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
   return answer;
 }
 
+/// Where the profile the calibration finds goes: -o FILE, else the user's deck folder
+/// ($XDG_CONFIG_HOME/corvane/decks/, made when missing), as calibrated.deck or, when that is
+/// taken, the first free calibrated-N.deck. Empty after telling why there is none.
+std::string ProfilePath(const CalibrationRequest& request, const CorvaneSetup& setup) {
+  if (request.output) return *request.output;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path folder;
+  if (config && *config == '/') {
+    folder = config;
+  } else if (home && *home) {
+    folder = std::filesystem::path(home) / ".config";
+  } else {
+    kCorvane.Say(*setup.err,
+                 "no folder for the profile: neither XDG_CONFIG_HOME nor HOME is "
+                 "set; name the file with -o FILE");
+    return "";
+  }
+  folder = folder / "corvane" / "decks";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    kCorvane.Say(*setup.err, "cannot make " + folder.string() + ": " + error.message());
+    return "";
+  }
+  std::filesystem::path path = folder / "calibrated.deck";
+  for (int n = 2; std::filesystem::exists(path, error); ++n) {
+    path = folder / ("calibrated-" + std::to_string(n) + ".deck");
+  }
+  return path.string();
+}
+
+/// The calibration in real time, its questions answered at the keyboard.
+int CalibrateOnHost(const RunOptions& run, PortDevice& port, HostPlatform::Options platform,
+                    std::ostream& err, std::optional<std::string>& profile) {
+  platform.port_device = &port;
+  HostPlatform host({}, platform);
+  TerminalAnswerer answerer(host.dos(), err);
+  RunOptions options = run;
+  options.calibrate = &answerer;
+  RunObserver nobody;
+  const int exit_code = RunCorvane(host.dos(), host.pc(), err, nobody, options);
+  profile = answerer.profile();
+  return exit_code;
+}
+
+/// corvane --calibrate: the calibration first on the simulated deck (the settings, the
+/// transmitter), then in real time through the transmitter, and the profile written whole.
+int Calibrate(const CorvaneOptions& options, const CorvaneSetup& setup) {
+  // The answers come from the keyboard, which without a terminal would never have a key.
+  if (setup.question_tty < 0) {
+    kCorvane.Say(*setup.err,
+                 "--calibrate asks what the deck shows and needs a terminal to ask at, in the "
+                 "foreground; nothing was sent");
+    return kCalibrationExitCode;
+  }
+  std::ostringstream preview_err;
+  std::ostringstream no_dialogue;
+  const SimCalibration preview = CalibrateOnVirtualDeck(
+      deck::DeckProfile{}, no_dialogue, preview_err, setup.preview_environment, options.run);
+  if (!preview.profile) {
+    *setup.err << preview_err.str() << std::flush;
+    return preview.exit_code;
+  }
+  const std::string path = ProfilePath(options.calibration, setup);
+  if (path.empty()) return kCalibrationExitCode;
+  OutputFile file(*setup.out);
+  if (!file.Open(path)) {
+    kCorvane.Say(*setup.err, file.error());
+    return kCalibrationExitCode;
+  }
+  HostPlatform::Options platform = setup.platform;
+  platform.transmitters = setup.transmitters;
+  NoPort no_port;
+  OpenedFirst first;
+  if (!options.no_transmitter) {
+    first = OpenFirst(preview.settings, setup.port_library, setup.transmitters, *platform.notices,
+                      /*pulses=*/true);
+    if (!first.problem.empty()) {
+      kCorvane.Say(*setup.err, first.problem);
+      kCorvane.Say(*setup.err, kNothingSent);
+      return kNoTransmitterExitCode;
+    }
+    HostTransmitters transmitters = setup.transmitters;
+    transmitters.opened = std::move(first.transmitter);
+    platform.transmitters = transmitters;
+  }
+  std::optional<std::string> profile;
+  const int exit_code =
+      CalibrateOnHost(options.run, first.port ? static_cast<PortDevice&>(*first.port) : no_port,
+                      platform, *setup.err, profile);
+  if (exit_code != 0 || !profile) return exit_code;
+  file.stream() << *profile;
+  if (!file.Commit()) {
+    kCorvane.Say(*setup.err, file.error());
+    return kCalibrationExitCode;
+  }
+  if (file.is_standard_output()) return 0;
+  const std::string name = std::filesystem::path(path).stem().string();
+  *setup.err << "\nThe profile is in " << path << ". Choose it with --deck " << path
+             << (options.calibration.output
+                     ? ""
+                     : ", --deck " + name + " or Deck=" + name + " in Corvane.ini")
+             << ".\n";
+  return 0;
+}
+
 int Send(const CorvaneOptions& options, PreviewedTitles& titles, PortDevice& port,
          const CorvaneSetup& setup, const HostPlatform::Options& platform,
          const std::string& how = {}) {
@@ -145,6 +259,9 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     return 0;
   }
   options.run.deck_folders = ShippedDeckFolders();
+  if (options.calibration.calibrate && !options.help && !options.run.print_settings) {
+    return Calibrate(options, setup);
+  }
   NoPort no_port;
   RunObserver no_observer;
   PreviewedTitles titles(options, setup);

@@ -32,7 +32,8 @@ struct CorvaneSetup {
   /// stderr and the console are one terminal: the end report starts on a line of its own after
   /// a console line left unfinished.
   bool err_is_console = false;
-  /// The terminal to ask on when the preview warns; -1 for none (the run then starts at once).
+  /// The terminal to ask on when the preview warns; -1 for none (the run then starts at once,
+  /// and a calibration, which has questions to ask, does not start).
   int question_tty = -1;
   /// Gives the preview's simulated PC the environment the real run has (the user's config
   /// folder).
@@ -43,10 +44,16 @@ struct CorvaneSetup {
 /// what corvane keeps of it (TitlesOnce::kMostKept): nothing is sent.
 inline constexpr int kTitlesTooLongExitCode = 1;
 
+/// Exit code of a calibration that cannot be had: no terminal to ask at (nothing is sent), or a
+/// profile that cannot be written (nothing is sent when that is found before).
+inline constexpr int kCalibrationExitCode = 1;
+
 /// corvane with its arguments: the options, the preview on the simulated PC, the parallel port
 /// found, opened and claimed before the first code (no port, no run: kNoTransmitterExitCode),
 /// the question when the preview warns, the run in real time with its progress, and the end
-/// report. Returns the exit status.
+/// report. With --calibrate, the calibration (previewed on the simulated deck, then in real time
+/// with the questions at the keyboard) and its profile written to -o FILE or the user's deck
+/// folder. Returns the exit status.
 int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& setup = {});
 
 /// The program's run on the host with the parallel port `port`, which must have been opened on

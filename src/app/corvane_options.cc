@@ -15,17 +15,22 @@ constexpr ProgramLine kCorvaneLine{
 OptionTable<CorvaneOptions> Table() {
   return {
       kCorvaneLine,
-      Joined(Grouped(&CorvaneOptions::run, SendingOptions()),
-             {
-                 {{"yes", 0, nullptr, "send without asking when the preview warns"},
-                  [](CorvaneOptions& o, const char*, std::string&) { o.yes = true; }},
-                 {{"quiet", 0, nullptr, "no preview, progress or end report on standard error"},
-                  [](CorvaneOptions& o, const char*, std::string&) { o.quiet = true; }},
-                 {{"no-transmitter", 0, nullptr,
-                   "run in real time with the codes going nowhere, to time a run without a "
-                   "deck"},
-                  [](CorvaneOptions& o, const char*, std::string&) { o.no_transmitter = true; }},
-             })};
+      Joined(
+          Joined(
+              Grouped(&CorvaneOptions::run, SendingOptions()),
+              {
+                  {{"yes", 0, nullptr, "send without asking when the preview warns"},
+                   [](CorvaneOptions& o, const char*, std::string&) { o.yes = true; }},
+                  {{"quiet", 0, nullptr, "no preview, progress or end report on standard error"},
+                   [](CorvaneOptions& o, const char*, std::string&) { o.quiet = true; }},
+                  {{"no-transmitter", 0, nullptr,
+                    "run in real time with the codes going nowhere, to time a run without a "
+                    "deck"},
+                   [](CorvaneOptions& o, const char*, std::string&) { o.no_transmitter = true; }},
+              }),
+          Grouped(&CorvaneOptions::calibration,
+                  CalibrationOptions("write the profile found to FILE (by default "
+                                     "calibrated.deck in $XDG_CONFIG_HOME/corvane/decks/)")))};
 }
 
 }  // namespace
@@ -36,6 +41,9 @@ CorvaneOptions ParseCorvaneOptions(const std::vector<std::string>& args) {
   options.error = read.error;
   options.help = read.help;
   options.version = read.version;
+  if (!options.error && !options.help && !options.version && !options.run.print_settings) {
+    options.error = CalibrationMistake(options.calibration, read.operands);
+  }
   if (!options.help) options.program_args = read.operands;
   return options;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sending_options.h"
 #include "cli/command_line.h"
 #include "driver/run_options.h"
 
@@ -18,8 +19,10 @@ struct CorvaneOptions {
   bool yes = false;             ///< --yes: send without asking when the preview warns
   bool quiet = false;           ///< --quiet: nothing of the preview, progress or end report
   bool no_transmitter = false;  ///< --no-transmitter: a real-time run whose codes go nowhere
-  bool help = false;            ///< --help, -h: the usage text and then the options
-  bool version = false;         ///< --version, -V: the name, the version and the licence
+  /// --calibrate, -o FILE: the calibration in place of a titles file, its profile to FILE.
+  CalibrationRequest calibration;
+  bool help = false;     ///< --help, -h: the usage text and then the options
+  bool version = false;  ///< --version, -V: the name, the version and the licence
   /// What the program gets: the arguments after the options (none for --help). The program
   /// itself checks that there is exactly one titles file, as the DOS program did.
   std::vector<std::string> program_args;

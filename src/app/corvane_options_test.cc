@@ -83,7 +83,8 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--transmitter=", "t.txt"}, "option '--transmitter' requires an argument"},
       {{"--trans", "usb", "t.txt"},
        "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), audio[:PCM], "
-       "broadlink[:HOST], tasmota:HOST, irtoy:DEVICE or a LIRC device's path"},
+       "broadlink[:HOST], tasmota:HOST, mqtt:HOST[:PORT]/TOPIC, irtoy:DEVICE or a LIRC device's "
+       "path"},
       // A device on the network is an address, found before anything is run.
       {{"--transmitter", "tasmota:127.0.0.3:99999", "t.txt"},
        "invalid argument 'tasmota:127.0.0.3:99999' for '--transmitter': \"127.0.0.3:99999\" is no "
@@ -91,6 +92,8 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--transmitter", "tasmota:a b", "--print-settings"},
        "invalid argument 'tasmota:a b' for '--transmitter': \"a b\" is no network address (HOST "
        "or HOST:PORT, the port from 1 to 65535)"},
+      {{"--output=p.deck", "t.txt"}, "--output is for --calibrate"},
+      {{"--calibrate", "t.txt"}, "--calibrate takes no titles file: extra operand 't.txt'"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseCorvaneOptions(args).error, error) << testing::PrintToString(args);
@@ -114,7 +117,8 @@ TEST(CorvaneOptionsTest, HelpListsEveryOption) {
   EXPECT_EQ(help.rfind("Usage: corvane [OPTION]... <SongTitlesFile>\n", 0), 0u) << help;
   for (const char* option :
        {"      --tracks LIST", "      --yes", "      --quiet", "      --transmitter DEVICE",
-        "      --no-transmitter", "      --print-settings", "  -h, --help", "  -V, --version"}) {
+        "      --no-transmitter", "      --print-settings", "      --calibrate",
+        "  -o, --output FILE", "  -h, --help", "  -V, --version"}) {
     const std::string names = std::string("\n") + option;
     EXPECT_TRUE(help.find(names + "  ") != std::string::npos ||
                 help.find(names + "\n ") != std::string::npos)

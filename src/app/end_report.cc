@@ -91,13 +91,14 @@ std::string EndReport::HowItEnded(const RunEnd& end) const {
       : in_doubt_ ? "nothing was sent but perhaps the first code"
                   : "nothing was sent";
   std::string during = current_track_ ? " during " + TitleName(*current_track_) : "";
-  // The console shows a character before its code goes out: a stop between the two leaves it on
-  // the console and not on the deck.
+  // The console shows a character before its code goes out: an Esc between the two (it is
+  // looked for there) leaves it on the console and not on the deck; a Ctrl-C or a signal may have
+  // come there too, or while the code went out. A failed code says itself what is known of it.
   const bool unsent = current_track_ && character_ && !character_sent_;
-  const std::string shown = unsent ? std::string(1, current_text_[*character_]) : std::string();
-  if (unsent) {
+  const bool stopped = end.how == RunEnd::How::kBreak || end.how == RunEnd::How::kSignal;
+  if (unsent && stopped) {
     during += " (the console shows its character " + std::to_string(*character_ + 1) + " ('" +
-              shown + "'), which did not go out)";
+              current_text_[*character_] + "'), which may not have gone out)";
   }
   switch (end.how) {
     case RunEnd::How::kDone:

@@ -176,7 +176,7 @@ TEST(EndReportTest, ACharacterTheConsoleShowsAndTheDeckDidNotGetIsNamed) {
                                  "console only: it did not go out), with the deck's name entry "
                                  "left open: finish or cancel it on the deck"
                                : "corvane: stopped by Ctrl-C during track 3 (the console shows "
-                                 "its character 2 ('e'), which did not go out)");
+                                 "its character 2 ('e'), which may not have gone out)");
   }
 }
 
@@ -236,7 +236,7 @@ TEST(EndReportTest, OnTheConsolesTerminalAReportAfterAnUnfinishedLineStartsOnANe
   report.OnRunEnd(End(How::kBreak, 255));
   EXPECT_EQ(err.str(),
             "\ncorvane: stopped by Ctrl-C during track 1 (the console shows its character 1 ('O'), "
-            "which did not go out); 0 titles of 2 sent\n"
+            "which may not have gone out); 0 titles of 2 sent\n"
             "corvane: to send the rest again: corvane --tracks 0- t.txt\n");
 }
 

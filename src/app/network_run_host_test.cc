@@ -6,17 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/corvane_command.h"
 #include "driver/program.h"
 #include "platform/host/host_platform.h"
+#include "platform/program_exit.h"
 #include "platform/sim/simulation.h"
 #include "testing/broadlink_stand_in.h"
 #include "testing/host_options.h"
 #include "testing/irtoy_stand_in.h"
+#include "testing/mqtt_stand_in.h"
 #include "testing/sim_disc.h"
 #include "testing/tasmota_stand_in.h"
 #include "testing/temp_folder.h"
@@ -126,22 +130,85 @@ TEST(NetworkRunHostTest, ACtrlCOrATerminationEndsTheRunWhileADeviceHoldsItsAnswe
   }
 }
 
-TEST(NetworkRunHostTest, TheTasmotaDeviceGetsEveryCodeOfTheDiscAsThePreviewSendsIt) {
-  test::TasmotaStandIn device({.password = "pass word"});
-  const std::string ini = kQuick + "Transmitter=tasmota:" + device.address() +
-                          "\r\nTasmotaPassword=pass word\r\nIrCarrier=38000\r\n";
-  const HostRun run = OnHost(ini);
+/// A whole disc on the host through a device that takes IRsend at 38 kHz, whose codes as it read
+/// them `received` gives: every code of the simulated run, in order, equal to the twin's.
+void ExpectTheDiscAt38Kilohertz(
+    const std::string& ini,
+    const std::function<std::vector<test::TasmotaStandIn::Code>()>& received_codes) {
+  const std::string at_38 = ini + "IrCarrier=38000\r\n";
+  const HostRun run = OnHost(at_38);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.notices, "");
-  const std::vector<Transmission> simulated = Simulated(ini);
-  const std::vector<test::TasmotaStandIn::Code> received = device.codes();
+  const std::vector<Transmission> simulated = Simulated(at_38);
+  const std::vector<test::TasmotaStandIn::Code> received = received_codes();
   ASSERT_EQ(received.size(), simulated.size());
   EXPECT_GT(received.size(), 10u);
   for (size_t i = 0; i < simulated.size(); ++i) {
     EXPECT_EQ(received[i].carrier_hz, 38000u);
     EXPECT_EQ(received[i].durations, simulated[i].durations) << "code " << i;
   }
+}
+
+TEST(NetworkRunHostTest, TheTasmotaDeviceGetsEveryCodeOfTheDiscAsThePreviewSendsIt) {
+  test::TasmotaStandIn device({.password = "pass word"});
+  ExpectTheDiscAt38Kilohertz(
+      kQuick + "Transmitter=tasmota:" + device.address() + "\r\nTasmotaPassword=pass word\r\n",
+      [&] { return device.codes(); });
+}
+
+TEST(NetworkRunHostTest, TheMqttGatewayGetsEveryCodeOfTheDiscAsThePreviewSendsIt) {
+  test::MqttBroker broker({.user = "deck", .password = "pass word"});
+  test::MqttGatewayStandIn gateway(broker, {.topic = "tasmota_ir"});
+  ExpectTheDiscAt38Kilohertz(kQuick + "Transmitter=mqtt:" + broker.address() +
+                                 "/tasmota_ir\r\nMqttUser=deck\r\nMqttPassword=pass word\r\n",
+                             [&] { return gateway.codes(); });
+}
+
+/// corvane itself on the host, asking nothing: its exit code and stderr.
+HostRun Corvane(const std::string& ini, const std::string& titles) {
+  test::TempFolder dir(test::TempFolder::Use::kAsCurrentDirectory);
+  dir.Write("titles.txt", titles);
+  dir.Write("Corvane.ini", ini);
+  std::ostringstream out, err, notices;
+  CorvaneSetup setup;
+  setup.out = &out;
+  setup.err = &err;
+  setup.platform = test::Quiet();
+  setup.platform.notices = &notices;
+  const int exit_code = RunCorvaneCommand({"--yes", "titles.txt"}, setup);
+  return {exit_code, err.str(), notices.str()};
+}
+
+TEST(NetworkRunHostTest, AnMqttGatewayThatCannotSendOrIsLostMidRunEndsTheRunWithItsReport) {
+  const std::string titles = "Disc\r\nOne\r\nTwo\r\n";
+  test::MqttBroker broker;
+  const std::string gateway_at = "the MQTT IR gateway " + broker.address();
+  const auto preview = [&](const std::string& topic) {
+    return "corvane: sending 3 titles in 24 key presses through " + gateway_at + "/" + topic +
+           " takes 3.757 s\n";
+  };
+  test::MqttGatewayStandIn no_infrared(broker, {.topic = "plug", .has_infrared = false});
+  const HostRun before =
+      Corvane(kQuick + "Transmitter=mqtt:" + broker.address() + "/plug\r\n", titles);
+  EXPECT_EQ(before.exit_code, kNoTransmitterExitCode);
+  EXPECT_EQ(before.err, preview("plug") + "corvane: run-time error: cannot open " + gateway_at +
+                            "/plug: it knows no IRsend: it needs a firmware with infrared "
+                            "(tasmota-ir) and a pin set to IRsend for its LED (Configuration, "
+                            "Module)\ncorvane: stopped by the error above; nothing was sent\n");
+  // The broker goes away while the gateway sends the fourth code, of the disc's title.
+  test::MqttGatewayStandIn gateway(broker, {.on_code = [&](size_t index) {
+                                     if (index == 3) broker.Stop();
+                                   }});
+  const HostRun run =
+      Corvane(kQuick + "Transmitter=mqtt:" + broker.address() + "/tasmota_ir\r\n", titles);
+  EXPECT_EQ(run.exit_code, static_cast<int>(Fault::kTransmitterFailed));
+  EXPECT_EQ(run.err, preview("tasmota_ir") + "corvane: run-time error: " + gateway_at +
+                         "/tasmota_ir lost its broker while it was sent a code; it may or may not "
+                         "have sent it, so it was not sent again\ncorvane: stopped by the error "
+                         "above during the disc title; 0 titles of 3 sent\ncorvane: to send the "
+                         "rest again: corvane --tracks 0- titles.txt\n");
+  EXPECT_EQ(gateway.codes().size(), 4u);
 }
 
 }  // namespace

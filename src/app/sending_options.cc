@@ -25,4 +25,24 @@ OptionGroup<RunOptions> SendingOptions() {
   };
 }
 
+OptionGroup<CalibrationRequest> CalibrationOptions(const std::string& output_help) {
+  return {
+      {{"calibrate", 0, nullptr,
+        "find what the deck takes with test titles on a scratch track and write it as a deck "
+        "profile; no titles file"},
+       [](CalibrationRequest& o, const char*, std::string&) { o.calibrate = true; }},
+      {{"output", 'o', "FILE", output_help, true},
+       [](CalibrationRequest& o, const char* value, std::string&) { o.output = value; }},
+  };
+}
+
+std::optional<std::string> CalibrationMistake(const CalibrationRequest& request,
+                                              const std::vector<std::string>& operands) {
+  if (request.output && !request.calibrate) return "--output is for --calibrate";
+  if (request.calibrate && !operands.empty()) {
+    return "--calibrate takes no titles file: extra operand '" + operands[0] + "'";
+  }
+  return std::nullopt;
+}
+
 }  // namespace corvane

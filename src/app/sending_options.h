@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "driver/run_options.h"
@@ -19,6 +20,22 @@ namespace corvane {
 /// --transmitter DEVICE and --print-settings, into the run's options. corvane and corvane-sim
 /// take the group whole.
 OptionGroup<RunOptions> SendingOptions();
+
+/// What the calibration is asked for on a command line.
+struct CalibrationRequest {
+  bool calibrate = false;             ///< --calibrate: find the deck's profile, send no titles
+  std::optional<std::string> output;  ///< -o, --output FILE: where the profile found goes
+
+  friend bool operator==(const CalibrationRequest&, const CalibrationRequest&) = default;
+};
+
+/// --calibrate and -o/--output FILE, which corvane and corvane-sim take alike.
+OptionGroup<CalibrationRequest> CalibrationOptions(const std::string& output_help);
+
+/// What is wrong with a command line's calibration options: -o without --calibrate, or a titles
+/// file with it; nullopt when nothing is.
+std::optional<std::string> CalibrationMistake(const CalibrationRequest& request,
+                                              const std::vector<std::string>& operands);
 
 /// --transmitter DEVICE for a program's record `Options`: the value read by the one call that
 /// reads every --transmitter (the Transmitter setting's rules), and a good one given to `keep`

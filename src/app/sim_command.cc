@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/sim_command.h"
 
+#include <cerrno>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/deck_list.h"
+#include "app/sim_calibration.h"
 #include "app/sim_json.h"
 #include "app/sim_options.h"
 #include "app/sim_report.h"
@@ -15,6 +19,7 @@
 #include "cli/output_file.h"
 #include "driver/deck_choice.h"
 #include "platform/disk/disk_files.h"
+#include "platform/errno_text.h"
 #include "platform/program_exit.h"
 
 namespace corvane {
@@ -45,8 +50,52 @@ void WriteHelp(std::ostream& out, std::ostream& err, const SimSetup& setup) {
   RunOnVirtualDeck({}, err, nullptr, setup, {}, &out);
 }
 
+/// The profile of --deck-truth, or the default deck; false after a message when it cannot be
+/// read.
+bool ReadTruth(const std::optional<std::string>& path, deck::DeckProfile& truth,
+               std::ostream& err) {
+  if (!path) return true;
+  std::ifstream file(*path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  if (!file || file.bad()) {
+    kCorvaneSim.Say(err, "cannot read " + *path + ": " + ErrnoText(errno));
+    return false;
+  }
+  const deck::DeckProfileRead read = deck::ReadDeckProfile(text.str());
+  if (!read.profile) {
+    kCorvaneSim.Say(err, *path + ": " + read.error);
+    return false;
+  }
+  truth = *read.profile;
+  return true;
+}
+
+/// --calibrate: the calibration against the virtual deck, its dialogue on `out` (on `err` when
+/// the profile goes to standard output), the profile to -o FILE or standard output.
+int Calibrate(const SimOptions& options, std::ostream& out, std::ostream& err,
+              const SimSetup& setup, const deck::DeckProfile& truth) {
+  std::unique_ptr<OutputFile> profile;
+  if (!OpenOutput(options.calibration.output.value_or(kStandardOutput), out, profile, err)) {
+    return kSimFileError;
+  }
+  std::ostream& dialogue = profile->is_standard_output() ? err : out;
+  const SimCalibration found = CalibrateOnVirtualDeck(truth, dialogue, err, setup, options.run);
+  if (!found.unreadable.empty()) {
+    kCorvaneSim.Say(err, "the calibration cannot read the virtual deck: " + found.unreadable);
+  }
+  if (!found.profile) return found.exit_code == 0 ? kSimFileError : found.exit_code;
+  profile->stream() << *found.profile;
+  if (!CommitOutput(profile.get(), err)) return kSimFileError;
+  if (!profile->is_standard_output()) {
+    dialogue << "\nThe profile found is in " << *options.calibration.output
+             << "; choose it with --deck " << *options.calibration.output << ".\n";
+  }
+  return 0;
+}
+
 int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, const SimSetup& setup,
-             SimTerminals terminals) {
+             SimTerminals terminals, const deck::DeckProfile& truth) {
   std::unique_ptr<OutputFile> vcd;
   std::unique_ptr<OutputFile> json;
   std::unique_ptr<OutputFile> wav;
@@ -70,7 +119,7 @@ int Simulate(const SimOptions& options, std::ostream& out, std::ostream& err, co
   };
   const SimRun run =
       RunOnVirtualDeck(options.program_args, err, watches.empty() ? nullptr : &watches, on_console,
-                       options.run, &console);
+                       options.run, &console, nullptr, options.deck_truth ? &truth : nullptr);
   if (run.exit_code == kUsageExitCode || run.exit_code == kDeckExitCode) return run.exit_code;
   if (run.how == RunEnd::How::kTitlesNotFound) return kSimFileError;
   const SimReport report = BuildReport(run);
@@ -122,6 +171,9 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (options.run.print_settings) {
     return RunOnVirtualDeck({}, err, nullptr, on_disk, options.run, &out).exit_code;
   }
+  deck::DeckProfile truth;
+  if (!ReadTruth(options.deck_truth, truth, err)) return kSimFileError;
+  if (options.calibration.calibrate) return Calibrate(options, out, err, on_disk, truth);
   // A titles file that can be read only once is read as corvane reads it, so that the two agree.
   TitlesOnce once(options.program_args);
   if (!once.problem().empty()) {
@@ -129,7 +181,7 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return kSimFileError;
   }
   files = &once;
-  return Simulate(options, out, err, on_disk, terminals);
+  return Simulate(options, out, err, on_disk, terminals, truth);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/fd_stream.h"
+#include "testing/deck_profiles.h"
 #include "testing/sim_disc.h"
 #include "testing/temp_folder.h"
 #include "testing/unwritable_output.h"
@@ -44,7 +45,9 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
            {{"--transmitter", "usb", "titles.txt"},
             "invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
-            "audio[:PCM], broadlink[:HOST], tasmota:HOST, irtoy:DEVICE or a LIRC device's path"},
+            "audio[:PCM], broadlink[:HOST], tasmota:HOST, mqtt:HOST[:PORT]/TOPIC, irtoy:DEVICE or "
+            "a "
+            "LIRC device's path"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
     const CommandResult got = Command(args);
@@ -55,6 +58,37 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
                            "Try 'corvane-sim --help' for more information.\n");
   }
   EXPECT_EQ(folder.Entries(), 0);
+}
+
+TEST(SimCommandTest, CalibrationWritesTheProfileOfTheDeckTruthOrTellsWhyNot) {
+  TempFolder folder;
+  folder.Write("two.deck", "FramesPerPress=2\nPressPause=100\n");
+  folder.Write("bad.deck", "; a typo\nFrames=2\n");
+  const CommandResult found = Command(
+      {"--calibrate", "--deck-truth", folder.Path("two.deck"), "-o", folder.Path("found.deck")});
+  EXPECT_EQ(found.exit_code, 0) << found.err;
+  EXPECT_NE(found.out.find("Step 5 of 5"), std::string::npos);
+  EXPECT_NE(found.out.find("\nThe profile found is in " + folder.Path("found.deck")),
+            std::string::npos);
+  const deck::DeckProfile profile = test::DeckOf(TempFolder::Contents(folder.Path("found.deck")));
+  EXPECT_EQ(profile.frames_per_press, 2);
+  EXPECT_EQ(profile.press_pause_ms, 100);
+  // To standard output, the questions go to standard error.
+  const CommandResult to_out = Command({"--calibrate"});
+  EXPECT_EQ(to_out.exit_code, 0);
+  EXPECT_EQ(to_out.out.rfind("; The deck as corvane --calibrate found it.", 0), 0u) << to_out.out;
+  EXPECT_NE(to_out.err.find("Step 1 of 5"), std::string::npos);
+  for (const auto& [truth, why] : std::vector<std::pair<std::string, std::string>>{
+           {"bad.deck", "bad.deck: line 2: unknown key 'Frames'"},
+           {"none.deck", "cannot read " + folder.Path("none.deck") + ": no such file or directory"},
+       }) {
+    const CommandResult got =
+        Command({"--calibrate", "--deck-truth", folder.Path(truth), "-o", folder.Path("x.deck")});
+    EXPECT_EQ(got.exit_code, kSimFileError);
+    EXPECT_NE(got.err.find("corvane-sim: "), std::string::npos);
+    EXPECT_NE(got.err.find(why), std::string::npos) << got.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("x.deck")));
 }
 
 // As corvane does, corvane-sim writes nothing on stdout before a usage error: the banner and the

@@ -20,7 +20,9 @@ constexpr ProgramLine kSimLine{
 constexpr double kLongestStallMs = 10000;
 
 OptionTable<SimOptions> Table() {
-  return {kSimLine,
+  return {
+      kSimLine,
+      Joined(
           Joined(Grouped(&SimOptions::run, SendingOptions()),
                  {
                      {StrictlyValued("vcd", "FILE",
@@ -44,13 +46,23 @@ OptionTable<SimOptions> Table() {
                               std::to_string(static_cast<int>(kLongestStallMs));
                         }
                       }},
-                 })};
+                     {StrictlyValued("deck-truth", "FILE",
+                                     "the virtual deck plays the deck profile FILE"),
+                      [](SimOptions& o, const char* value, std::string&) { o.deck_truth = value; }},
+                 }),
+          Grouped(&SimOptions::calibration,
+                  CalibrationOptions("write the profile the calibration finds to FILE (by "
+                                     "default standard output)")))};
 }
 
 std::optional<std::string> CheckOperands(const SimOptions& options) {
   if (options.help || options.version || options.run.print_settings || options.run.list_decks) {
     return std::nullopt;
   }
+  if (const auto mistake = CalibrationMistake(options.calibration, options.program_args)) {
+    return mistake;
+  }
+  if (options.calibration.calibrate) return std::nullopt;
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--vcd", &options.vcd}, {"--json", &options.json}, {"--wav", &options.wav}};
   std::vector<std::string> standard;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sending_options.h"
 #include "cli/command_line.h"
 #include "driver/run_options.h"
 #include "platform/program_voice.h"
@@ -34,6 +35,10 @@ struct SimOptions {
   /// --tracks LIST, --transmitter DEVICE, --print-settings: what changes in the program's run.
   RunOptions run;
   std::vector<SimStall> stalls;  ///< every --stall, in order
+  /// --calibrate, -o FILE: the calibration against the virtual deck, its profile to FILE.
+  CalibrationRequest calibration;
+  /// --deck-truth FILE: the profile the virtual deck plays, in place of the default deck.
+  std::optional<std::string> deck_truth;
   /// The operand after the options, handed to the program unchanged: the one titles file.
   std::vector<std::string> program_args;
   /// Set for a usage error (an unknown option, an option without its file name, no titles file

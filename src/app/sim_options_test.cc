@@ -68,10 +68,22 @@ TEST(SimOptionsTest, UsageErrorsAreToldInGetoptsWords) {
        "only one of --vcd and --json can be standard output"},
       {{"--vcd", "-", "--json", "-", "--wav=-", "t.txt"},
        "only one of --vcd, --json and --wav can be standard output"},
+      {{"-o", "p.deck", "t.txt"}, "--output is for --calibrate"},
+      {{"--calibrate", "t.txt"}, "--calibrate takes no titles file: extra operand 't.txt'"},
+      {{"--calibrate", "-o"}, "option requires an argument -- 'o'"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseSimOptions(args).error, error) << testing::PrintToString(args);
   }
+}
+
+TEST(SimOptionsTest, CalibrationNeedsNoTitlesFileAndTakesTheTruthAndTheOutput) {
+  const SimOptions options =
+      ParseSimOptions({"--deck-truth", "two.deck", "--calibrate", "-oprofile.deck"});
+  EXPECT_EQ(options.error, std::nullopt);
+  EXPECT_EQ(options.calibration, (CalibrationRequest{true, "profile.deck"}));
+  EXPECT_EQ(options.deck_truth, "two.deck");
+  EXPECT_EQ(ParseSimOptions({"--deck-truth", "two.deck", "t.txt"}).error, std::nullopt);
 }
 
 // Regressions: "--json /dev/stdout --vcd -" put both on stdout, and "--json same.out --vcd

@@ -103,11 +103,36 @@ class HeldConsole final : public RunObserver, private std::streambuf {
   std::string held_;
 };
 
+/// Makes the virtual deck play the profile the program read, read again with the deck's own
+/// reader from the same file.
+class DeckFollower final : public RunObserver {
+ public:
+  DeckFollower(Simulation& sim, deck::VirtualDeck& deck, SimRun& run)
+      : sim_(sim), deck_(deck), run_(run) {}
+  void OnDeck(const DeckProfile& profile) override {
+    if (profile.File.empty()) return;
+    std::string text;
+    if (const std::unique_ptr<TextFile> file = sim_.dos().OpenText(profile.File)) {
+      while (!file->Eof()) text += file->ReadLine() + "\n";
+    }
+    const deck::DeckProfileRead read = deck::ReadDeckProfile(text);
+    if (read.profile) return deck_.Play(*read.profile);
+    run_.deck_warnings.push_back({sim_.now(), "the virtual deck cannot read " + profile.File +
+                                                  " (" + read.error +
+                                                  ") and plays the default deck"});
+  }
+
+ private:
+  Simulation& sim_;
+  deck::VirtualDeck& deck_;
+  SimRun& run_;
+};
+
 void CollectDeck(const deck::VirtualDeck& deck, SimRun& run) {
   run.disc_title = deck.disc_title();
   run.track_titles = deck.track_titles();
   run.press_count = deck.press_count();
-  run.deck_warnings = deck.warnings();
+  run.deck_warnings.insert(run.deck_warnings.end(), deck.warnings().begin(), deck.warnings().end());
   run.warnings_dropped += deck.warnings_dropped();
 }
 
@@ -135,7 +160,7 @@ void PassConfigFolder(Simulation& sim) {
 
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err, PortWatch* watch,
                         const SimSetup& setup, const RunOptions& options, std::ostream* console,
-                        RunObserver* observer) {
+                        RunObserver* observer, const deck::DeckProfile* truth) {
   SimRun run;
   std::optional<HeldConsole> held;
   if (console && options.tracks) held.emplace(*console);
@@ -145,13 +170,15 @@ SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
   UseTransmitterTwins(sim);
   if (setup) setup(sim);
   PressNotes presses(run, console == nullptr);
-  deck::VirtualDeck deck(&presses);
+  deck::VirtualDeck deck(&presses, truth ? *truth : deck::DeckProfile{});
   PortDevice& input = watch ? watch->Attach(deck) : deck;
   sim.core().SetFallbackDevice(&input);
   sim.SetInfraredReceiver(&input);
   RunNotes notes(run, sim, console == nullptr, watch);
   TitlesNotesTaker titles_notes(run.titles_notes);
   RunObservers observers{&notes, &titles_notes};
+  DeckFollower follower(sim, deck, run);
+  if (!truth) observers.Add(follower);
   if (held) observers.Add(*held);
   if (observer) observers.Add(*observer);
   run.exit_code = RunCorvane(sim.dos(), sim.pc(), err, observers, options);

@@ -10,6 +10,7 @@
 
 #include "app/title_hints.h"
 #include "deck/deck_log.h"
+#include "deck/deck_profile.h"
 #include "deck/press_grouper.h"
 #include "driver/run_observer.h"
 #include "driver/run_options.h"
@@ -117,10 +118,13 @@ inline constexpr size_t kKeptPresses = 100;
 /// With `options.tracks` too, the console is held until the titles they name are found (the
 /// banner and the settings' messages), so that a usage error writes nothing there.
 /// With `observer` set, it is told the run as corvane's observers are (corvane-web's progress
-/// and end report).
+/// and end report). The virtual deck plays `truth` when it is given; otherwise the deck profile
+/// the program reads (--deck, Deck=), which it reads with its own reader, or the deck the DOS
+/// program was written for when the program reads none. A profile it cannot read leaves it the
+/// default deck, with a warning.
 SimRun RunOnVirtualDeck(const std::vector<std::string>& args, std::ostream& err,
                         PortWatch* watch = nullptr, const SimSetup& setup = {},
                         const RunOptions& options = {}, std::ostream* console = nullptr,
-                        RunObserver* observer = nullptr);
+                        RunObserver* observer = nullptr, const deck::DeckProfile* truth = nullptr);
 
 }  // namespace corvane

@@ -4,11 +4,6 @@
 namespace corvane::deck {
 namespace {
 
-/// The characters that the deck's name entry takes as keyboard codes.
-bool TypesAsKeyboard(uint8_t ch) {
-  return (ch >= 0x20 && ch <= 0x5A) || (ch >= 0x5F && ch <= 0x7A);
-}
-
 const char* ModeName(EntryMode mode) {
   switch (mode) {
     case EntryMode::kUpper:
@@ -50,7 +45,7 @@ void DeckModel::Command(const KeyPress& press) {
     case deck_command::kAfterTrack:
       return AfterTrack(press);
     case deck_command::kNameMode:
-      return OpenEntry();
+      return OpenEntry(press);
     case deck_command::kTens:
       return Tens(press);
     default:
@@ -97,8 +92,13 @@ void DeckModel::Stop() {
   selected_.reset();
 }
 
-void DeckModel::OpenEntry() {
+void DeckModel::OpenEntry(const KeyPress& press) {
+  if (profile_.disc_length > 0 && MemoryUsedBesides(current_item_) >= profile_.disc_length) {
+    return log_.Warn(press.start,
+                     "title memory full: no name entry for " + ItemName(current_item_));
+  }
   entry_open_ = true;
+  cut_ = false;
   entry_item_ = current_item_;
   mode_ = letter_mode_ = EntryMode::kUpper;
   typed_.clear();
@@ -106,10 +106,12 @@ void DeckModel::OpenEntry() {
 
 void DeckModel::InEntry(const KeyPress& press) {
   if (press.key.kind == DeckKey::Kind::kKeyboard) {
-    const bool takes = TypesAsKeyboard(press.key.value);
-    return Type(press,
-                takes ? std::optional<char>(static_cast<char>(press.key.value)) : std::nullopt,
-                "in the name entry");
+    if (!profile_.keyboard_codes) return Meaningless(press, "to a deck without keyboard codes");
+    const std::optional<char> stored = profile_.KeyboardStores(press.key.value);
+    if (stored && *stored != static_cast<char>(press.key.value)) {
+      log_.Warn(press.start, KeyName(press.key) + " stored as " + Quoted(std::string(1, *stored)));
+    }
+    return Type(press, stored, "in the name entry");
   }
   EntryCommand(press);
 }
@@ -123,14 +125,22 @@ void DeckModel::EntryCommand(const KeyPress& press) {
                                  Quoted(typed_) + " dropped");
       entry_open_ = false;
       return Stop();
+    default:
+      break;
+  }
+  if (!profile_.character_keys) return Meaningless(press, "to a deck without character keys");
+  switch (press.key.value) {
     case deck_command::kTitleMode:
       return TitleMode();
     case deck_command::kNumberMode:
       if (mode_ == EntryMode::kNumber) return Meaningless(press, ModeName(mode_));
       mode_ = EntryMode::kNumber;
       return;
-    default:
-      return Type(press, CharOfKey(press.key.value, mode_), ModeName(mode_));
+    default: {
+      std::optional<char> ch = CharOfKey(press.key.value, mode_);
+      if (ch && !profile_.character_key_characters.test(static_cast<uint8_t>(*ch))) ch.reset();
+      return Type(press, ch, ModeName(mode_));
+    }
   }
 }
 
@@ -145,7 +155,37 @@ void DeckModel::TitleMode() {
 
 void DeckModel::Type(const KeyPress& press, std::optional<char> ch, const char* where) {
   if (!ch) return Meaningless(press, where);
-  typed_ += *ch;
+  if (RoomForOne(press)) typed_ += *ch;
+}
+
+bool DeckModel::RoomForOne(const KeyPress& press) {
+  const int length = static_cast<int>(typed_.size());
+  const bool title_full = length >= profile_.title_length;
+  const bool memory_full =
+      profile_.disc_length > 0 && MemoryUsedBesides(entry_item_) + length >= profile_.disc_length;
+  if (!title_full && !memory_full) return true;
+  if (!cut_) {
+    log_.Warn(press.start, "title of " + ItemName(entry_item_) + " cut at " +
+                               std::to_string(length) + " characters: " +
+                               (title_full ? "the longest title" : "the title memory is full"));
+  }
+  cut_ = true;
+  return false;
+}
+
+int DeckModel::MemoryUsedBesides(int item) const {
+  int used = item != 0 && disc_title_ ? static_cast<int>(disc_title_->size()) : 0;
+  for (const auto& [track, title] : track_titles_) {
+    if (track != item) used += static_cast<int>(title.size());
+  }
+  return used;
+}
+
+std::string DeckModel::display() const {
+  if (entry_open_) return typed_;
+  if (current_item_ == 0) return disc_title_.value_or("");
+  const auto it = track_titles_.find(current_item_);
+  return it == track_titles_.end() ? "" : it->second;
 }
 
 void DeckModel::Store(const KeyPress& press) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/deck_profiles.h"
 namespace corvane::deck {
 namespace {
 
@@ -17,7 +18,8 @@ constexpr uint8_t kKeyA = 29, kKeyB = 30, kKeyF = 0, kKeyH = 2, kKeyO = 9, kKeyX
 /// The model fed whole presses, one millisecond apart.
 struct Deck {
   DeckLog log;
-  DeckModel model{log};
+  DeckModel model;
+  explicit Deck(const DeckProfile& profile = {}) : model(log, profile) {}
   MachineTime t = 0;
 
   Deck& Press(std::initializer_list<uint8_t> commands) {
@@ -157,6 +159,52 @@ TEST(DeckModelTest, NameEntryLeftOpenOrStoppedKeepsNoTitle) {
   EXPECT_EQ(deck.warnings(), (std::vector<std::string>{
                                  "stop in the name entry of track 2: \"Lost\" dropped",
                                  "name entry of the disc left open with \"Esc\"",
+                             }));
+}
+
+TEST(DeckModelTest, AProfilesDeckStoresOnlyItsCharactersAndWhatTheOthersBecome) {
+  const struct {
+    const char* profile;
+    const char* keyboard;       ///< typed as keyboard codes
+    std::vector<uint8_t> keys;  ///< then as character keys, upper-case mode
+    const char* title;
+    size_t warnings;
+  } cases[] = {
+      {"", "a[~", {kKeyA, kQuestion}, "a  A?", 2},
+      {"KeyboardCharacters=0x20-0x5A\nSubstitutes=0x61:0x41", "a[~", {}, "A  ", 3},
+      {"KeyboardCharacters=0x20-0x7E", "a[~", {}, "a[~", 0},
+      {"KeyboardCodes=0", "ab", {kKeyA}, "A", 2},
+      {"CharacterKeys=0", "ab", {kKeyA, kTitleMode}, "ab", 2},
+      {"CharacterKeyCharacters=0x41-0x5A", "", {kKeyA, kQuestion, kSpace}, "A", 2},
+  };
+  for (const auto& c : cases) {
+    Deck deck(test::DeckOf(c.profile));
+    deck.Press({kStop, kName}).Keyboard(c.keyboard);
+    for (uint8_t key : c.keys) deck.Press({key});
+    deck.Press({kName});
+    EXPECT_EQ(deck.model.disc_title(), c.title) << c.profile;
+    EXPECT_EQ(deck.warnings().size(), c.warnings) << c.profile;
+  }
+}
+
+TEST(DeckModelTest, TitlesAreCutAtTheLongestTitleAndTheDiscsTitleMemory) {
+  Deck deck(test::DeckOf("TitleLength=4\nDiscLength=10"));
+  deck.Press({kStop, kName}).Keyboard("Disc title").Press({kName});
+  EXPECT_EQ(deck.model.display(), "Disc");
+  deck.Press({kStop, 0, kAfterTrack, kName}).Keyboard("One").Press({kName});
+  deck.Press({kStop, 1, kAfterTrack, kName}).Keyboard("Twos").Press({kName});
+  deck.Press({kStop, 2, kAfterTrack, kName}).Keyboard("T").Press({kName});
+  // Retitling the disc frees its four characters.
+  deck.Press({kStop, kName}).Keyboard("LP").Press({kName});
+  EXPECT_EQ(deck.model.disc_title(), "LP");
+  EXPECT_EQ(deck.model.track_titles(), (std::map<int, std::string>{{1, "One"}, {2, "Two"}}));
+  EXPECT_EQ(deck.warnings(), (std::vector<std::string>{
+                                 "title of the disc cut at 4 characters: the longest title",
+                                 "title of track 2 cut at 3 characters: the title memory is full",
+                                 "title memory full: no name entry for track 3",
+                                 "keyboard 'T' means nothing outside the name entry",
+                                 "title memory full: no name entry for track 3",
+                                 "the disc titled twice: \"Disc\", then \"LP\"",
                              }));
 }
 

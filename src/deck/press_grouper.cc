@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "deck/press_grouper.h"
 
-#include "deck/sirc_timing.h"
-
 namespace corvane::deck {
 
 void PressGrouper::OnFrame(const ReceivedFrame& frame) {
@@ -25,9 +23,12 @@ void PressGrouper::Finish() {
   pending_ = {};
 }
 
+void PressGrouper::Settle(MachineTime now) {
+  if (pending_.frames > 0 && now - pending_.end > gap_) Finish();
+}
+
 bool PressGrouper::Continues(const ReceivedFrame& frame) const {
-  return pending_.frames > 0 && frame.key == pending_.key &&
-         4 * (frame.start - pending_.end) <= kPressGapQuarters * kRepeatGapUnits * kSircUnit;
+  return pending_.frames > 0 && frame.key == pending_.key && frame.start - pending_.end <= gap_;
 }
 
 }  // namespace corvane::deck

@@ -11,7 +11,6 @@ namespace {
 
 constexpr size_t kCommandFrameBits = 12;
 constexpr size_t kKeyboardFrameBits = 20;
-constexpr uint8_t kDeckAddress = 15;
 /// The fixed tail behind the character bits of a keyboard code, in the order received.
 constexpr std::string_view kKeyboardTail = "101110000110";
 
@@ -96,7 +95,7 @@ void SircReceiver::EndFrame(MachineTime t) {
   const std::string_view bits = bits_;
   if (bits.size() == kCommandFrameBits) {
     const unsigned address = ValueOf(bits.substr(7));
-    if (address != kDeckAddress) return Foreign(t, "frame for address " + std::to_string(address));
+    if (address != address_) return Foreign(t, "frame for address " + std::to_string(address));
     sink_.OnFrame({DeckKey::Command(static_cast<uint8_t>(ValueOf(bits.substr(0, 7)))), start_,
                    last_mark_end_});
   } else if (bits.size() == kKeyboardFrameBits) {

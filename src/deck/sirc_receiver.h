@@ -30,12 +30,15 @@ class FrameSink {
 /// of 4 units, per bit a mark of 1 (zero) or 2 (one) units and a space of 1 unit, LSB first; a
 /// space of more than 6 units ends the frame. Every duration is taken within a quarter of its
 /// nominal length; anything else resets the decoder and counts as one damaged frame. 12-bit
-/// frames carry 7 command bits and the address 15; 20-bit frames carry a character and the
-/// keyboard tail. Frames of another address or tail are foreign: counted and rejected.
+/// frames carry 7 command bits and the deck's address (15 unless told otherwise); 20-bit frames
+/// carry a character and the keyboard tail. Frames of another address or tail are foreign: counted
+/// and rejected.
 class SircReceiver {
  public:
-  explicit SircReceiver(FrameSink& sink) : sink_(sink) {}
+  explicit SircReceiver(FrameSink& sink, unsigned address = 15) : sink_(sink), address_(address) {}
 
+  /// The address of the deck's fixed keys from now on.
+  void SetAddress(unsigned address) { address_ = address; }
   /// The line is at `mark` from `t` on; repeating the present level is no change. Times never go
   /// back.
   void Level(bool mark, MachineTime t);
@@ -57,6 +60,7 @@ class SircReceiver {
   void Foreign(MachineTime t, const std::string& reason);
 
   FrameSink& sink_;
+  unsigned address_;
   State state_ = State::kIdle;
   bool mark_ = false;
   MachineTime since_ = 0;

@@ -9,8 +9,8 @@
 
 #include "deck/vcd_writer.h"
 #include "platform/sim/simulation.h"
+#include "testing/deck_profiles.h"
 #include "testing/waveform.h"
-
 namespace corvane::deck {
 namespace {
 
@@ -40,7 +40,8 @@ std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {
 
 struct Played {
   VirtualDeck deck;
-  explicit Played(const Waveform& wave) {
+  explicit Played(const Waveform& wave) { Into(deck, wave); }
+  static void Into(VirtualDeck& deck, const Waveform& wave) {
     wave.PlayInto(deck);
     deck.Finish(wave.now() + Ms(100));
   }
@@ -102,6 +103,48 @@ TEST(VirtualDeckTest, DamagedAndForeignFramesAreWarnedAndChangeNothing) {
   EXPECT_EQ(got.deck.presses().size(), 1u);
   EXPECT_FALSE(got.deck.disc_title());
   EXPECT_EQ(got.deck.warnings().size(), 4u);  // three foreign frames, one damaged
+}
+
+TEST(VirtualDeckTest, APressNeedsTheProfilesFramesInARowAndItsPauseAfterThePressBefore) {
+  const struct {
+    const char* profile;
+    int frames;
+    int pause_ms;
+    const char* title;
+  } cases[] = {
+      {"", 1, 0, "A"},
+      {"FramesPerPress=2", 1, 200, ""},
+      {"FramesPerPress=2", 2, 0, "A"},
+      {"FramesPerPress=3", 2, 200, ""},
+      {"FramesPerPress=3", 4, 200, "A"},
+      {"PressPause=100", 3, 99, ""},
+      {"PressPause=100", 3, 100, "A"},
+      {"FramesPerPress=2\nPressPause=30", 3, 29, ""},
+      {"FramesPerPress=2\nPressPause=30", 2, 30, "A"},
+  };
+  for (const auto& c : cases) {
+    VirtualDeck deck(nullptr, corvane::test::DeckOf(c.profile));
+    const Waveform wave = Waveform()
+                              .Codes({kStop, kName}, 200)
+                              .Pause(c.pause_ms)
+                              .Code(test::KeyboardBits('A'), c.frames)
+                              .Codes({kName}, 200);
+    wave.PlayInto(deck);
+    deck.Finish(wave.now() + Ms(100));
+    EXPECT_EQ(deck.disc_title(), c.title) << c.profile << " " << c.frames << " " << c.pause_ms;
+    EXPECT_EQ(deck.display(), c.title);
+    EXPECT_EQ(deck.press_count(), c.title[0] ? 4 : 3);
+  }
+}
+
+TEST(VirtualDeckTest, AProfilesAddressIsTheOnlyOneItsFixedKeysAnswerTo) {
+  VirtualDeck deck(nullptr, corvane::test::DeckOf("Address=3"));
+  Played::Into(deck, Waveform().Codes({kStop, kName, test::KeyboardBits('A'), kName,
+                                       test::CommandBits(40, 3), test::CommandBits(60, 3),
+                                       test::KeyboardBits('B'), test::CommandBits(60, 3)}));
+  EXPECT_EQ(deck.disc_title(), "B");
+  // Three foreign frames of each fixed key of address 15, and the keyboard code outside the entry.
+  EXPECT_EQ(deck.warnings().size(), 10u);
 }
 
 TEST(VcdWriterTest, WritesChangesInMicrosecondsAndPassesEveryWriteOn) {

@@ -8,6 +8,7 @@
 #include "charset/encoding_guess.h"
 #include "charset/japanese_reading.h"
 #include "charset/text_decoding.h"
+#include "driver/calibration.h"
 #include "driver/program.h"
 #include "driver/separator.h"
 #include "driver/settings_file.h"
@@ -137,6 +138,11 @@ RunEnd::How Program::Run() {
   if (request == Request::kSettings) {
     PrintSettings();
     return RunEnd::How::kSettings;
+  }
+  if (options_.calibrate) {
+    SetUp();
+    options_.calibrate->Found(Calibrate(dos_, *transmitter_, *options_.calibrate));
+    return RunEnd::How::kDone;
   }
   WriteBanner();
   if (request == Request::kUsage) {

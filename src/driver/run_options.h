@@ -11,6 +11,8 @@
 
 namespace corvane {
 
+class CalibrationAnswerer;
+
 /// A transmitter as an option names it: the choice, read once where the option is read, and the
 /// value as typed, which the command that sends again repeats ("LIRC").
 struct TypedTransmitter {
@@ -43,6 +45,9 @@ struct RunOptions {
   bool list_decks = false;
   /// Where the profiles installed with the programs are, looked in after the user's own.
   std::vector<std::string> deck_folders = {};
+  /// --calibrate: the program reads its settings, opens its transmitter and runs the calibration
+  /// with this answerer (who is told the profile found) in place of sending titles.
+  CalibrationAnswerer* calibrate = nullptr;
 };
 
 /// The transmitter that --transmitter `value` names, as the Transmitter setting reads it; nullopt

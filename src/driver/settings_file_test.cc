@@ -138,6 +138,12 @@ TEST(ReadSettingsTest, EachLineAloneSetsItsFieldOrIsReported) {
       {"TasmotaPassword = Pa ss=Word ", false,
        [](Settings& s) { s.TasmotaPassword = "Pa ss=Word"; }},
       {"TasmotaPassword=", false, [](Settings& s) { s.TasmotaPassword = ""; }},
+      {"Transmitter=mqtt:127.0.0.1:1884/living/ir", false,
+       [](Settings& s) { s.Transmitter = *ParseTransmitter("mqtt:127.0.0.1:1884/living/ir"); }},
+      {"MqttUser=", false, [](Settings& s) { s.MqttUser = ""; }},
+      {"MqttPassword = Pa ss=Word ", false, [](Settings& s) { s.MqttPassword = "Pa ss=Word"; }},
+      {"MqttTls=1", false, [](Settings& s) { s.MqttTls = 1; }},
+      {"MqttTls=2", true, none},
       {"     ", false, none},
       {"   ;PortLPT=632", false, none},
   };

@@ -25,7 +25,9 @@ TEST(SettingsReportTest, EverySettingWithWhereItCameFromAndAPasswordOnlyAsSet) {
                      "Transmitter=AUDIO:hw:1\r\n"
                      "TasmotaPassword=Se cret\r\n"
                      "; the deck is slow\r\n"
-                     "CommandDelay=$10\r\n"),
+                     "CommandDelay=$10\r\n"
+                     "MqttUser=deck\r\n"
+                     "MqttPassword=Se cret 2\r\n"),
             (std::vector<std::string>{
                 "CSCodePage=UTF8             Corvane.ini, line 1",
                 "PortLPT=888                 default",
@@ -34,6 +36,9 @@ TEST(SettingsReportTest, EverySettingWithWhereItCameFromAndAPasswordOnlyAsSet) {
                 "BroadlinkDiscovery=255.255.255.255 default",
                 "TasmotaUser=admin           default",
                 "TasmotaPassword=********    Corvane.ini, line 3",
+                "MqttUser=deck               Corvane.ini, line 6",
+                "MqttPassword=********       Corvane.ini, line 7",
+                "MqttTls=0                   default",
                 "UseKeybRemoteCodes=1        default",
                 "CommandDelay=16             Corvane.ini, line 5",
                 "StopDelay=0                 default",

@@ -49,8 +49,9 @@ std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterS
 }
 
 TransmitterRequest TransmitterRequestOf(const TransmitterSettings& settings) {
-  return {settings.Transmitter, settings.IrCarrier, settings.BroadlinkDiscovery,
-          settings.TasmotaUser, settings.TasmotaPassword};
+  return {settings.Transmitter,  settings.IrCarrier,       settings.BroadlinkDiscovery,
+          settings.TasmotaUser,  settings.TasmotaPassword, settings.MqttUser,
+          settings.MqttPassword, settings.MqttTls == 1};
 }
 
 std::string TransmitterDescription(const TransmitterSettings& settings) {

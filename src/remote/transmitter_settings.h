@@ -26,6 +26,12 @@ struct TransmitterSettings {
   /// password gives none, for a device without one. Never shown in the clear.
   std::string TasmotaUser = "admin";
   std::string TasmotaPassword;
+  /// The user and password an MQTT IR gateway's broker is given, as written; an empty user gives
+  /// none, for a broker that takes anyone. Never shown in the clear. MqttTls 1 reaches the broker
+  /// through TLS, its certificate checked against the system's authorities.
+  std::string MqttUser;
+  std::string MqttPassword;
+  uint16_t MqttTls = 0;
 
   friend bool operator==(const TransmitterSettings&, const TransmitterSettings&) = default;
 };

@@ -117,7 +117,9 @@ class TasmotaStandIn {
     response.set_content("{\"" + key + "\":\"" + value + "\"}", "application/json");
   }
 
-  /// "<frequency>,<raw>": the raw data as numbers between commas, or in the compact form.
+ public:
+  /// "<frequency>,<raw>": the raw data as numbers between commas, or in the compact form, as
+  /// IRsend takes it on the web and on MQTT alike.
   static bool Read(const std::string& text, Code& code) {
     const size_t comma = text.find(',');
     if (comma == std::string::npos) return false;
@@ -164,6 +166,7 @@ class TasmotaStandIn {
     return durations.size() % 2 == 1;
   }
 
+ private:
   Options options_;
   httplib::Server server_;
   int port_ = 0;

@@ -17,7 +17,7 @@ namespace corvane {
 
 /// The transmitters the program can send through, one each: what the platforms key their openers
 /// by. A platform that switches over it without a default is told by the compiler of a new one.
-enum class TransmitterId { kParallelPort, kLirc, kSoundCard, kBroadlink, kTasmota, kIrToy };
+enum class TransmitterId { kParallelPort, kLirc, kSoundCard, kBroadlink, kTasmota, kMqtt, kIrToy };
 
 /// How a transmitter takes the codes.
 enum class TransmitterKind {
@@ -136,6 +136,17 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .noun = "the Tasmota device at",
      .carrier_problem = TasmotaCarrierProblem,
      .network_port = 80},
+    {.id = TransmitterId::kMqtt,
+     .word = "mqtt",
+     .argument = TransmitterArgument::kRequired,
+     .default_device = "",
+     .path_help = "",
+     .opened_first = false,
+     .kind = TransmitterKind::kPulses,
+     .help = "mqtt:HOST[:PORT]/TOPIC",
+     .noun = "the MQTT IR gateway",
+     // The gateway's firmware takes the codes as a Tasmota device's web commands do.
+     .carrier_problem = TasmotaCarrierProblem},
     {.id = TransmitterId::kIrToy,
      .word = "irtoy",
      .argument = TransmitterArgument::kRequired,
@@ -210,6 +221,11 @@ struct TransmitterRequest {
   /// TasmotaPassword); an empty password asks with none. Never shown in a message.
   std::string user = {};
   std::string password = {};
+  /// The user and password an MQTT broker is asked with (MqttUser, MqttPassword; an empty user
+  /// asks with none), and whether it is reached through TLS (MqttTls). Never shown in a message.
+  std::string broker_user = {};
+  std::string broker_password = {};
+  bool broker_tls = false;
 };
 
 /// Why the transmitter of `request` cannot be used at its carrier, by its row's carrier rule, as

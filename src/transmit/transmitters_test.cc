@@ -40,6 +40,9 @@ TEST(TransmittersTest, TheTableNamesItsWordsInAnyCaseAndALircDeviceByItsPath) {
       {"audio:file:'/tmp/run.wav',wav", "audio", "file:'/tmp/run.wav',wav",
        "audio:file:'/tmp/run.wav',wav"},
       {"audio:", "", "", ""},
+      {"MQTT:broker.local:1884/living/ir", "mqtt", "broker.local:1884/living/ir",
+       "mqtt:broker.local:1884/living/ir"},
+      {"mqtt", "", "", ""},
       {"parprt", "", "", ""},
       {"", "", "", ""},
       {"IRToy:/dev/ttyACM0", "irtoy", "/dev/ttyACM0", "irtoy:/dev/ttyACM0"},
@@ -94,11 +97,10 @@ TEST(TransmittersTest, AWordTakesItsDeviceAfterAColonAsItsRowAllows) {
 
 TEST(TransmittersTest, HelpsAndMessagesNameThemFromTheirRows) {
   EXPECT_EQ(TransmitterChoices(),
-            "parport, lirc (/dev/lirc0), audio[:PCM], broadlink[:HOST], tasmota:HOST, irtoy:DEVICE "
-            "or a LIRC "
-            "device's path");
+            "parport, lirc (/dev/lirc0), audio[:PCM], broadlink[:HOST], tasmota:HOST, "
+            "mqtt:HOST[:PORT]/TOPIC, irtoy:DEVICE or a LIRC device's path");
   EXPECT_EQ(TransmitterChoices(kArgumentRows), "card[:PCM] or bridge:HOST");
-  EXPECT_EQ(TransmitterWords(), "parport, lirc, audio, broadlink, tasmota, irtoy");
+  EXPECT_EQ(TransmitterWords(), "parport, lirc, audio, broadlink, tasmota, mqtt, irtoy");
   EXPECT_EQ(TransmitterMistake("tasmota:a b"),
             "\"a b\" is no network address (HOST or HOST:PORT, the port from 1 to 65535)");
   EXPECT_EQ(TransmitterMistake("tasmote:a"), "not " + TransmitterChoices());
@@ -108,6 +110,8 @@ TEST(TransmittersTest, HelpsAndMessagesNameThemFromTheirRows) {
   EXPECT_EQ(TransmitterName(*ParseTransmitter("bridge:deck", kArgumentRows)), "the bridge at deck");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("tasmota:10.0.0.7")),
             "the Tasmota device at 10.0.0.7");
+  EXPECT_EQ(TransmitterName(*ParseTransmitter("mqtt:10.0.0.7/ir")),
+            "the MQTT IR gateway 10.0.0.7/ir");
   // Without its device, the Broadlink device is the one a search finds.
   EXPECT_EQ(TransmitterName(*ParseTransmitter("Broadlink")), "the Broadlink device");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("broadlink:rm4")), "the Broadlink device at rm4");

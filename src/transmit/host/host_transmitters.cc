@@ -7,6 +7,7 @@
 #include "transmit/host/broadlink_transmitter.h"
 #include "transmit/host/irtoy_transmitter.h"
 #include "transmit/host/lirc_transmitter.h"
+#include "transmit/host/mqtt_transmitter.h"
 #include "transmit/host/sound_transmitter.h"
 #include "transmit/host/tasmota_transmitter.h"
 
@@ -31,6 +32,8 @@ std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& 
       return BroadlinkTransmitter::Open(request, notices);
     case TransmitterId::kTasmota:
       return TasmotaTransmitter::Open(request);
+    case TransmitterId::kMqtt:
+      return MqttTransmitter::Open(request);
     case TransmitterId::kIrToy:
       return IrToyTransmitter::Open(request, notices);
   }
