@@ -202,7 +202,7 @@ std::optional<std::string> TransmitterValue(const std::string& upper, const std:
     if (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0) {
       const std::string device = written.substr(prefix.size());
       const bool network = word == "broadlink" || word == "tasmota";
-      if (network && !AddressValue(device, device)) return std::nullopt;
+      if (network && !AddressValue(device, device)) break;  // then perhaps a path
       return word + ":" + device;
     }
   }
