@@ -57,7 +57,8 @@ class Server {
   }
   httplib::Client Client() const {
     httplib::Client client("127.0.0.1", server_->port());
-    client.set_default_headers({{"Origin", "http://127.0.0.1:" + std::to_string(server_->port())}});
+    client.set_default_headers({{"Origin", "http://127.0.0.1:" + std::to_string(server_->port())},
+                                {"X-Corvane-Token", server_->token()}});
     return client;
   }
 
@@ -183,22 +184,24 @@ void BM_ServerMemory(benchmark::State& state) {
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
     std::smatch port;
-    if (!std::regex_search(line, port, std::regex(R"(127\.0\.0\.1:(\d+))"))) {
+    if (!std::regex_search(line, port, std::regex(R"(127\.0\.0\.1:(\d+)/#token=([0-9a-f]+))"))) {
       kill(pid, SIGTERM);
       return state.SkipWithError("corvane-web showed no address");
     }
     const int number = std::stoi(port[1]);
     const std::string origin = "http://127.0.0.1:" + port[1].str();
+    const std::string token = port[2].str();
     std::vector<std::thread> followers;
     std::atomic<bool> ended{false};
     for (int page = 0; page < pages; ++page) {
       followers.emplace_back([&] {
         httplib::Client client("127.0.0.1", number);
-        client.Get("/api/events", [&](const char*, size_t) { return !ended.load(); });
+        client.Get("/api/events?token=" + token,
+                   [&](const char*, size_t) { return !ended.load(); });
       });
     }
     httplib::Client client("127.0.0.1", number);
-    client.set_default_headers({{"Origin", origin}});
+    client.set_default_headers({{"Origin", origin}, {"X-Corvane-Token", token}});
     const json disc = FullDisc();
     for (int page = 0; page < pages; ++page) {
       client.Post("/api/preview", json{{"page", std::to_string(page)}, {"disc", disc}}.dump(),

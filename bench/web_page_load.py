@@ -35,7 +35,8 @@ def main():
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     folder = tempfile.mkdtemp(prefix="corvane-web-load-")
     env = dict(os.environ, HOME=folder, XDG_CONFIG_HOME=folder)
-    server = subprocess.Popen([program, "--simulate", "--listen", "127.0.0.1:0", "--music", folder],
+    server = subprocess.Popen([program, "--simulate", "--listen", "127.0.0.1:0", "--no-browser",
+                               "--music", folder],
                               cwd=folder, env=env, stdout=subprocess.PIPE, text=True)
     address = re.search(r"http://\S+", server.stdout.readline()).group(0)
     options = webdriver.ChromeOptions()

@@ -16,7 +16,7 @@
 set -euo pipefail
 
 declare -A tiers=(
-  [build]="cmake g++ make pkg-config dpkg-dev libieee1284-3-dev libasound2-dev libicu-dev nlohmann-json3-dev libcue-dev libtag1-dev libcsv-dev libexpat1-dev libssl-dev libcpp-httplib-dev libuchardet-dev libkakasi2-dev libmosquitto-dev"
+  [build]="cmake g++ make pkg-config dpkg-dev libieee1284-3-dev libasound2-dev libicu-dev nlohmann-json3-dev libcue-dev libtag1-dev libcsv-dev libexpat1-dev libssl-dev libcpp-httplib-dev libmicrohttpd-dev libuchardet-dev libkakasi2-dev libmosquitto-dev"
   [test]="libgtest-dev libbenchmark-dev flac lame vorbis-tools opus-tools mosquitto"
   [check]="clang libclang-rt-dev"
   [package]="lintian mandoc man-db groff-base curl"

@@ -77,7 +77,7 @@ void EndReport::OnRunEnd(const RunEnd& end) {
                  "the deck adds what it types to a title it already has: clear these on the deck "
                  "before they are sent again");
   }
-  const std::string again = SendAgain();
+  const std::string again = page_ ? "" : SendAgain();
   if (!again.empty()) {
     kCorvane.Say(err_, std::string("to send ") +
                            (titles_done_ < planned_.size() ? "the rest" : "them") +
@@ -105,12 +105,13 @@ std::string EndReport::HowItEnded(const RunEnd& end) const {
       return "done: " + Plural(titles_done_, "title") + " sent";
     case RunEnd::How::kEsc:
       if (current_track_ && character_) {
-        return "stopped by Esc at " + TitleName(*current_track_) + "'s character " +
-               std::to_string(*character_ + 1) + " ('" + current_text_[*character_] + "'" +
+        return std::string(page_ ? "stopped at " : "stopped by Esc at ") +
+               TitleName(*current_track_) + "'s character " + std::to_string(*character_ + 1) +
+               " ('" + current_text_[*character_] + "'" +
                (unsent ? ", on the console only: it did not go out" : "") +
                "), with the deck's name entry left open: finish or cancel it on the deck; " + sent;
       }
-      return "stopped by Esc" + during + "; " + sent;
+      return (page_ ? "stopped" : "stopped by Esc") + during + "; " + sent;
     case RunEnd::How::kBreak:
       return "stopped by Ctrl-C" + during + "; " + sent;
     case RunEnd::How::kSignal:

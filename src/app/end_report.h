@@ -31,6 +31,9 @@ class EndReport final : public RunObserver {
   /// A title whose codes may have reached the deck other than sent: named at the end, and sent
   /// again by the command.
   void MayBeWrong(int track) { doubtful_.insert(track); }
+  /// Speaks to corvane-web's page: a stop is the page's (its Stop button, or Esc there), and the
+  /// page's buttons send the rest again, so no command is given.
+  void SpeakToAPage() { page_ = true; }
 
   void OnTitleStart(const RunTitle& title) override;
   void OnCharacter(const RunTitle& title, size_t index) override;
@@ -45,6 +48,7 @@ class EndReport final : public RunObserver {
   std::string SendAgain() const;
 
   std::ostream& err_;
+  bool page_ = false;
   std::vector<int> planned_;
   std::string file_;
   std::optional<TrackList> tracks_;

@@ -28,7 +28,10 @@ struct TestDeckProfile {
 inline std::vector<TestDeckProfile> TestDeckProfiles() {
   std::string upper_for_lower = "Substitutes=";
   for (int ch = 'a'; ch <= 'z'; ++ch) {
-    upper_for_lower += (ch == 'a' ? "" : ",") + std::to_string(ch) + ":" + std::to_string(ch - 32);
+    if (ch != 'a') upper_for_lower += ',';
+    upper_for_lower += std::to_string(ch);
+    upper_for_lower += ':';
+    upper_for_lower += std::to_string(ch - 32);
   }
   return {
       {"two-frames-slow",

@@ -47,11 +47,13 @@ class WebHarness {
   }
 
   uint16_t port() const { return server_->port(); }
+  const std::string& token() const { return server_->token(); }
   std::string host() const { return "127.0.0.1:" + std::to_string(port()); }
-  /// A client as the page is one: its requests name the server and come from its origin.
+  /// A client as the page is one: its requests name the server, come from its origin and carry
+  /// the token.
   std::unique_ptr<httplib::Client> Client() const {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port());
-    client->set_default_headers({{"Origin", "http://" + host()}});
+    client->set_default_headers({{"Origin", "http://" + host()}, {"X-Corvane-Token", token()}});
     client->set_read_timeout(std::chrono::seconds(120));
     return client;
   }

@@ -4,9 +4,14 @@
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
+#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -85,10 +90,10 @@ size_t DiscCount(const std::vector<AudioTags>& tags) {
 
 }  // namespace
 
-AudioTags ReadAudioTags(const std::string& path) {
-  CheckRegularFile(path);  // a FIFO named like an audio file must not hold the program
+namespace {
+
+AudioTags TagsOf(const TagLib::FileRef& file, const std::string& path) {
   // The audio properties tell a real file from one that only has the right suffix.
-  TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
   if (file.isNull() || file.tag() == nullptr || file.audioProperties() == nullptr ||
       file.audioProperties()->sampleRate() <= 0) {
     throw SourceError(path + ": not an audio file whose tags can be read");
@@ -102,12 +107,30 @@ AudioTags ReadAudioTags(const std::string& path) {
           LeadingNumber(Property(*file.file(), "DISCNUMBER"))};
 }
 
+}  // namespace
+
+AudioTags ReadAudioTags(const std::string& path) {
+  CheckRegularFile(path);  // a FIFO named like an audio file must not hold the program
+  const TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
+  return TagsOf(file, path);
+}
+
+AudioTags ReadAudioTags(int fd, const std::string& path) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) throw SourceError(path + ": cannot read: " + std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) throw SourceError(path + ": cannot read: it is no regular file");
+  // The stream reads the descriptor and leaves it open; its kind is found from its contents.
+  TagLib::FileStream stream(fd, true);
+  const TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Fast);
+  return TagsOf(file, path);
+}
+
 Album ReadAudioFiles(const std::vector<std::string>& given, const std::string& source,
                      Notices& notices, const AudioChoice& choice) {
   std::vector<std::string> paths = given;
   std::vector<AudioTags> tags;
   for (const std::string& path : paths) {
-    tags.push_back(ReadAudioTags(path));
+    tags.push_back(choice.read ? choice.read(path) : ReadAudioTags(path));
     const NamedTrack named = TrackOfFileName(path);
     if (tags.back().track <= 0) tags.back().track = named.number;
     if (tags.back().disc <= 0) tags.back().disc = named.disc;

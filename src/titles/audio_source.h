@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,11 @@ struct AudioTags {
   int disc = 0;   ///< of a set of discs (DISCNUMBER); 0 when the file names none
 };
 
-/// How the audio files of an album are ordered and numbered, as the command line says.
+/// Reads the tags of the audio file named `path`.
+using TagReader = std::function<AudioTags(const std::string& path)>;
+
+/// How the audio files of an album are ordered and numbered, as the command line says, and
+/// read.
 struct AudioChoice {
   /// --renumber: in the order given or found, whatever their track numbers.
   bool in_given_order = false;
@@ -28,11 +33,17 @@ struct AudioChoice {
   /// How the user takes one disc of a set ("--disc"), said when a set is numbered across;
   /// empty where there is no way.
   std::string disc_option;
+  /// Reads each file's tags, and a playlist entry's (ReadAudioTags of its path without it):
+  /// corvane-web opens each beneath its music folder.
+  TagReader read;
 };
 
 /// The tags of the audio file `path`, read with TagLib. Throws SourceError naming the file when
 /// it cannot be read or TagLib does not know its kind.
 AudioTags ReadAudioTags(const std::string& path);
+/// The same for the open descriptor `fd` of the file named `path` in messages (a file opened
+/// where no link may lead it astray); its kind is found from its contents.
+AudioTags ReadAudioTags(int fd, const std::string& path);
 
 /// An album of the audio files `paths`. A file's track number is its tag's, else the leading
 /// number of its name as rippers write it ("01 - Song.flac"), and its disc its DISCNUMBER tag's,

@@ -125,12 +125,12 @@ TEST(AudioSourceTest, DiscsOfASetAreTheTagsOrTheNamesAndOneCanBeTaken) {
   ASSERT_TRUE(file.save());
   test::WriteSilentWav(folder.Path("1-01 First.wav"));
   Notices notices;
-  EXPECT_EQ(TrackLines(ReadAudioFolder(folder.Path("."), notices, {false, {}, "--disc"})),
+  EXPECT_EQ(TrackLines(ReadAudioFolder(folder.Path("."), notices, {false, {}, "--disc", {}})),
             (std::vector<std::string>{"1 First / ", "2 Second / "}));
   EXPECT_EQ(notices, Notices{folder.Path(".") + ": the files of 2 discs are numbered 1 to 2 disc " +
                              "by disc; --disc N takes only those of disc N"});
   EXPECT_EQ(test::ErrorOf([&] {
-              ReadAudioFolder(folder.Path("."), notices, {false, 3, {}});
+              ReadAudioFolder(folder.Path("."), notices, {false, 3, {}, {}});
             }),
             folder.Path(".") + ": no file of disc 3 (--disc)");
 }
@@ -141,7 +141,7 @@ TEST(AudioSourceTest, InTheOrderGivenWhateverTheirNumbers) {
   MakeTaggedAudioFile(folder.Path("a.mp3"), {"A", "", "", "", 5});
   MakeTaggedAudioFile(folder.Path("b.flac"), {"B", "", "", "", 2});
   Notices notices;
-  EXPECT_EQ(TrackLines(ReadAudioFolder(folder.Path(""), notices, {true, {}, {}})),
+  EXPECT_EQ(TrackLines(ReadAudioFolder(folder.Path(""), notices, {true, {}, {}, {}})),
             (std::vector<std::string>{"1 A / ", "2 B / ", "3 C / "}));
   EXPECT_TRUE(notices.empty());
 }

@@ -126,10 +126,10 @@ Place PlaceOf(const std::string& playlist, const std::string& location, bool uri
 
 /// The tags of the entry's file, or nothing when it cannot or may not be read.
 std::optional<AudioTags> EntryTags(const std::optional<std::string>& file,
-                                   const EntryCheck& may_read) {
+                                   const EntryCheck& may_read, const TagReader& read) {
   if (!file || (may_read && !may_read(*file))) return std::nullopt;
   try {
-    return ReadAudioTags(*file);
+    return read ? read(*file) : ReadAudioTags(*file);
   } catch (const SourceError&) {
     return std::nullopt;
   }
@@ -144,7 +144,8 @@ Album PlaylistAlbum(const std::string& path, const std::vector<PlaylistEntry>& e
   std::string tag_album, tag_album_artist;
   for (const PlaylistEntry& one : entries) {
     const Place place = PlaceOf(path, one.location, one.uri);
-    const std::optional<AudioTags> tags = EntryTags(place.file, context.may_read);
+    const std::optional<AudioTags> tags =
+        EntryTags(place.file, context.may_read, context.audio.read);
     SourceTrack track{static_cast<int>(album.tracks.size()) + 1, one.title, one.artist, one.entry};
     if (tags) {
       if (track.title.empty()) track.title = tags->title;

@@ -50,10 +50,14 @@ class OpenFile {
 
 std::string ReadWholeFile(const std::string& path) {
   const OpenFile file(path);
+  return ReadWholeFile(file.fd(), path);
+}
+
+std::string ReadWholeFile(int fd, const std::string& path) {
   std::string contents;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = read(file.fd(), buffer, sizeof buffer);
+    const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw SourceError(path + ": cannot read: " + std::strerror(errno));
     if (n == 0) return contents;

@@ -15,6 +15,9 @@ inline constexpr size_t kMostSourceBytes = 4 * 1024 * 1024;
 /// directory") when it cannot be read, when it is a folder, or when it holds more than
 /// kMostSourceBytes.
 std::string ReadWholeFile(const std::string& path);
+/// The same for the open descriptor `fd` of a file named `path` in messages, read from where it
+/// stands to its end.
+std::string ReadWholeFile(int fd, const std::string& path);
 
 /// Throws SourceError naming `path` unless it is a regular file that can be read; opening never
 /// waits, so a FIFO that nothing writes does not hold the program.

@@ -76,7 +76,7 @@ int Titles(const std::vector<std::string>& args, std::ostream& out, std::ostream
     });
     context.charset_option = "--charset";
     context.columns = options.columns;
-    context.audio = {options.write.renumber, options.disc, "--disc"};
+    context.audio = {options.write.renumber, options.disc, "--disc", {}};
     const Album album = ReadSource(options.sources, context, notices);
     text = WriteTitlesFile(album, options.write, Origin(options.sources), notices);
   } catch (const std::runtime_error& error) {

@@ -2,6 +2,8 @@
 #include "web/access.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -60,6 +62,32 @@ std::vector<std::string> MachineNames() {
   return names;
 }
 
+std::vector<std::string> MachineAddresses(const std::string& wildcard) {
+  const int family = wildcard.find(':') != std::string::npos ? AF_INET6 : AF_INET;
+  std::vector<std::string> network, loopback;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) == 0) {
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+      if (!entry->ifa_addr || entry->ifa_addr->sa_family != family) continue;
+      char text[INET6_ADDRSTRLEN] = {};
+      const void* address =
+          family == AF_INET
+              ? static_cast<const void*>(
+                    &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr)
+              : static_cast<const void*>(
+                    &reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr)->sin6_addr);
+      if (family == AF_INET6 && IN6_IS_ADDR_LINKLOCAL(static_cast<const in6_addr*>(address)))
+        continue;
+      if (!inet_ntop(family, address, text, sizeof text)) continue;
+      (IsLoopback(text) ? loopback : network).push_back(text);
+    }
+    freeifaddrs(list);
+  }
+  if (loopback.empty()) loopback.push_back(family == AF_INET ? "127.0.0.1" : "::1");
+  network.insert(network.end(), loopback.begin(), loopback.end());
+  return network;
+}
+
 std::string NewToken() {
   std::array<unsigned char, 16> bytes{};
   size_t got = 0;
@@ -91,6 +119,7 @@ bool HostAllowed(const AccessRules& rules, std::string_view host) {
     return false;
   }
   if (IsAddress(name)) return IsWildcard(rules.listen_host) || SameAddress(name, rules.listen_host);
+  if (IsLoopback(rules.listen_host)) return name == "localhost";
   return std::find(rules.names.begin(), rules.names.end(), name) != rules.names.end();
 }
 
@@ -98,28 +127,18 @@ bool OriginAllowed(std::string_view origin, std::string_view host) {
   return !host.empty() && Lower(origin) == "http://" + Lower(host);
 }
 
+bool FetchAllowed(std::string_view site, std::string_view mode, bool page) {
+  return site.empty() || site == "same-origin" || (page && mode == "navigate");
+}
+
 bool TokenMatches(const AccessRules& rules, std::string_view given) {
-  if (rules.token.empty()) return true;
+  if (rules.token.empty()) return false;
   if (given.size() != rules.token.size()) return false;
   unsigned char differ = 0;
   for (size_t i = 0; i < given.size(); ++i) {
     differ |= static_cast<unsigned char>(given[i] ^ rules.token[i]);
   }
   return differ == 0;
-}
-
-std::string CookieValue(std::string_view header, std::string_view name) {
-  while (!header.empty()) {
-    const size_t end = std::min(header.find(';'), header.size());
-    std::string_view pair = header.substr(0, end);
-    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
-    if (pair.size() > name.size() && pair.substr(0, name.size()) == name &&
-        pair[name.size()] == '=') {
-      return std::string(pair.substr(name.size() + 1));
-    }
-    header.remove_prefix(std::min(end + 1, header.size()));
-  }
-  return {};
 }
 
 }  // namespace corvane::web

@@ -13,7 +13,8 @@ TEST(AccessTest, TheHostHeaderMustNameThisServer) {
            {"127.0.0.1:8440", true, true},
            {"localhost:8440", true, true},
            {"LocalHost:8440", true, true},
-           {"pi.local:8440", true, true},
+           {"pi.local:8440", false, true},  // anyone may announce it on the network
+           {"pi:8440", false, true},
            {"192.168.1.5:8440", false, true},
            {"[::1]:8440", false, true},
            {"127.0.0.1:8441", false, false},
@@ -28,7 +29,7 @@ TEST(AccessTest, TheHostHeaderMustNameThisServer) {
   }
 }
 
-TEST(AccessTest, OriginTokenAndCookie) {
+TEST(AccessTest, OriginTokenAndAddresses) {
   EXPECT_TRUE(OriginAllowed("http://127.0.0.1:8440", "127.0.0.1:8440"));
   EXPECT_FALSE(OriginAllowed("", "127.0.0.1:8440"));
   EXPECT_FALSE(OriginAllowed("null", "127.0.0.1:8440"));
@@ -42,14 +43,15 @@ TEST(AccessTest, OriginTokenAndCookie) {
   EXPECT_TRUE(TokenMatches(rules, token));
   EXPECT_FALSE(TokenMatches(rules, ""));
   EXPECT_FALSE(TokenMatches(rules, token.substr(1)));
-  EXPECT_TRUE(TokenMatches(AccessRules{}, ""));
+  EXPECT_FALSE(TokenMatches(AccessRules{}, ""));  // no token is no open door
 
-  EXPECT_EQ(CookieValue("a=1; corvane-web-8440=abc; b=2", "corvane-web-8440"), "abc");
-  EXPECT_EQ(CookieValue("xcorvane-web-8440=abc", "corvane-web-8440"), "");
   EXPECT_TRUE(IsLoopback("127.4.5.6"));
   EXPECT_TRUE(IsLoopback("::1"));
   EXPECT_FALSE(IsLoopback("0.0.0.0"));
   EXPECT_FALSE(IsLoopback("192.168.1.5"));
+  // A phone is shown the network's addresses first, the desktop's browser the loopback one.
+  EXPECT_EQ(MachineAddresses("0.0.0.0").back(), "127.0.0.1");
+  EXPECT_EQ(MachineAddresses("::").back(), "::1");
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "app/deck_charset.h"
 #include "app/title_cells.h"
+#include "charset/code_page_chars.h"
+#include "charset/utf8_text.h"
 #include "driver/title_line.h"
 #include "platform/text_file.h"
 #include "titles/source_file.h"
@@ -91,7 +97,85 @@ std::vector<int> RowsOf(const WarningPlace& place, const Disc& disc, const Title
   return rows;
 }
 
+/// `text` with each run of \xNN escapes that spells well-formed UTF-8 made those characters again.
+std::string Unescaped(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    std::string bytes;
+    size_t end = at;
+    while (end + 4 <= text.size() && text[end] == '\\' && text[end + 1] == 'x' &&
+           std::isxdigit(static_cast<unsigned char>(text[end + 2])) &&
+           std::isxdigit(static_cast<unsigned char>(text[end + 3]))) {
+      bytes += static_cast<char>(std::stoi(std::string(text.substr(end + 2, 2)), nullptr, 16));
+      end += 4;
+    }
+    bool utf8 = !bytes.empty();
+    for (std::string_view rest = bytes; utf8 && !rest.empty();) {
+      const Utf8Char c = DecodeUtf8(rest);
+      utf8 = c.length > 0 && c.code_point >= 0x80;
+      rest.remove_prefix(std::max<size_t>(c.length, 1));
+    }
+    if (utf8) {
+      out += bytes;
+      at = end;
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
+/// The characters of `text` that have no plain form, each once with its name: "™ (trade mark
+/// sign)".
+std::string Unplain(std::string_view text, const Utf8Translit& translit) {
+  std::string named;
+  std::set<UChar32> seen;
+  while (!text.empty()) {
+    const Utf8Char c = DecodeUtf8(text);
+    const size_t length = std::max<size_t>(c.length, 1);
+    if (c.length > 0 && c.code_point >= 0x80 && seen.insert(c.code_point).second &&
+        !translit.PlainForm(c.code_point)) {
+      std::string name = CharacterName(c.code_point);
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char x) { return static_cast<char>(std::tolower(x)); });
+      named += (named.empty() ? "" : ", ") + std::string(text.substr(0, length)) +
+               (name.empty() ? "" : " (" + name + ")");
+    }
+    text.remove_prefix(length);
+  }
+  return named;
+}
+
+void Replace(std::string& text, std::string_view what, std::string_view with) {
+  const size_t at = text.find(what);
+  if (at != std::string::npos) text.replace(at, what.size(), with);
+}
+
 }  // namespace
+
+std::string PageWarning(std::string_view warning, bool at_row, const Utf8Translit* translit) {
+  TakeTime(warning);
+  std::string text = Unescaped(warning);
+  if (at_row) {
+    // The row shows where it stands: "track 3, line 4: ", "the disc: ", "line 5: ".
+    static const std::regex place("^(the disc|track \\d+)(, line \\d+)?: |^line \\d+: ");
+    text = std::regex_replace(text, place, "", std::regex_constants::format_first_only);
+  }
+  // The page's rows are no lines of a file.
+  static const std::regex line_long(
+      "the line is \\d+ characters long and only its first 255 count: ");
+  text = std::regex_replace(text, line_long, "the title is too long: ");
+  static const std::regex renumber("number the line \"(\\d+)\\) [^\"]*\"");
+  text = std::regex_replace(text, renumber, "give it track $1");
+  if (translit && text.find("no plain form") != std::string::npos) {
+    const size_t quote = text.find(" in \"");
+    const std::string named =
+        Unplain(quote == std::string::npos ? text : text.substr(quote), *translit);
+    if (!named.empty()) Replace(text, ": write ", ": " + named + "; write ");
+  }
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
 
 WarningPlace PlaceOf(std::string_view warning) {
   const bool timed = TakeTime(warning);
@@ -118,7 +202,8 @@ Preview PreviewFiles(const RunFiles& files, const RunOptions& options,
   });
 }
 
-json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& preview) {
+json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& preview,
+                  const Utf8Translit* translit) {
   json view;
   view["sends"] = preview.Sends();
   view["disc"] = Row(preview, 0);
@@ -127,15 +212,15 @@ json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& previe
   view["general"] = json::array();
   if (!titles::CleanText(disc.title).empty() && titles::ReadAsNumberedOrComment(disc.title)) {
     view["disc"]["warnings"].push_back(
-        "the disc title reads as a numbered track or a comment, so the deck gets no disc title");
+        "The disc title reads as a numbered track or a comment, so the deck gets no disc title");
   }
   for (const std::string& warning : preview.report.warnings) {
     const std::vector<int> rows = RowsOf(PlaceOf(warning), disc, files.titles);
     for (int row : rows) {
       (row < 0 ? view["disc"] : view["tracks"][static_cast<size_t>(row)])["warnings"].push_back(
-          warning);
+          PageWarning(warning, true, translit));
     }
-    if (rows.empty()) view["general"].push_back(warning);
+    if (rows.empty()) view["general"].push_back(PageWarning(warning, false, translit));
   }
   view["cells"] = preview.report.title_cells;
   view["cells_of"] = kDiscTitleCells;
@@ -152,7 +237,13 @@ json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& previe
   view["seconds"] = static_cast<double>(preview.report.time) / kUnitsPerSecond;
   view["time"] = FormatDuration(preview.report.time);
   view["presses"] = preview.report.presses;
-  if (!preview.err.empty()) view["error"] = preview.err;
+  // A missing settings file is no fault: the settings panel says where one would be saved.
+  std::string error;
+  std::istringstream lines(preview.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (!IsNoSettingsFileNote(line)) error += line + "\n";
+  }
+  if (!error.empty()) view["error"] = error;
   return view;
 }
 
@@ -187,6 +278,10 @@ json QuickViewJson(const Disc& disc, const TitlesFile& file, bool keyboard_codes
   view["cells"] = DiscCells(disc_title, stored);
   view["cells_of"] = kDiscTitleCells;
   return view;
+}
+
+bool IsNoSettingsFileNote(std::string_view line) {
+  return line.starts_with("corvane: no settings file: ");
 }
 
 std::string JsonText(const json& json) {

@@ -38,7 +38,15 @@ Preview PreviewFiles(const RunFiles& files, const RunOptions& options,
 /// `disc`) what the deck will store and what is typed (after the transliteration), the title
 /// cells it takes and the warnings at that row; the warnings that belong to no row; the cells
 /// of the whole disc, the time and the key presses of the run.
-nlohmann::json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& preview);
+/// With `translit`, a character that has no plain form is named in its warning.
+nlohmann::json DeckViewJson(const Disc& disc, const RunFiles& files, const Preview& preview,
+                            const Utf8Translit* translit = nullptr);
+
+/// A warning of the preview as the page shows it, to people rather than to a terminal: the
+/// characters that the terminal's text writes as \xNN escapes written again, the deck's time
+/// and, at a row (`at_row`), the place the row shows taken off, no line of a file the user never
+/// saw named, and (with `translit`) each character that has no plain form named.
+std::string PageWarning(std::string_view warning, bool at_row, const Utf8Translit* translit);
 
 /// What the deck will show of each row, at once, from the lines of the titles file alone: each
 /// read, spaced, trimmed and parsed as the program does, its title transliterated with
@@ -49,6 +57,10 @@ nlohmann::json DeckViewJson(const Disc& disc, const RunFiles& files, const Previ
 /// "quick" set and only the deck, the typed text and the cells of each row, and the disc's cells.
 nlohmann::json QuickViewJson(const Disc& disc, const TitlesFile& file, bool keyboard_codes,
                              const Utf8Translit& translit);
+
+/// Whether `line` of the program's standard error is its note that it found no settings file:
+/// no fault on the page, whose settings panel says where one would be saved.
+bool IsNoSettingsFileNote(std::string_view line);
 
 /// A JSON text for the page, with any byte that is no UTF-8 replaced.
 std::string JsonText(const nlohmann::json& json);

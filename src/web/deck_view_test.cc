@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace corvane::web {
 namespace {
 
@@ -51,7 +53,7 @@ TEST(DeckViewTest, TheMeterCountsAgainstTheDecksTitleMemory) {
   const nlohmann::json view = DeckViewJson(disc, files, PreviewFiles(files, {}));
   EXPECT_EQ(view["memory"], 4 + 3 + 5);
   EXPECT_EQ(view["memory_of"], 10);
-  EXPECT_EQ(view["general"], (nlohmann::json{"the titles take 12 characters, the deck keeps 10 "
+  EXPECT_EQ(view["general"], (nlohmann::json{"The titles take 12 characters, the deck keeps 10 "
                                              "for a disc: no room for track 2"}));
   // Without a title memory of the deck's, the cells are the meter.
   EXPECT_FALSE(DeckViewJson(disc, files, PreviewFiles({TitlesFileOf(disc), std::nullopt}, {}))
@@ -60,13 +62,15 @@ TEST(DeckViewTest, TheMeterCountsAgainstTheDecksTitleMemory) {
 
 TEST(DeckViewTest, ALineHintStandsAtTheRowOfItsLine) {
   // A disc title that the program reads as a numbered track: the row says so, and the line's
-  // hint names line 1, the disc title's row.
+  // hint, about line 1, stands at the disc title's row.
   const Disc disc{"3.5 Inch Floppy", {{1, "One"}}};
   const RunFiles files{TitlesFileOf(disc), std::nullopt};
   const nlohmann::json view = DeckViewJson(disc, files, PreviewFiles(files, {}));
   EXPECT_EQ(view["disc"]["deck"], nullptr);
   ASSERT_EQ(view["disc"]["warnings"].size(), 2u) << view.dump();
-  EXPECT_NE(view["disc"]["warnings"][1].get<std::string>().find("line 1:"), std::string::npos);
+  EXPECT_NE(view["disc"]["warnings"][1].get<std::string>().find("\"3.5 Inch Floppy\" is read as"),
+            std::string::npos)
+      << view.dump();
 }
 
 TEST(DeckViewTest, TheQuickViewShowsWhatTheWholePreviewShows) {
@@ -93,6 +97,37 @@ TEST(DeckViewTest, TheQuickViewShowsWhatTheWholePreviewShows) {
       }
     }
     EXPECT_EQ(quick["cells"], whole["cells"]);
+  }
+}
+
+TEST(DeckViewTest, AWarningOnThePageIsWrittenForPeople) {
+  std::string error;
+  const std::unique_ptr<Utf8Translit> translit = Utf8Translit::Create(error);
+  ASSERT_TRUE(translit) << error;
+  for (const auto& [warning, at_row, shown] :
+       std::vector<std::tuple<std::string, bool, std::string>>{
+           {"the disc, line 1: 1 character has no plain form and reaches the deck as '?' in "
+            "\"Best\\xE2\\x84\\xA2 of\": write it in plain letters",
+            true,
+            "1 character has no plain form and reaches the deck as '?' in \"Best\u2122 of\": "
+            "\u2122 (trade mark sign); write it in plain letters"},
+           {"track 2, line 3: the line is 303 characters long and only its first 255 count: 48 "
+            "characters of the title are cut, and the deck gets \"xx\"... (252 characters): "
+            "shorten the title",
+            true,
+            "The title is too long: 48 characters of the title are cut, and the deck gets "
+            "\"xx\"... (252 characters): shorten the title"},
+           {"76809.369 ms: track 2 titled twice: \"One\", then \"Two\"", true,
+            "Track 2 titled twice: \"One\", then \"Two\""},
+           {"line 5: \"2) dup\" is read as track 2 titled \"dup\", after track 3; to go on from "
+            "track 3, number the line \"4) dup\"",
+            true,
+            "\"2) dup\" is read as track 2 titled \"dup\", after track 3; to go on from track 3, "
+            "give it track 4"},
+           // Away from a row the place stays; bytes that spell no UTF-8 stay escaped.
+           {"track 9: \"Stra\\xC3\\x9Fe\" and \"\\xFF\"", false,
+            "Track 9: \"Stra\u00DFe\" and \"\\xFF\""}}) {
+    EXPECT_EQ(PageWarning(warning, at_row, translit.get()), shown) << warning;
   }
 }
 

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "web/importer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -38,14 +43,31 @@ Imported FromAlbum(const titles::Album& album, const ImportOptions& options,
   return {DiscOfTitlesText(text), notices};
 }
 
+/// The tags of `relative`, a file of the music folder, opened beneath it.
+titles::AudioTags MusicFileTags(const MusicFolder& music, const std::string& relative) {
+  const UniqueFd file = music.Open(relative, O_RDONLY | O_NONBLOCK);
+  if (!file) throw titles::SourceError(relative + ": cannot read: " + std::strerror(errno));
+  return titles::ReadAudioTags(file.get(), relative);
+}
+
+/// Whether a playlist's entry `file` is a file inside the music folder.
+bool MayRead(const MusicFolder& music, const std::string& file) {
+  const std::optional<std::string> relative = music.RelativeOfPath(file);
+  return relative && static_cast<bool>(music.Open(*relative, O_PATH));
+}
+
 /// A text source, read by corvane-titles' reader of its kind. Its character set is found from
 /// its bytes alone: the page offers no choice of it, and the server's locale is not the
 /// browser's.
 Imported FromSource(const titles::SourceKind& kind, const std::string& name, std::string_view bytes,
-                    const ImportOptions& options, titles::EntryCheck may_read) {
+                    const ImportOptions& options, const MusicFolder& music) {
   titles::Notices notices;
   titles::SourceContext context;
-  context.may_read = std::move(may_read);
+  // A playlist's entries are read only inside the music folder, each opened beneath it.
+  context.may_read = [&music](const std::string& file) { return MayRead(music, file); };
+  context.audio.read = [&music](const std::string& file) {
+    return MusicFileTags(music, music.RelativeOfPath(file).value_or(""));
+  };
   const titles::Album album = titles::ParseSource(kind, bytes, name, context, notices);
   return FromAlbum(album, options, fs::path(name).filename().string(), notices);
 }
@@ -66,13 +88,13 @@ Imported FromTitlesFile(std::string_view bytes, int code_page) {
   return imported;
 }
 
-/// The audio files of a folder that lie inside the music folder, hidden ones left out, in the
-/// natural order of their names, as corvane-titles takes a folder.
-std::vector<std::string> AudioFiles(const MusicFolder& music, const fs::path& folder) {
+/// The audio files of the folder `folder` of the music folder that open inside it, hidden ones
+/// left out, in the natural order of their names, as corvane-titles takes a folder.
+std::vector<std::string> AudioFiles(const MusicFolder& music, const std::string& folder) {
   std::vector<std::string> files;
   for (const MusicFolder::Entry& entry : music.List(folder)) {
     if (!entry.folder && titles::IsAudioFileName(entry.name)) {
-      files.push_back((folder / entry.name).string());
+      files.push_back(folder.empty() ? entry.name : folder + "/" + entry.name);
     }
   }
   std::sort(files.begin(), files.end(), titles::NaturalLess);
@@ -109,33 +131,44 @@ Imported ImportUpload(const std::string& name, std::string_view bytes, const Imp
   // The playlist stands nowhere on this machine: its relative entries lead nowhere, and only
   // absolute ones into the music folder are read.
   const std::string shown = fs::path(name).filename().string();
-  return FromSource(*kind, shown, bytes, options, [&music](const std::string& file) {
-    return fs::path(file).is_absolute() && music.MayRead(file);
-  });
+  return FromSource(*kind, shown, bytes, options, music);
 }
 
-Imported ImportFromMusic(const MusicFolder& music, const fs::path& real,
+Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const std::string& shown,
                          const ImportOptions& options, int code_page) {
   const std::lock_guard lock(import_mutex);
-  const std::string shown = music.RelativeOf(real);
-  std::error_code error;
-  if (fs::is_directory(real, error)) {
-    const std::vector<std::string> files = AudioFiles(music, real);
+  struct stat info {};
+  if (fstat(source.get(), &info) != 0) {
+    throw titles::SourceError(shown + ": cannot read: " + std::strerror(errno));
+  }
+  if (S_ISDIR(info.st_mode)) {
+    const std::vector<std::string> files = AudioFiles(music, shown);
     if (files.empty()) throw titles::SourceError(shown + ": no audio files in the folder");
     titles::Notices notices;
-    const titles::Album album = titles::ReadAudioFiles(files, shown, notices);
+    titles::AudioChoice choice;
+    choice.read = [&music](const std::string& file) { return MusicFileTags(music, file); };
+    const titles::Album album = titles::ReadAudioFiles(files, shown, notices, choice);
     return FromAlbum(album, options, shown, notices);
   }
-  if (titles::IsAudioFileName(real.string())) {
+  if (!S_ISREG(info.st_mode)) {
+    throw titles::SourceError(shown + ": cannot read: it is no regular file");
+  }
+  if (titles::IsAudioFileName(shown)) {
     titles::Notices notices;
-    const titles::Album album = titles::ReadAudioFiles({real.string()}, "", notices);
+    titles::AudioChoice choice;
+    choice.read = [&source](const std::string& path) {
+      return titles::ReadAudioTags(source.get(), path);
+    };
+    const titles::Album album = titles::ReadAudioFiles({shown}, "", notices, choice);
     return FromAlbum(album, options, shown, notices);
   }
-  const std::string bytes = titles::ReadWholeFile(real.string());
-  const titles::SourceKind* kind = titles::TextSourceOf(real.string());
+  // Sheets and playlists are named by their real path, against which a playlist's relative
+  // entries are found (and then read only inside the music folder).
+  const std::string path = (music.real() / shown).string();
+  const std::string bytes = titles::ReadWholeFile(source.get(), path);
+  const titles::SourceKind* kind = titles::TextSourceOf(path);
   if (kind == nullptr) return FromTitlesFile(bytes, code_page);
-  return FromSource(*kind, real.string(), bytes, options,
-                    [&music](const std::string& file) { return music.MayRead(file); });
+  return FromSource(*kind, path, bytes, options, music);
 }
 
 }  // namespace corvane::web

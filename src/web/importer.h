@@ -32,11 +32,12 @@ struct Imported {
 Imported ImportUpload(const std::string& name, std::string_view bytes, const ImportOptions& options,
                       int code_page, const MusicFolder& music);
 
-/// Titles from `real`, a path inside `music` (MusicFolder::Resolve): a folder of audio files, an
-/// audio file, a sheet, playlist or CSV file, or a titles file (.txt). Only files inside the
-/// music folder are read: a folder's audio files and a playlist's entries that lead out are
-/// left out, as if they could not be read. Throws titles::SourceError.
-Imported ImportFromMusic(const MusicFolder& music, const std::filesystem::path& real,
+/// Titles from `source`, opened by `music` (MusicFolder::Open) from its path `shown` below the
+/// folder: a folder of audio files, an audio file, a sheet, playlist or CSV file, or a titles
+/// file (.txt). Every file is opened beneath the music folder: a folder's audio files and a
+/// playlist's entries that lead out are left out, as if they could not be read. Throws
+/// titles::SourceError.
+Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const std::string& shown,
                          const ImportOptions& options, int code_page);
 
 /// Whether the page offers the file `name` of the music folder for import: a titles file (.txt)

@@ -20,7 +20,20 @@ bool RunHub::Reserve() {
   const std::lock_guard lock(mutex_);
   if (reserved_ || running_ || closed_) return false;
   reserved_ = true;
+  stop_requested_ = false;
   return true;
+}
+
+bool RunHub::RequestStop() {
+  const std::lock_guard lock(mutex_);
+  if (!reserved_ && !running_) return false;
+  stop_requested_ = true;
+  return true;
+}
+
+bool RunHub::stop_requested() const {
+  const std::lock_guard lock(mutex_);
+  return stop_requested_;
 }
 
 void RunHub::Release() {
@@ -100,14 +113,9 @@ json RunHub::ProgressJson() const {
 namespace {
 
 json PlanJson(int run, const RunHub::Plan& plan, bool running) {
-  return {{"run", run},
-          {"running", running},
-          {"disc", plan.disc},
-          {"titles", plan.titles},
-          {"seconds", plan.seconds},
-          {"speed", plan.speed},
-          {"simulate", plan.simulate},
-          {"tracks", plan.tracks}};
+  return {{"run", run},          {"running", running},        {"disc", plan.disc},
+          {"page", plan.page},   {"titles", plan.titles},     {"seconds", plan.seconds},
+          {"speed", plan.speed}, {"simulate", plan.simulate}, {"tracks", plan.tracks}};
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ class RunHub {
   struct Plan {
     /// The page's table as sent ({"title", "tracks"}), so that every page can show it.
     nlohmann::json disc;
+    /// The page that sent it (its own id), so that a page knows its own run from another's.
+    std::string page;
     /// The titles in the order sent: {"track", "text"} (what is typed).
     nlohmann::json titles = nlohmann::json::array();
     double seconds = 0;  ///< the preview's time of the whole run
@@ -43,6 +45,11 @@ class RunHub {
 
   /// Reserves the server's one run for a page; false when a run is on (or reserved).
   bool Reserve();
+  /// Asks the run that is reserved or on to stop; false when none is. A stop asked for between
+  /// the reservation and the run's start holds for that run.
+  bool RequestStop();
+  /// Whether the run reserved or on was asked to stop.
+  bool stop_requested() const;
   /// Gives back a reservation whose run never started.
   void Release();
   /// The reserved run starts with `plan`; returns its number.
@@ -85,6 +92,7 @@ class RunHub {
   bool closed_ = false;
   bool reserved_ = false;
   bool running_ = false;
+  bool stop_requested_ = false;
   int run_ = 0;
   Plan plan_;
   Progress progress_;

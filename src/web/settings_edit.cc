@@ -105,26 +105,34 @@ json PageFields(const std::vector<std::string>& transmitters) {
   return fields;
 }
 
-std::optional<std::string> CheckPageValues(const SettingValues& values,
-                                           const std::vector<std::string>& transmitters) {
+std::optional<PageValueProblem> FindPageProblem(const SettingValues& values,
+                                                const std::vector<std::string>& transmitters) {
   for (const auto& [key, value] : values) {
     const SettingRow* row = PageRow(key);
-    if (!row) return "the page cannot change the setting " + key;
+    if (!row) return PageValueProblem{key, "the page cannot change the setting " + key, ""};
     // One line of the file holds the value: a line end would begin a setting of its own.
     if (value.find_first_of("\r\n\x1A") != std::string::npos) {
-      return "the value of " + key + " cannot hold a line end";
+      return PageValueProblem{key, "the value of " + key + " cannot hold a line end", ""};
     }
     if (row->field.kind == SettingKind::kTransmitter &&
         std::find(transmitters.begin(), transmitters.end(), value) == transmitters.end()) {
-      return "the transmitter " + value + " is none of those this server offers";
+      return PageValueProblem{
+          key, "the transmitter " + value + " is none of those this server offers", ""};
     }
     Settings trial;
     const std::string line = LineOf(key, value);
     if (const std::string why = ReadSettingLine(line, trial); !why.empty()) {
-      return line + ": " + why;
+      return PageValueProblem{key, why, line};
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::string> CheckPageValues(const SettingValues& values,
+                                           const std::vector<std::string>& transmitters) {
+  const std::optional<PageValueProblem> problem = FindPageProblem(values, transmitters);
+  if (!problem) return std::nullopt;
+  return problem->line.empty() ? problem->why : problem->line + ": " + problem->why;
 }
 
 Settings WithValues(Settings settings, const SettingValues& values) {

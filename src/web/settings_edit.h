@@ -42,9 +42,22 @@ SettingValues PageValues(const Settings& settings);
 /// transmitter's choices are `transmitters`, those the server offers.
 nlohmann::json PageFields(const std::vector<std::string>& transmitters);
 
-/// What is wrong with the page's `values`: a key it may not change, a value that the settings
-/// file would not take as a line of it, or a transmitter that is none of `transmitters`;
-/// nothing when they are good.
+/// What is wrong with one of the page's values: its key, and why, in words for the page's
+/// field (without the key).
+struct PageValueProblem {
+  std::string key;
+  std::string why;
+  /// The settings line the value would make, when it is one the settings file would not take.
+  std::string line;
+};
+
+/// The first thing wrong with the page's `values`: a key it may not change, a value that the
+/// settings file would not take as a line of it, or a transmitter that is none of
+/// `transmitters`; nothing when they are good.
+std::optional<PageValueProblem> FindPageProblem(const SettingValues& values,
+                                                const std::vector<std::string>& transmitters);
+
+/// FindPageProblem's finding in one line, the settings line first when there is one.
 std::optional<std::string> CheckPageValues(const SettingValues& values,
                                            const std::vector<std::string>& transmitters);
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The page's files and the API the page speaks, as routes of the server.
-#include <httplib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
 
-#include "cli/output_file.h"
 #include "driver/settings_file.h"
+#include "driver/settings_table.h"
 #include "titles/album.h"
 #include "web/deck_view.h"
 #include "web/importer.h"
@@ -24,6 +25,10 @@ using nlohmann::json;
 class BadRequest : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  /// For a setting's value at fault: its key, so that the page marks its field.
+  BadRequest(const std::string& why, std::string setting)
+      : std::runtime_error(why), setting(std::move(setting)) {}
+  std::string setting;
 };
 
 /// The highest number of rows a table may have: every track once, and some to spare for rows
@@ -31,22 +36,65 @@ class BadRequest : public std::runtime_error {
 constexpr size_t kMostRows = 512;
 /// The most bytes of a title: a line of the titles file holds 255, the rest is cut off there.
 constexpr size_t kMostTitle = 4096;
-/// How long an event stream waits before it shows it is still there.
-constexpr auto kStreamWait = std::chrono::seconds(15);
+/// How long an event stream waits before it shows it is still there: a page that went is found
+/// then, and its stream's slot is free again.
+constexpr auto kStreamWait = std::chrono::seconds(5);
 
-void Answer(httplib::Response& response, const json& body, int status = 200) {
+void Answer(HttpResponse& response, const json& body, int status = 200) {
   response.status = status;
-  response.set_content(JsonText(body), "application/json");
+  response.SetContent(JsonText(body), "application/json");
 }
 
-json BodyOf(const httplib::Request& request) {
-  try {
-    json body = json::parse(request.body);
-    if (!body.is_object()) throw BadRequest("the request is no JSON object");
-    return body;
-  } catch (const json::exception&) {
-    throw BadRequest("the request is no JSON");
+/// The deepest a request's JSON may nest: a body holds its disc, whose tracks hold rows.
+constexpr int kMostDepth = 8;
+
+/// Reads JSON without building anything, failing as soon as it nests deeper than kMostDepth, so
+/// that no tree too deep to take apart or to write again is ever built.
+class DepthCheck : public json::json_sax_t {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(size_t) override { return ++depth_ <= kMostDepth; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return --depth_, true; }
+  bool start_array(size_t) override { return ++depth_ <= kMostDepth; }
+  bool end_array() override { return --depth_, true; }
+  bool parse_error(size_t, const std::string&, const json::exception&) override { return false; }
+  bool too_deep() const { return depth_ > kMostDepth; }
+
+ private:
+  int depth_ = 0;
+};
+
+json BodyOf(const HttpRequest& request) {
+  DepthCheck check;
+  if (!json::sax_parse(request.body, &check)) {
+    throw BadRequest(check.too_deep() ? "the request nests deeper than any the page makes"
+                                      : "the request is no JSON");
   }
+  json body = json::parse(request.body, nullptr, false);
+  if (!body.is_object()) throw BadRequest("the request is no JSON object");
+  return body;
+}
+
+/// The field `name` of `body` when it is there and of the kind `is` tells; null when it is
+/// missing or null; a BadRequest naming `what` when it is of another kind.
+const json* Field(const json& body, const char* name, bool (json::*is)() const noexcept,
+                  const char* what) {
+  const auto found = body.find(name);
+  if (found == body.end() || found->is_null()) return nullptr;
+  if (!((*found).*is)()) throw BadRequest(std::string(what) + " is of the wrong kind");
+  return &*found;
+}
+
+bool Flag(const json& body, const char* name) {
+  const json* flag = Field(body, name, &json::is_boolean, name);
+  return flag && flag->get<bool>();
 }
 
 std::string Text(const json& value, size_t most, const char* what) {
@@ -56,11 +104,31 @@ std::string Text(const json& value, size_t most, const char* what) {
   return text;
 }
 
+/// A title of the table: a text, of which the first kMostTitle bytes are kept (cut before a
+/// character, never within one), since the deck gets far less of it and the preview then
+/// names its row, where a refusal would leave every preview of the table failing.
+std::string Title(const json& value, const char* what) {
+  if (!value.is_string()) throw BadRequest(std::string(what) + " must be a text");
+  std::string text = value.get<std::string>();
+  if (text.size() > kMostTitle) {
+    size_t cut = kMostTitle;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  return text;
+}
+
+/// The page's number of a preview, given back with its answer.
+json SeqOf(const json& body) {
+  const json* seq = Field(body, "seq", &json::is_number_unsigned, "seq");
+  return seq ? *seq : json(nullptr);
+}
+
 Disc DiscOf(const json& body) {
   if (!body.contains("disc") || !body["disc"].is_object()) throw BadRequest("no disc in it");
   const json& disc = body["disc"];
   Disc table;
-  table.title = disc.contains("title") ? Text(disc["title"], kMostTitle, "the disc title") : "";
+  table.title = disc.contains("title") ? Title(disc["title"], "the disc title") : "";
   if (!disc.contains("tracks") || !disc["tracks"].is_array() || disc["tracks"].size() > kMostRows) {
     throw BadRequest("the tracks must be a list of at most 512 rows");
   }
@@ -68,10 +136,14 @@ Disc DiscOf(const json& body) {
     if (!row.is_object() || !row.contains("track") || !row["track"].is_number_integer()) {
       throw BadRequest("a row without its track number");
     }
-    const int track = row["track"].get<int>();
+    // Taken whole: a number past the range is refused, never cut to one within it.
+    const int64_t track =
+        row["track"].is_number_unsigned()
+            ? static_cast<int64_t>(std::min<uint64_t>(row["track"].get<uint64_t>(), 256))
+            : row["track"].get<int64_t>();
     if (track < 1 || track > 255) throw BadRequest("track numbers go from 1 to 255");
     table.tracks.push_back(
-        {track, row.contains("title") ? Text(row["title"], kMostTitle, "a title") : ""});
+        {static_cast<int>(track), row.contains("title") ? Title(row["title"], "a title") : ""});
   }
   return table;
 }
@@ -95,8 +167,13 @@ SettingValues ValuesOf(const json& body) {
 SettingValues ChangedSettings(const json& body, const SettingsBase& base,
                               const std::vector<TransmitterChoice>& more) {
   const SettingValues values = ValuesOf(body);
-  if (const auto problem = CheckPageValues(values, OfferedTransmitters(base.settings, more))) {
-    throw BadRequest(*problem);
+  if (const auto problem = FindPageProblem(values, OfferedTransmitters(base.settings, more))) {
+    // Named as the page names the field, which the page marks.
+    const SettingRow* row = FindSetting(problem->key);
+    const std::string label =
+        row && !row->page.label.empty() ? std::string(row->page.label) : problem->key;
+    throw BadRequest(problem->line.empty() ? problem->why : label + ": " + problem->why,
+                     problem->key);
   }
   return Changed(values, base.settings);
 }
@@ -109,13 +186,12 @@ std::optional<TrackList> TracksOf(const json& body) {
   return tracks;
 }
 
-ImportOptions ImportOptionsOf(const httplib::Request& request, const json* body) {
+ImportOptions ImportOptionsOf(const HttpRequest& request, const json* body) {
   ImportOptions options;
   if (body && body->contains("format")) options.format = Text((*body)["format"], 256, "the format");
-  if (body && body->contains("fit"))
-    options.fit = (*body)["fit"].is_boolean() && (*body)["fit"].get<bool>();
-  if (request.has_param("format")) options.format = request.get_param_value("format");
-  if (request.has_param("fit")) options.fit = request.get_param_value("fit") == "1";
+  if (body) options.fit = Flag(*body, "fit");
+  if (request.HasParam("format")) options.format = request.Param("format");
+  if (request.HasParam("fit")) options.fit = request.Param("fit") == "1";
   return options;
 }
 
@@ -125,74 +201,76 @@ json ImportedJson(const Imported& imported) {
 
 /// Answers a request through `handle`, and a fault of it in words.
 template <typename Handle>
-httplib::Server::Handler Guarded(Handle handle) {
-  return [handle](const httplib::Request& request, httplib::Response& response) {
-    try {
-      handle(request, response);
-    } catch (const BadRequest& fault) {
-      Answer(response, {{"error", fault.what()}}, 400);
-    } catch (const titles::SourceError& fault) {
-      Answer(response, {{"error", fault.what()}}, 422);
-    } catch (const std::exception& fault) {
-      Answer(response, {{"error", std::string("the server failed: ") + fault.what()}}, 500);
-    }
-  };
+void Guarded(Handle handle, const HttpRequest& request, HttpResponse& response) {
+  try {
+    handle(request, response);
+  } catch (const BadRequest& fault) {
+    json answer = {{"error", fault.what()}};
+    if (!fault.setting.empty()) answer["setting"] = fault.setting;
+    Answer(response, answer, 400);
+  } catch (const titles::SourceError& fault) {
+    Answer(response, {{"error", fault.what()}}, 422);
+  } catch (const std::exception& fault) {
+    Answer(response, {{"error", std::string("the server failed: ") + fault.what()}}, 500);
+  }
 }
 
-/// Where a titles file imported from `source` is saved: beside the sheet, playlist or CSV file,
-/// under its name with ".txt"; the titles file itself; in a folder, as titles.txt.
-fs::path SaveTarget(const fs::path& source) {
-  std::error_code error;
-  if (fs::is_directory(source, error)) return source / "titles.txt";
-  fs::path target = source;
-  return target.replace_extension(".txt");
+/// Where a titles file imported from `source` (a path below the music folder, whose descriptor
+/// is `fd`) is saved: beside the sheet, playlist or CSV file, under its name with ".txt"; the
+/// titles file itself; in a folder, as titles.txt.
+std::string SaveTarget(const std::string& source, const UniqueFd& fd) {
+  struct stat info {};
+  if (fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return source.empty() ? "titles.txt" : source + "/titles.txt";
+  }
+  return fs::path(source).replace_extension(".txt").generic_string();
 }
 
 }  // namespace
 
-void WebServer::Routes() {
-  server_->set_pre_routing_handler([this](const Request& request, Response& response) {
-    return Admit(request, response) ? httplib::Server::HandlerResponse::Unhandled
-                                    : httplib::Server::HandlerResponse::Handled;
-  });
-  server_->Get("/", [this](const Request& q, Response& r) { ServePage(q, r, "index.html"); });
-  server_->Get("/app.js", [this](const Request& q, Response& r) { ServePage(q, r, "app.js"); });
-  server_->Get("/style.css",
-               [this](const Request& q, Response& r) { ServePage(q, r, "style.css"); });
-  server_->Get("/api/state", Guarded([this](const Request& q, Response& r) { State(q, r); }));
-  server_->Get("/api/events", [this](const Request& q, Response& r) { Events(q, r); });
-  server_->Get("/api/music", Guarded([this](const Request& q, Response& r) { Music(q, r); }));
-  server_->Post("/api/preview", Guarded([this](const Request& q, Response& r) { Preview(q, r); }));
-  server_->Post("/api/quick", Guarded([this](const Request& q, Response& r) { Quick(q, r); }));
-  server_->Post("/api/import", Guarded([this](const Request& q, Response& r) { Import(q, r); }));
-  server_->Post("/api/import-music",
-                Guarded([this](const Request& q, Response& r) { ImportMusic(q, r); }));
-  server_->Post("/api/titles-file",
-                Guarded([this](const Request& q, Response& r) { TitlesFileText(q, r); }));
-  server_->Post("/api/save-titles",
-                Guarded([this](const Request& q, Response& r) { SaveTitles(q, r); }));
-  server_->Post("/api/settings",
-                Guarded([this](const Request& q, Response& r) { SaveSettings(q, r); }));
-  server_->Post("/api/send", Guarded([this](const Request& q, Response& r) { Send(q, r); }));
-  server_->Post("/api/stop", Guarded([this](const Request& q, Response& r) { Stop(q, r); }));
-}
-
-void WebServer::ServePage(const Request& request, Response& response, const std::string& file) {
-  if (!rules_.token.empty() && request.has_param("token")) {
-    // The token of the address shown, kept by the browser for this server's later requests.
-    response.set_header("Set-Cookie", "corvane-web-" + std::to_string(rules_.port) + "=" +
-                                          rules_.token + "; Path=/; HttpOnly; SameSite=Strict");
-    response.set_redirect("/", 303);
+void WebServer::Handle(const Request& request, Response& response) {
+  using Route = void (WebServer::*)(const Request&, Response&);
+  static const std::map<std::pair<std::string, std::string>, Route> kRoutes = {
+      {{"GET", "/api/state"}, &WebServer::State},
+      {{"GET", "/api/events"}, &WebServer::Events},
+      {{"GET", "/api/music"}, &WebServer::Music},
+      {{"POST", "/api/preview"}, &WebServer::Preview},
+      {{"POST", "/api/quick"}, &WebServer::Quick},
+      {{"POST", "/api/import"}, &WebServer::Import},
+      {{"POST", "/api/import-music"}, &WebServer::ImportMusic},
+      {{"POST", "/api/titles-file"}, &WebServer::TitlesFileText},
+      {{"POST", "/api/save-titles"}, &WebServer::SaveTitles},
+      {{"POST", "/api/settings"}, &WebServer::SaveSettings},
+      {{"POST", "/api/send"}, &WebServer::Send},
+      {{"POST", "/api/stop"}, &WebServer::Stop}};
+  static const std::map<std::string, std::string> kPage = {
+      {"/", "index.html"}, {"/app.js", "app.js"}, {"/style.css", "style.css"}};
+  const std::string method = request.method == "HEAD" ? "GET" : request.method;
+  const auto page = kPage.find(request.path);
+  const bool is_page = page != kPage.end() && method == "GET";
+  if (!Admit(request, response, is_page)) return;
+  if (is_page) {
+    ServePage(request, response, page->second);
     return;
   }
+  const auto route = kRoutes.find({method, request.path});
+  if (route == kRoutes.end()) {
+    Answer(response, {{"error", "no such page"}}, 404);
+    return;
+  }
+  Guarded([this, &route](const Request& q, Response& r) { (this->*route->second)(q, r); }, request,
+          response);
+}
+
+void WebServer::ServePage(const Request&, Response& response, const std::string& file) {
   static const std::map<std::string, std::string> kTypes = {
       {"index.html", "text/html; charset=utf-8"},
       {"app.js", "text/javascript; charset=utf-8"},
       {"style.css", "text/css; charset=utf-8"}};
-  response.set_header("Content-Security-Policy",
-                      "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
-  response.set_header("X-Frame-Options", "DENY");
-  response.set_content(page_.at(file), kTypes.at(file));
+  response.SetHeader("Content-Security-Policy",
+                     "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
+  response.SetHeader("X-Frame-Options", "DENY");
+  response.SetContent(page_.at(file), kTypes.at(file));
 }
 
 void WebServer::State(const Request&, Response& response) {
@@ -221,38 +299,28 @@ void WebServer::Events(const Request&, Response& response) {
     ++streams_;
   }
   auto cursor = std::make_shared<RunHub::Cursor>();
-  response.set_header("X-Accel-Buffering", "no");
-  response.set_chunked_content_provider(
-      "text/event-stream",
-      [this, cursor](size_t, httplib::DataSink& sink) {
-        const std::string events = hub_.NextEvents(*cursor, kStreamWait);
-        if (events.empty()) {
-          sink.done();
-          return true;
-        }
-        return sink.write(events.data(), events.size());
-      },
-      [this](bool) {
-        const std::lock_guard lock(streams_mutex_);
-        --streams_;
-      });
+  response.SetHeader("X-Accel-Buffering", "no");
+  response.type = "text/event-stream";
+  response.next = [this, cursor] { return hub_.NextEvents(*cursor, kStreamWait); };
+  response.ended = [this] {
+    const std::lock_guard lock(streams_mutex_);
+    --streams_;
+  };
 }
 
 void WebServer::Music(const Request& request, Response& response) {
-  const std::string relative = request.get_param_value("path");
-  const std::optional<fs::path> real = music_.Resolve(relative);
-  std::error_code error;
-  if (!real || !fs::is_directory(*real, error)) {
+  const UniqueFd folder = music_.Open(request.Param("path"), O_PATH | O_DIRECTORY);
+  if (!folder) {
     Answer(response, {{"error", "no such folder in the music folder"}}, 404);
     return;
   }
+  const std::string shown = music_.RelativeOf(folder);
   json entries = json::array();
-  for (const MusicFolder::Entry& entry : music_.List(*real)) {
+  for (const MusicFolder::Entry& entry : music_.List(shown)) {
     if (entry.folder || Importable(entry.name)) {
       entries.push_back({{"name", entry.name}, {"folder", entry.folder}});
     }
   }
-  const std::string shown = music_.RelativeOf(*real);
   Answer(response,
          {{"path", shown},
           {"parent",
@@ -269,11 +337,15 @@ void WebServer::Preview(const Request& request, Response& response) {
   RunOptions options = config_.run.options;
   options.tracks = TracksOf(body);
   const std::string page = body.contains("page") ? Text(body["page"], 64, "the page") : "";
-  const json seq = body.contains("seq") ? body["seq"] : json(nullptr);
+  const json seq = SeqOf(body);
   const std::optional<std::string> answer =
       previews_->Run(page, [&](const std::atomic<bool>& cancelled) {
         const corvane::Preview preview = PreviewFiles(files, options, &cancelled);
-        json view = DeckViewJson(disc, files, preview);
+        json view;
+        {
+          const std::lock_guard lock(translit_mutex_);
+          view = DeckViewJson(disc, files, preview, translit_.get());
+        }
         view["seq"] = seq;
         return JsonText(view);
       });
@@ -281,7 +353,7 @@ void WebServer::Preview(const Request& request, Response& response) {
     Answer(response, {{"stale", true}, {"seq", seq}});
     return;
   }
-  response.set_content(*answer, "application/json");
+  response.SetContent(*answer, "application/json");
 }
 
 void WebServer::Quick(const Request& request, Response& response) {
@@ -296,12 +368,12 @@ void WebServer::Quick(const Request& request, Response& response) {
     const std::lock_guard lock(translit_mutex_);
     view = QuickViewJson(disc, TitlesFileOf(disc), keyboard_codes, *translit_);
   }
-  view["seq"] = body.contains("seq") ? body["seq"] : json(nullptr);
+  view["seq"] = SeqOf(body);
   Answer(response, view);
 }
 
 void WebServer::Import(const Request& request, Response& response) {
-  const std::string name = request.get_param_value("name");
+  const std::string name = request.Param("name");
   if (name.empty() || name.size() > 255) throw BadRequest("the file's name is missing");
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
   Answer(response, ImportedJson(ImportUpload(name, request.body, ImportOptionsOf(request, nullptr),
@@ -311,60 +383,54 @@ void WebServer::Import(const Request& request, Response& response) {
 void WebServer::ImportMusic(const Request& request, Response& response) {
   const json body = BodyOf(request);
   const std::string relative = body.contains("path") ? Text(body["path"], 4096, "the path") : "";
-  const std::optional<fs::path> real = music_.Resolve(relative);
-  if (!real) {
+  const ImportOptions options = ImportOptionsOf(request, &body);
+  const UniqueFd source = music_.Open(relative, O_RDONLY | O_NONBLOCK);
+  if (!source) {
     Answer(response, {{"error", "no such file or folder in the music folder"}}, 404);
     return;
   }
+  const std::string shown = music_.RelativeOf(source);
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
-  json answer = ImportedJson(
-      ImportFromMusic(music_, *real, ImportOptionsOf(request, &body), base.settings.CSCodePage));
-  answer["source"] = music_.RelativeOf(*real);
-  answer["save_as"] = music_.RelativeOf(SaveTarget(*real));
+  json answer =
+      ImportedJson(ImportFromMusic(music_, source, shown, options, base.settings.CSCodePage));
+  answer["source"] = shown;
+  answer["save_as"] = SaveTarget(shown, source);
   Answer(response, answer);
 }
 
 void WebServer::TitlesFileText(const Request& request, Response& response) {
   const Disc disc = DiscOf(BodyOf(request));
-  response.set_header("Content-Disposition", "attachment; filename=\"titles.txt\"");
-  response.set_content(TitlesFileOf(disc).text, "text/plain; charset=utf-8");
+  response.SetHeader("Content-Disposition", "attachment; filename=\"titles.txt\"");
+  response.SetContent(TitlesFileOf(disc).text, "text/plain; charset=utf-8");
 }
 
 void WebServer::SaveTitles(const Request& request, Response& response) {
   const json body = BodyOf(request);
   const Disc disc = DiscOf(body);
-  const std::string source =
+  const std::string relative =
       body.contains("source") ? Text(body["source"], 4096, "the source") : "";
-  const std::optional<fs::path> real = music_.Resolve(source);
-  if (!real) {
+  const bool overwrite = Flag(body, "overwrite");
+  const UniqueFd source = music_.Open(relative, O_PATH);
+  if (!source) {
     Answer(response, {{"error", "the titles came from no file or folder of the music folder"}},
            404);
     return;
   }
-  fs::path target = SaveTarget(*real);
-  std::error_code error;
-  const bool exists = fs::exists(fs::symlink_status(target, error));
-  if (exists) {
-    // A file in place is replaced only when it lies inside the folder, links followed.
-    const std::optional<fs::path> resolved = music_.Resolve(music_.RelativeOf(target));
-    if (!resolved || !fs::is_regular_file(*resolved, error)) {
+  std::string target = SaveTarget(music_.RelativeOf(source), source);
+  std::string error;
+  switch (music_.Save(target, TitlesFileOf(disc).text, overwrite, error)) {
+    case MusicFolder::Saved::kDone:
+      Answer(response, {{"path", target}});
+      return;
+    case MusicFolder::Saved::kExists:
+      Answer(response, {{"exists", true}, {"path", target}}, 409);
+      return;
+    case MusicFolder::Saved::kTaken:
       Answer(response, {{"error", "the titles file's place is taken by something else"}}, 409);
       return;
-    }
-    target = *resolved;
+    case MusicFolder::Saved::kFailed:
+      throw std::runtime_error(error);
   }
-  const std::string shown = music_.RelativeOf(target);
-  const bool overwrite =
-      body.contains("overwrite") && body["overwrite"].is_boolean() && body["overwrite"].get<bool>();
-  if (exists && !overwrite) {
-    Answer(response, {{"exists", true}, {"path", shown}}, 409);
-    return;
-  }
-  OutputFile file(std::cout);
-  if (!file.Open(target.string())) throw std::runtime_error(file.error());
-  file.stream() << TitlesFileOf(disc).text;
-  if (!file.Commit()) throw std::runtime_error(file.error());
-  Answer(response, {{"path", shown}});
 }
 
 void WebServer::SaveSettings(const Request& request, Response& response) {
@@ -383,7 +449,10 @@ void WebServer::SaveSettings(const Request& request, Response& response) {
 
 void WebServer::Send(const Request& request, Response& response) {
   const json body = BodyOf(request);
-  SendRequest send{DiscOf(body), {}, TracksOf(body)};
+  SendRequest send{DiscOf(body),
+                   {},
+                   TracksOf(body),
+                   body.contains("page") ? Text(body["page"], 64, "the page") : ""};
   send.changed =
       ChangedSettings(body, ReadSettingsBase(config_.settings_environment), config_.transmitters);
   if (!hub_.Reserve()) {
@@ -395,7 +464,7 @@ void WebServer::Send(const Request& request, Response& response) {
 }
 
 void WebServer::Stop(const Request&, Response& response) {
-  if (!hub_.busy()) {
+  if (!hub_.RequestStop()) {
     Answer(response, {{"error", "no run is on"}}, 409);
     return;
   }

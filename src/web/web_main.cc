@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/deck_list.h"
 #include "cli/standard_streams.h"
+#include "platform/host/termination_signal.h"
 #include "platform/program_exit.h"
 #include "web/access.h"
 #include "web/music_folder.h"
@@ -33,11 +39,34 @@ std::string PageFolder() {
   return CORVANE_WEB_SOURCE_PAGE;
 }
 
+/// Opens `address` in the desktop's browser, as xdg-open chooses it, when there is a desktop:
+/// without a shell, its output out of the way, never waited for.
+void OpenOnTheDesktop(const std::string& address) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland)) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  char program[] = "xdg-open";
+  std::string argument = address;
+  char* argv[] = {program, argument.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, program, &actions, nullptr, argv, environ) == 0) {
+    // Reaped on a thread of its own, which keeps the ending signals blocked for the program's
+    // thread: the program does not wait for the browser.
+    const corvane::SignalsBlocked blocked;
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
 corvane::web::WebConfig ConfigOf(const corvane::web::WebOptions& options) {
   corvane::web::WebConfig config;
   config.listen_host = options.listen.host;
   config.port = options.listen.port;
-  if (!corvane::web::IsLoopback(options.listen.host)) config.token = corvane::web::NewToken();
+  config.token = corvane::web::NewToken();
   config.music_folder = options.music.value_or(corvane::web::DefaultMusicFolder());
   config.page_folder = PageFolder();
   config.transmitters = options.transmitters;
@@ -87,9 +116,15 @@ int Web(const std::vector<std::string>& args) {
     corvane::web::kCorvaneWeb.Say(std::cerr, error);
     return 1;
   }
-  corvane::web::kCorvaneWeb.Say(std::cout, "open " + server.Address() + " in a browser" +
+  const std::vector<std::string> addresses = server.Addresses();
+  corvane::web::kCorvaneWeb.Say(std::cout, "open " + addresses.front() + " in a browser" +
                                                (config.run.simulate ? " (the virtual deck)" : "") +
                                                "; Ctrl-C ends it");
+  for (size_t i = 1; i < addresses.size(); ++i) {
+    corvane::web::kCorvaneWeb.Say(std::cout, "or " + addresses[i]);
+  }
+  std::cout.flush();
+  if (!options.no_browser) OpenOnTheDesktop(addresses.back());
   return server.RunLoop(&termination, &break_signal);
 }
 

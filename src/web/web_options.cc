@@ -23,8 +23,8 @@ OptionTable<WebOptions> Table() {
       {
           {StrictlyValued(
                "listen", "ADDR:PORT",
-               "listen there (default 127.0.0.1:8440); an address other than loopback takes "
-               "only requests that carry the token of the address shown"),
+               "listen there (default 127.0.0.1:8440); 0.0.0.0:8440 for the phones of the "
+               "network; the page works only with the token of the address shown"),
            [](WebOptions& o, const char* value, std::string& wrong) {
              const std::optional<ListenAddress> address = ParseListenAddress(value);
              if (address) {
@@ -42,6 +42,8 @@ OptionTable<WebOptions> Table() {
                                         [](WebOptions& o, TypedTransmitter transmitter) {
                                           o.transmitters.push_back(std::move(transmitter.choice));
                                         }),
+          {{"no-browser", 0, nullptr, "open no browser on the desktop; only show the address"},
+           [](WebOptions& o, const char*, std::string&) { o.no_browser = true; }},
           DeckOption<WebOptions>([](WebOptions& o, std::string_view deck) { o.deck = deck; }),
           TimingOption<WebOptions>([](WebOptions& o, uint8_t timing) { o.timing = timing; }),
           ListDecksOption<WebOptions>([](WebOptions& o) { o.list_decks = true; }),

@@ -27,6 +27,7 @@ struct WebOptions {
   ListenAddress listen;
   bool listen_given = false;         ///< --listen: the address was chosen, not the default
   std::optional<std::string> music;  ///< --music DIR; the user's music folder without it
+  bool no_browser = false;           ///< --no-browser: the address shown only, never opened
   bool simulate = false;             ///< --simulate: the virtual deck, no transmitter
   double speed = 1;                  ///< --speed: times a real deck's pace; 0 as fast as it goes
   std::vector<SimStall> stalls;      ///< every --stall, for the simulated deck

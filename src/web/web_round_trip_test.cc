@@ -8,6 +8,8 @@
 #include "app/sim_command.h"
 #include "testing/temp_folder.h"
 #include "testing/web_harness.h"
+#include "web/run_hub.h"
+#include "web/web_run.h"
 
 namespace corvane::web {
 namespace {
@@ -57,6 +59,24 @@ TEST(WebRoundTripTest, AWholeDiscFromThePageGivesTheVirtualDeckWhatCorvaneSimGiv
   EXPECT_EQ(run["end"]["deck"]["tracks"], report["tracks"]);
   EXPECT_EQ(report["tracks"].size(), 99u);
   EXPECT_EQ(run["messages"], json::array());
+}
+
+TEST(WebRoundTripTest, AStopBetweenTheReservationAndTheStartStopsThatRun) {
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  RunHub hub;
+  RunSetup setup;
+  setup.simulate = true;
+  setup.speed = 0;
+  WebRun run(hub, setup);
+  const SendRequest request{{"Disc", {{1, "One"}}}, {}, std::nullopt, {}};
+  // A Stop of an earlier run is over with it.
+  ASSERT_TRUE(hub.Reserve());
+  ASSERT_TRUE(hub.RequestStop());
+  run.Stop();
+  EXPECT_EQ(run.Send(request, ReadSettingsBase([](Simulation&) {})).how, RunEnd::How::kEsc);
+  ASSERT_TRUE(hub.Reserve());
+  EXPECT_EQ(run.Send(request, ReadSettingsBase([](Simulation&) {})).how, RunEnd::How::kDone);
+  EXPECT_FALSE(hub.RequestStop());  // nothing is on
 }
 
 }  // namespace

@@ -225,7 +225,8 @@ json EndJson(const RunEnd& end, int done, const std::vector<int>& planned,
 }  // namespace
 
 RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
-  stop_ = false;
+  // A Stop that came since the run was reserved holds; one of an earlier run does not.
+  stop_ = hub_.stop_requested();
   Prepared prepared;
   prepared.files = FilesFor(request.disc, base, request.changed, setup_.options);
   prepared.options = setup_.options;
@@ -233,6 +234,7 @@ RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
   prepared.preview = PreviewFiles(prepared.files, prepared.options);
   RunHub::Plan plan;
   plan.disc = DiscJson(request.disc);
+  plan.page = request.page;
   plan.titles = PlanTitles(prepared.preview, prepared.planned);
   plan.seconds = static_cast<double>(prepared.preview.Total()) / kUnitsPerSecond;
   plan.speed = setup_.simulate ? setup_.speed : 1;
@@ -241,7 +243,7 @@ RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
   hub_.Start(plan);
 
   CallbackStream err(CallbackStream::Unit::kLines, [this](std::string_view line) {
-    hub_.Message(std::string(line));
+    if (!IsNoSettingsFileNote(line)) hub_.Message(std::string(line));
     Log(line);
   });
   if (!prepared.preview.Sends()) {
@@ -260,6 +262,7 @@ RunEnd WebRun::Send(const SendRequest& request, const SettingsBase& base) {
   Notes notes(hub_, prepared.preview, setup_.simulate ? setup_.speed : 1);
   std::ostringstream report_text;
   EndReport report(report_text, prepared.planned, kTitlesName, request.tracks);
+  report.SpeakToAPage();
   RunObservers observers{&notes, &report};
   if (setup_.simulate) {
     Simulate(prepared, observers, err);

@@ -28,6 +28,7 @@ struct SendRequest {
   Disc disc;
   SettingValues changed;
   std::optional<TrackList> tracks;
+  std::string page;  ///< the id of the page that asks
 };
 
 /// How the server's runs go.
@@ -60,11 +61,13 @@ class WebRun {
   WebRun& operator=(const WebRun&) = delete;
 
   /// Sends `request` on this thread, which must be the program's: the one that gets the ending
-  /// signals. The hub must have been reserved for it. Returns how the run ended.
+  /// signals. The hub must have been reserved for it; a stop asked of the hub since then stops
+  /// it before its first character. Returns how the run ended.
   RunEnd Send(const SendRequest& request, const SettingsBase& base);
 
   /// Stops the run as Esc does, from any thread: before the next character of the title being
-  /// sent, with the deck's name entry left open. Nothing when no run is on.
+  /// sent, with the deck's name entry left open. Nothing when no run is on; a run reserved and
+  /// not yet started is stopped through the hub (RunHub::RequestStop).
   void Stop();
 
  private:

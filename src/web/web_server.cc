@@ -5,8 +5,6 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <httplib.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -15,20 +13,23 @@
 namespace corvane::web {
 namespace {
 
-/// The server's threads: one per page that follows the run, and some for the requests.
-constexpr size_t kThreads = 16;
-
 std::string Bracketed(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
-void Refuse(httplib::Response& response, int status, const std::string& why) {
+void Refuse(HttpResponse& response, int status, const std::string& why) {
   response.status = status;
-  response.set_content(JsonText({{"error", why}}), "application/json");
+  response.SetContent(JsonText({{"error", why}}), "application/json");
 }
 
-bool ChangesSomething(const httplib::Request& request) {
+bool ChangesSomething(const HttpRequest& request) {
   return request.method != "GET" && request.method != "HEAD";
+}
+
+HttpLimits LimitsOf(const WebConfig& config) {
+  HttpLimits limits = config.limits;
+  limits.most_body = config.most_upload;
+  return limits;
 }
 
 }  // namespace
@@ -37,18 +38,17 @@ WebServer::WebServer(WebConfig config)
     : config_(std::move(config)),
       music_(config_.music_folder),
       run_(hub_, config_.run),
-      server_(std::make_unique<httplib::Server>()),
+      server_(LimitsOf(config_), [this](const Request& q, Response& r) { Handle(q, r); }),
       wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   rules_.listen_host = config_.listen_host;
   rules_.port = config_.port;
-  rules_.token = config_.token;
+  rules_.token = config_.token.empty() ? NewToken() : config_.token;
   rules_.names = MachineNames();
 }
 
 WebServer::~WebServer() {
   hub_.Close();
-  server_->stop();
-  if (listener_.joinable()) listener_.join();
+  server_.Stop();
   previews_.reset();
   if (wake_fd_ >= 0) ::close(wake_fd_);
 }
@@ -70,58 +70,57 @@ bool WebServer::Start(std::string& error) {
     error = "cannot make the run loop's wake-up descriptor";
     return false;
   }
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
-  server_->set_payload_max_length(config_.most_upload);
-  server_->set_keep_alive_timeout(2);
-  // An answer's head and body go out as they are written: without this, the body of every
-  // answer waits for the browser's delayed acknowledgement of the head, some 40 ms.
-  server_->set_tcp_nodelay(true);
-  server_->set_address_family(config_.listen_host.find(':') != std::string::npos ? AF_INET6
-                                                                                 : AF_INET);
-  Routes();
-  if (config_.port == 0) {
-    const int port = server_->bind_to_any_port(config_.listen_host);
-    if (port > 0) rules_.port = static_cast<uint16_t>(port);
-  } else if (!server_->bind_to_port(config_.listen_host, config_.port)) {
-    rules_.port = 0;
-  }
-  if (rules_.port == 0) {
-    error = "cannot listen on " + Bracketed(config_.listen_host) + ":" +
-            std::to_string(config_.port) + ": " + std::strerror(errno) +
-            " (--listen chooses another address)";
-    return false;
-  }
   // The server's threads, and every thread they start, keep the ending signals blocked, so
   // that the signals reach the program's thread and stop a run as they stop corvane.
   SignalsBlocked blocked;
   previews_ = std::make_unique<PreviewWorker>();
-  listener_ = std::thread([this] { server_->listen_after_bind(); });
+  std::string why;
+  rules_.port = server_.Start(config_.listen_host, config_.port, why) ? server_.port() : 0;
+  if (rules_.port == 0) {
+    error = "cannot listen on " + Bracketed(config_.listen_host) + ":" +
+            std::to_string(config_.port) + ": " + why + " (--listen chooses another address)";
+    return false;
+  }
   return true;
 }
 
-std::string WebServer::Address() const {
-  std::string address =
-      "http://" + Bracketed(config_.listen_host) + ":" + std::to_string(rules_.port) + "/";
-  if (!rules_.token.empty()) address += "?token=" + rules_.token;
-  return address;
+std::vector<std::string> WebServer::Addresses() const {
+  // The token rides in the fragment, which the browser never sends: the page reads it.
+  std::vector<std::string> addresses;
+  const std::vector<std::string> hosts = IsWildcard(config_.listen_host)
+                                             ? MachineAddresses(config_.listen_host)
+                                             : std::vector<std::string>{config_.listen_host};
+  for (const std::string& host : hosts) {
+    addresses.push_back("http://" + Bracketed(host) + ":" + std::to_string(rules_.port) +
+                        "/#token=" + rules_.token);
+  }
+  return addresses;
 }
 
-bool WebServer::Admit(const Request& request, Response& response) const {
-  response.set_header("X-Content-Type-Options", "nosniff");
-  response.set_header("Referrer-Policy", "no-referrer");
-  response.set_header("Cache-Control", "no-store");
-  const std::string host = request.get_header_value("Host");
+bool WebServer::Admit(const Request& request, Response& response, bool page) const {
+  response.SetHeader("X-Content-Type-Options", "nosniff");
+  response.SetHeader("Referrer-Policy", "no-referrer");
+  response.SetHeader("Cache-Control", "no-store");
+  const std::string host = request.Header("host");
   if (!HostAllowed(rules_, host)) {
     Refuse(response, 403, "this server does not answer to the host " + host);
     return false;
   }
-  const std::string cookie =
-      CookieValue(request.get_header_value("Cookie"), "corvane-web-" + std::to_string(rules_.port));
-  if (!TokenMatches(rules_, cookie) && !TokenMatches(rules_, request.get_param_value("token"))) {
+  const std::string origin = request.Header("origin");
+  if (!FetchAllowed(request.Header("sec-fetch-site"), request.Header("sec-fetch-mode"), page) ||
+      (!origin.empty() && !OriginAllowed(origin, host))) {
+    Refuse(response, 403, "only the page of this server may ask anything of it");
+    return false;
+  }
+  if (page) return true;
+  // A header of the page's requests; a query argument of its event stream, which can send none.
+  const std::string given =
+      request.HasParam("token") ? request.Param("token") : request.Header("x-corvane-token");
+  if (!TokenMatches(rules_, given)) {
     Refuse(response, 403, "open the address corvane-web showed, with its token");
     return false;
   }
-  if (ChangesSomething(request) && !OriginAllowed(request.get_header_value("Origin"), host)) {
+  if (ChangesSomething(request) && !OriginAllowed(origin, host)) {
     Refuse(response, 403, "only the page of this server may change anything");
     return false;
   }

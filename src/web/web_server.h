@@ -14,16 +14,11 @@
 #include "platform/host/termination_signal.h"
 #include "transmit/transmitters.h"
 #include "web/access.h"
+#include "web/http_server.h"
 #include "web/music_folder.h"
 #include "web/preview_worker.h"
 #include "web/run_hub.h"
 #include "web/web_run.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace corvane::web {
 
@@ -31,7 +26,7 @@ namespace corvane::web {
 struct WebConfig {
   std::string listen_host = "127.0.0.1";
   uint16_t port = 8440;  ///< 0 for any free port
-  /// Required of every request when set (an address open to a network).
+  /// Required of every request of the API; a new one of 128 random bits when empty.
   std::string token;
   std::string music_folder;
   /// The folder of the page's files (index.html, app.js, style.css).
@@ -44,8 +39,10 @@ struct WebConfig {
   SimSetup settings_environment = PassConfigFolder;
   /// The most a request may carry: an upload of a titles file, a sheet, a playlist.
   size_t most_upload = 2 << 20;
-  /// The most pages that follow the run at once (each holds a thread of the server).
+  /// The most pages that follow the run at once.
   int most_streams = 8;
+  /// What the server bears from slow or many clients.
+  HttpLimits limits;
 };
 
 /// corvane-web's server: the page, its API, and the one run. Requests are answered on the
@@ -62,8 +59,10 @@ class WebServer {
   /// ending signals blocked. False, with `error` set, when any of this fails.
   bool Start(std::string& error);
   uint16_t port() const { return rules_.port; }
-  /// The address to open, with the token when one is needed.
-  std::string Address() const;
+  /// The addresses to open, with the token: the one listened on, or for a wildcard address
+  /// each of the machine's own, those a phone on the network can reach first.
+  std::vector<std::string> Addresses() const;
+  const std::string& token() const { return rules_.token; }
 
   /// Sends what the pages ask for, one run at a time, until a signal noted by `termination` or
   /// `break_signal` (either may be null), or Quit, ends it; a run is stopped by such a signal as
@@ -73,12 +72,15 @@ class WebServer {
   void Quit();
 
  private:
-  using Request = httplib::Request;
-  using Response = httplib::Response;
+  using Request = HttpRequest;
+  using Response = HttpResponse;
 
-  void Routes();
-  /// Host, token and origin; true when the request may go on, otherwise `response` says why not.
-  bool Admit(const Request& request, Response& response) const;
+  /// Admits a request and answers it by its route.
+  void Handle(const Request& request, Response& response);
+  /// Host, site, token and origin; true when the request may go on, otherwise `response` says
+  /// why not. The page's own files need no token: the page asks for it when it has none.
+  /// `page`: the request is for one of the page's files.
+  bool Admit(const Request& request, Response& response, bool page) const;
   void ServePage(const Request& request, Response& response, const std::string& file);
   void State(const Request& request, Response& response);
   void Events(const Request& request, Response& response);
@@ -107,8 +109,7 @@ class WebServer {
   /// The quick view's transliterator, one for every page, one at a time.
   std::mutex translit_mutex_;
   std::unique_ptr<Utf8Translit> translit_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread listener_;
+  HttpServer server_;
   std::mutex streams_mutex_;
   int streams_ = 0;
   /// The send the run loop has to do, and the descriptor that wakes it.

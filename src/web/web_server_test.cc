@@ -4,7 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <tuple>
 
 #include "testing/temp_folder.h"
 #include "testing/titles_sources.h"
@@ -33,39 +46,46 @@ TEST(WebServerTest, ARequestThatNamesAnotherHostIsRefused) {
            {"127.0.0.1:" + port, 200},
            {"localhost:" + port, 200},
            {"evil.example:" + port, 403},  // DNS rebinding: another's name that points here
+           {MachineNames().back() + ":" + port, 403},  // anyone on the network may announce it
            {"127.0.0.1", 403},
            {"127.0.0.1:1", 403},
            {"192.168.1.5:" + port, 403}}) {
-    EXPECT_EQ(Status(client.Get("/api/state", {{"Host", host}})), status) << host;
+    EXPECT_EQ(Status(client.Get("/api/state", {{"Host", host}, {"X-Corvane-Token", web.token()}})),
+              status)
+        << host;
     EXPECT_EQ(Status(client.Get("/", {{"Host", host}})), status) << host;
   }
 }
 
-TEST(WebServerTest, WithATokenEveryRequestCarriesIt) {
+TEST(WebServerTest, EveryRequestOfTheApiCarriesTheTokenOnLoopbackToo) {
   TempFolder folder(TempFolder::Use::kAsCurrentDirectory);
   WebConfig config = WebHarness::Simulating();
   config.token = "0123456789abcdef0123456789abcdef";
   const WebHarness web(config);
   httplib::Client client("127.0.0.1", web.port());
-  const std::string cookie = "corvane-web-" + std::to_string(web.port()) + "=";
-  EXPECT_EQ(Status(client.Get("/api/state")), 403);
-  EXPECT_EQ(Status(client.Get("/api/state?token=0123456789abcdef0123456789abcdee")), 403);
-  EXPECT_EQ(Status(client.Get("/api/events")), 403);
-  EXPECT_EQ(Status(client.Get("/app.js", {{"Cookie", cookie + "wrong"}})), 403);
-  EXPECT_EQ(Status(client.Get("/app.js", {{"Cookie", cookie + config.token}})), 200);
-  // The address shown leaves the token with the browser and the address bar without it.
-  const httplib::Result first = client.Get("/?token=" + config.token);
-  ASSERT_EQ(Status(first), 303);
-  EXPECT_EQ(first->get_header_value("Location"), "/");
-  EXPECT_EQ(first->get_header_value("Set-Cookie"),
-            cookie + config.token + "; Path=/; HttpOnly; SameSite=Strict");
-  EXPECT_EQ(first->get_header_value("Referrer-Policy"), "no-referrer");
-  const json answer =
-      json::parse(client.Get("/api/state", {{"Cookie", cookie + config.token}})->body);
-  EXPECT_TRUE(answer["simulate"]);
+  const std::string wrong = "0123456789abcdef0123456789abcdee";
+  for (const auto& [path, headers, status] :
+       std::vector<std::tuple<std::string, httplib::Headers, int>>{
+           {"/api/state", {}, 403},
+           {"/api/state?token=" + wrong, {}, 403},
+           {"/api/state", {{"X-Corvane-Token", wrong}}, 403},
+           {"/api/state",
+            {{"Cookie", "corvane-web-" + std::to_string(web.port()) + "=" + config.token}},
+            403},
+           {"/api/events", {}, 403},
+           {"/api/state", {{"X-Corvane-Token", config.token}}, 200},
+           {"/api/state?token=" + config.token, {}, 200},  // an event stream can send no header
+           // The page's own files are no secret: the page asks for the token when it has none.
+           {"/", {}, 200},
+           {"/app.js", {}, 200}}) {
+    EXPECT_EQ(Status(client.Get(path, headers)), status) << path;
+  }
   EXPECT_EQ(Status(client.Post("/api/send", {{"Origin", "http://" + web.host()}}, kDisc.dump(),
                                "application/json")),
             403);
+  const httplib::Result page = client.Get("/");
+  EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(page->get_header_value("Set-Cookie"), "");
 }
 
 TEST(WebServerTest, OnlyThePagesOwnOriginMayChangeAnything) {
@@ -79,7 +99,7 @@ TEST(WebServerTest, OnlyThePagesOwnOriginMayChangeAnything) {
            {"http://evil.example", 403},
            {"http://127.0.0.1:" + std::to_string(web.port() + 1), 403},
            {"http://" + web.host(), 200}}) {
-    httplib::Headers headers;
+    httplib::Headers headers = {{"X-Corvane-Token", web.token()}};
     if (!origin.empty()) headers.emplace("Origin", origin);
     EXPECT_FALSE(fs::exists(folder.path() / "Corvane.ini"));  // nothing refused has written
     for (const char* path : {"/api/preview", "/api/titles-file", "/api/settings"}) {
@@ -88,6 +108,41 @@ TEST(WebServerTest, OnlyThePagesOwnOriginMayChangeAnything) {
     }
   }
   EXPECT_TRUE(fs::exists(folder.path() / "Corvane.ini"));
+}
+
+TEST(WebServerTest, OnlyThePageItselfMayBeOpenedFromAnotherSite) {
+  TempFolder folder(TempFolder::Use::kAsCurrentDirectory);
+  const WebHarness web;
+  const std::unique_ptr<httplib::Client> client = web.Client();
+  client->set_default_headers({});
+  struct Case {
+    std::string path, site, mode, origin;
+    int status;
+  };
+  const std::string own = "http://" + web.host();
+  for (const Case& one : std::vector<Case>{
+           {"/", "none", "navigate", "", 200},        // typed, or opened by xdg-open
+           {"/", "cross-site", "navigate", "", 200},  // a link to the page
+           {"/app.js", "cross-site", "no-cors", "", 403},
+           {"/api/state", "same-origin", "cors", "", 200},
+           {"/api/state", "same-site", "cors", "", 403},  // this host at another port
+           {"/api/state", "cross-site", "navigate", "", 403},
+           {"/api/events", "cross-site", "cors", "", 403},
+           {"/api/events", "", "", "http://evil.example", 403},  // an older browser says no site
+           {"/api/music", "cross-site", "no-cors", "", 403}}) {
+    httplib::Headers headers = {{"X-Corvane-Token", web.token()}};
+    if (!one.site.empty())
+      headers.insert({{"Sec-Fetch-Site", one.site}, {"Sec-Fetch-Mode", one.mode}});
+    if (!one.origin.empty()) headers.insert({"Origin", one.origin});
+    EXPECT_EQ(Status(client->Get(one.path, headers)), one.status) << one.path << " " << one.site;
+  }
+  // Many streams asked for by another site take no slot from the page's own.
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(Status(client->Get("/api/events", {{"X-Corvane-Token", web.token()},
+                                                 {"Sec-Fetch-Site", "cross-site"}})),
+              403);
+  }
+  EXPECT_EQ(web.SendAndWait({{"disc", kDisc}})["end"]["how"], "done");
 }
 
 TEST(WebServerTest, NoPathOutsideTheMusicFolderIsReadNorWritten) {
@@ -133,6 +188,120 @@ TEST(WebServerTest, NoPathOutsideTheMusicFolderIsReadNorWritten) {
   EXPECT_EQ(json::parse(listed->body)["disc"]["tracks"][0]["title"], "secret");
 }
 
+/// A neighbour who may write into the music folder: a process that keeps exchanging each pair
+/// of names (a file and a link that leads out) while the page's requests are served. It stops
+/// after `most` exchanges, or when it goes.
+class LinkSwapper {
+ public:
+  LinkSwapper(const fs::path& folder, std::vector<std::pair<std::string, std::string>> pairs,
+              long most = 5'000'000) {
+    std::vector<std::pair<std::string, std::string>> paths;
+    for (const auto& [a, b] : pairs)
+      paths.push_back({(folder / a).string(), (folder / b).string()});
+    child_ = fork();
+    if (child_ == 0) {
+      for (long i = 0; i < most; ++i) {
+        const auto& [a, b] = paths[static_cast<size_t>(i) % paths.size()];
+        renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+      }
+      _exit(0);
+    }
+  }
+  ~LinkSwapper() {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  LinkSwapper(const LinkSwapper&) = delete;
+  LinkSwapper& operator=(const LinkSwapper&) = delete;
+
+ private:
+  pid_t child_ = -1;
+};
+
+TEST(WebServerTest, ALinkSwappedInDuringARequestLeadsNowhereOutside) {
+  TempFolder folder;
+  fs::create_directories(folder.path() / "Music" / "race");
+  fs::create_directories(folder.path() / "Music" / "race4");
+  fs::create_directories(folder.path() / "Outside");
+  folder.Write("Music/race/album.cue", "TITLE \"Album\"\nTRACK 01 AUDIO\n  TITLE \"One\"\n");
+  folder.Write("Music/race/b.cue", "TITLE \"Album\"\nTRACK 01 AUDIO\n  TITLE \"One\"\n");
+  folder.Write("Music/race/album.txt", "inside\n");
+  folder.Write("Music/race/b.txt", "inside\n");
+  folder.Write("Music/race4/real.txt", "Inside\n");
+  folder.Write("Outside/kept.txt", "kept\n");
+  folder.Write("Outside/real.txt", "Secret\n");
+  // A playlist whose entry's tags are read: the entry is swapped with a link to a file outside.
+  folder.Write("Music/race/list.m3u", "a.flac\n");
+  titles::test::MakeTaggedAudioFile(folder.Path("Music/race/a.flac"), {"Inside", "", "", "", 1});
+  titles::test::MakeTaggedAudioFile(folder.Path("Outside/secret.flac"), {"Secret", "", "", "", 1});
+  fs::create_symlink(folder.path() / "Outside" / "secret.flac",
+                     folder.path() / "Music" / "race" / "a.link");
+  // Each name is exchanged with a link that leads out: to a file that does not exist yet, to one
+  // that does, and a folder with a folder outside.
+  fs::create_symlink(folder.path() / "Outside" / "created.txt",
+                     folder.path() / "Music" / "race" / "album.link");
+  fs::create_symlink(folder.path() / "Outside" / "kept.txt",
+                     folder.path() / "Music" / "race" / "b.link");
+  fs::create_symlink(folder.path() / "Outside", folder.path() / "Music" / "race4.link");
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  WebConfig config = WebHarness::Simulating();
+  config.music_folder = folder.Path("Music");
+  const WebHarness web(config);
+  const LinkSwapper swapper(folder.path() / "Music", {{"race/album.txt", "race/album.link"},
+                                                      {"race/b.txt", "race/b.link"},
+                                                      {"race4", "race4.link"},
+                                                      {"race/a.flac", "race/a.link"}});
+  std::map<int, int> statuses;
+  for (int i = 0; i < 60; ++i) {
+    for (const char* source : {"race/album.cue", "race/b.cue"}) {
+      ++statuses[web.Post("/api/save-titles",
+                          {{"disc", kDisc}, {"source", source}, {"overwrite", true}})["status"]];
+    }
+    const json imported = web.Post("/api/import-music", {{"path", "race4/real.txt"}});
+    ++statuses[imported["status"]];
+    if (imported["status"] == 200) {
+      EXPECT_EQ(imported["disc"]["title"], "Inside");
+    }
+    const json listed = web.Post("/api/import-music", {{"path", "race/list.m3u"}});
+    ++statuses[listed["status"]];
+    EXPECT_NE(listed.dump().find("\"track\":1"), std::string::npos) << listed.dump();
+    EXPECT_EQ(listed.dump().find("Secret"), std::string::npos) << listed.dump();
+  }
+  EXPECT_FALSE(fs::exists(folder.path() / "Outside" / "created.txt"));
+  EXPECT_EQ(TempFolder::Contents(folder.Path("Outside/kept.txt")), "kept\n");
+  EXPECT_GT(statuses[200], 0);  // the swaps left the requests some chance to be served
+  for (const auto& [status, count] : statuses) {
+    EXPECT_TRUE(status == 200 || status == 404 || status == 409) << status << " x" << count;
+  }
+}
+
+TEST(WebServerTest, AFoldersAudioFilesAreReadInsideTheMusicFolderOnly) {
+  TempFolder folder;
+  fs::create_directories(folder.path() / "Music" / "Album");
+  fs::create_directories(folder.path() / "Outside");
+  for (const char* name : {"Album/01.flac", "Album/02 Song.mp3"}) {
+    titles::test::MakeAudioFile(folder.Path("Music/") + name);
+  }
+  titles::test::TagAudioFile(folder.Path("Music/Album/01.flac"), {"One", "", "Hits", "", 1});
+  titles::test::MakeAudioFile(folder.Path("Outside/secret.flac"));
+  titles::test::TagAudioFile(folder.Path("Outside/secret.flac"), {"Secret", "", "", "", 3});
+  fs::create_symlink(folder.path() / "Outside" / "secret.flac",
+                     folder.path() / "Music" / "Album" / "03 Out.flac");
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  WebConfig config = WebHarness::Simulating();
+  config.music_folder = folder.Path("Music");
+  const WebHarness web(config);
+  EXPECT_EQ(web.Post("/api/import-music", {{"path", "Album"}})["disc"],
+            json::parse(R"({"title":"Hits","tracks":[{"title":"One","track":1},)"
+                        R"({"title":"Song","track":2}]})"));
+  EXPECT_EQ(
+      web.Post("/api/import-music", {{"path", "Album/01.flac"}})["disc"]["tracks"][0]["title"],
+      "One");
+  EXPECT_EQ(web.Post("/api/import-music", {{"path", "Album/03 Out.flac"}})["status"], 404);
+}
+
 TEST(WebServerTest, UploadsAreBoundedAndTheTransmitterIsOneOfThoseOffered) {
   TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
   WebConfig config = WebHarness::Simulating();
@@ -159,6 +328,47 @@ TEST(WebServerTest, UploadsAreBoundedAndTheTransmitterIsOneOfThoseOffered) {
   }
   EXPECT_FALSE(web.RunState()["busy"]);
   EXPECT_FALSE(fs::exists(cwd.path() / "Corvane.ini"));
+}
+
+TEST(WebServerTest, JsonTooDeepOrOfTheWrongKindsIsRefusedBeforeItIsUsed) {
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  const WebHarness web;
+  // Nested deep enough to overflow the stack of a writer that is handed it.
+  const std::string deep = std::string(70'000, '[') + std::string(70'000, ']');
+  const std::string disc = kDisc.dump();
+  for (const char* path : {"/api/quick", "/api/preview", "/api/send"}) {
+    const std::string body = R"({"disc":)" + disc + R"(,"seq":)" + deep + "}";
+    const httplib::Result answer = web.Client()->Post(path, body, "application/json");
+    ASSERT_EQ(Status(answer), 400) << path;
+    EXPECT_EQ(json::parse(answer->body)["error"],
+              "the request nests deeper than any the page makes");
+  }
+  const auto with = [](const char* key, const json& value) {
+    json body = {{"disc", kDisc}};
+    body[key] = value;
+    return body;
+  };
+  const auto track = [](const json& number) {
+    return json{{"disc", {{"title", "T"}, {"tracks", {{{"track", number}, {"title", "x"}}}}}}};
+  };
+  for (const auto& [path, body] : std::vector<std::pair<std::string, json>>{
+           {"/api/quick", with("seq", "1")},
+           {"/api/quick", with("seq", -1)},
+           {"/api/quick", with("seq", {{"a", 1}})},
+           {"/api/save-titles", with("overwrite", "yes")},
+           {"/api/import-music", {{"path", ""}, {"fit", 1}}},
+           {"/api/quick", track(4294967297)},  // once cut to 32 bits: track 1
+           {"/api/quick", track(-4294967295)},
+           {"/api/quick", track(1.5)},
+           {"/api/quick", track("1")}}) {
+    EXPECT_EQ(web.Post(path, body)["status"], 400) << path << " " << body.dump();
+  }
+  EXPECT_EQ(web.Post("/api/quick", with("seq", 7))["seq"], 7);
+  // A setting at fault is named as the page names its field, and its key marks the field.
+  const json setting =
+      web.Post("/api/preview", {{"disc", kDisc}, {"settings", {{"StopDelay", "99999"}}}});
+  EXPECT_EQ(setting["error"], "after each stop: the value 99999 is out of range: 0 to 65535");
+  EXPECT_EQ(setting["setting"], "StopDelay");
 }
 
 TEST(WebServerTest, AnUploadedCueSheetBecomesTheTable) {
@@ -216,12 +426,107 @@ TEST(WebServerTest, OneRunAtATimeAndStopEndsItAsEscDoes) {
   const json state = web.WaitForEnd(0);
   EXPECT_EQ(state["end"]["how"], "stopped");
   const std::string report = state["end"]["report"][0];
-  EXPECT_NE(report.find("corvane: stopped by Esc at the disc title's character "),
-            std::string::npos)
+  // The page's Stop, not Esc, and the page's buttons, not a command, send the rest.
+  EXPECT_NE(report.find("corvane: stopped at the disc title's character "), std::string::npos)
       << report;
+  EXPECT_EQ(state["end"]["report"].dump().find("--tracks"), std::string::npos);
   EXPECT_NE(report.find("with the deck's name entry left open"), std::string::npos);
   EXPECT_EQ(state["end"]["rest"], json::parse("[0,1,2]"));
   EXPECT_EQ(web.Post("/api/stop", json::object())["status"], 409);
+}
+
+/// A client that connects from its own loopback address and sends the start of a request's
+/// head, then a byte whenever Trickle is called, and never finishes it.
+class SlowClient {
+ public:
+  SlowClient(const std::string& from, uint16_t port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << from;
+    address.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    EXPECT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << from;
+    const std::string head =
+        "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Slow: ";
+    EXPECT_EQ(send(fd_, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+  }
+  ~SlowClient() { close(fd_); }
+  SlowClient(const SlowClient&) = delete;
+  SlowClient& operator=(const SlowClient&) = delete;
+
+  void Trickle() const { send(fd_, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT); }
+  /// Whether the server has closed the connection, waiting up to `wait` for it.
+  bool ClosedWithin(std::chrono::milliseconds wait) const {
+    pollfd poll_fd{fd_, POLLIN, 0};
+    if (poll(&poll_fd, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char byte = 0;
+    return recv(fd_, &byte, 1, MSG_DONTWAIT) <= 0;
+  }
+
+ private:
+  int fd_;
+};
+
+/// How long `request` takes.
+template <typename Request>
+std::chrono::milliseconds Timed(Request request) {
+  const auto start = std::chrono::steady_clock::now();
+  request();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start);
+}
+
+TEST(WebServerTest, FiftySlowClientsDelayNeitherAnotherPageNorAStop) {
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  WebConfig config = WebHarness::Simulating();
+  config.run.speed = 1;  // a real deck's pace, so that the run is on while the clients trickle
+  const WebHarness web(config);
+  std::vector<std::unique_ptr<SlowClient>> slow;
+  for (int i = 0; i < 50; ++i) {
+    slow.push_back(std::make_unique<SlowClient>("127.0.0." + std::to_string(10 + i), web.port()));
+  }
+  for (const auto& client : slow) client->Trickle();
+  const json disc = {{"title", "A disc title of some length"},
+                     {"tracks", {{{"track", 1}, {"title", "One"}}}}};
+  ASSERT_EQ(web.Post("/api/send", {{"disc", disc}})["status"], 202);
+  web.WaitUntilTyping();
+  for (const auto& client : slow) client->Trickle();
+  int state = 0, stop = 0;
+  EXPECT_LT(Timed([&] {
+              state = web.Post("/api/quick", {{"disc", disc}})["status"];
+            }),
+            std::chrono::seconds(1));
+  EXPECT_LT(Timed([&] { stop = web.Post("/api/stop", json::object())["status"]; }),
+            std::chrono::seconds(1));
+  EXPECT_EQ(state, 200);
+  EXPECT_EQ(stop, 200);
+  // The slow clients were still there: they were served beside, not dropped.
+  EXPECT_FALSE(slow.front()->ClosedWithin(std::chrono::milliseconds(0)));
+  EXPECT_EQ(web.WaitForEnd(0)["end"]["how"], "stopped");
+}
+
+TEST(WebServerTest, ARequestTooSlowInComingAndTooManyFromOneAddressAreCut) {
+  TempFolder cwd(TempFolder::Use::kAsCurrentDirectory);
+  WebConfig config = WebHarness::Simulating();
+  config.limits.request_deadline = std::chrono::milliseconds(300);
+  config.limits.per_address = 3;
+  const WebHarness web(config);
+  // A byte every 50 ms keeps the connection busy, never idle: the deadline still ends it.
+  const SlowClient trickling("127.0.0.20", web.port());
+  bool closed = false;
+  for (int i = 0; i < 200 && !closed; ++i) {
+    trickling.Trickle();
+    closed = trickling.ClosedWithin(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(closed);
+  // One address holds three connections at most; another address is served all the same.
+  std::vector<std::unique_ptr<SlowClient>> many;
+  for (int i = 0; i < 4; ++i)
+    many.push_back(std::make_unique<SlowClient>("127.0.0.21", web.port()));
+  EXPECT_TRUE(many.back()->ClosedWithin(std::chrono::seconds(5)));
+  EXPECT_FALSE(many.front()->ClosedWithin(std::chrono::milliseconds(0)));
+  EXPECT_EQ(web.Post("/api/quick", {{"disc", kDisc}})["status"], 200);
 }
 
 TEST(WebServerTest, SettingsAreSavedToTheFileTheyCameFromOrTheUsersConfigFolder) {

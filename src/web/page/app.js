@@ -16,17 +16,43 @@ const page = {
   seq: 0,           // the number of the newest preview asked for
   viewSeq: 0,       // the number of the preview shown
   pending: false,
+  dirty: false,     // edits that are neither downloaded nor saved
+  marked: null,     // the row that shows the character being sent
   run: null,        // the server's run: { plan, progress, end, console, messages }
   server: null,
 };
 
 // --- talking to the server -------------------------------------------------------------------
 
+// The token of the address corvane-web showed: taken from the address once (its fragment, which
+// the browser never sends), kept for this server's origin, and taken out of the address bar.
+const TOKEN_KEY = "corvane-web-token";
+
+function takeToken() {
+  const given = new URLSearchParams(location.hash.slice(1)).get("token") ||
+    new URLSearchParams(location.search).get("token");
+  try {
+    if (given) localStorage.setItem(TOKEN_KEY, given);
+    if (given) history.replaceState(null, "", location.pathname);
+    return given || localStorage.getItem(TOKEN_KEY) || "";
+  } catch (e) {
+    return given || "";
+  }
+}
+
+const token = takeToken();
+
+// The address with its token opened over the page: the page starts again with it.
+window.addEventListener("hashchange", () => {
+  if (new URLSearchParams(location.hash.slice(1)).get("token")) location.reload();
+});
+
 async function api(path, options = {}) {
   const response = await fetch(path, {
     method: options.body === undefined ? "GET" : "POST",
-    headers: options.raw ? { "Content-Type": "application/octet-stream" }
-                         : { "Content-Type": "application/json" },
+    headers: Object.assign({ "X-Corvane-Token": token },
+      options.raw ? { "Content-Type": "application/octet-stream" }
+                  : { "Content-Type": "application/json" }),
     body: options.raw ? options.body : options.body === undefined ? undefined
                                                                  : JSON.stringify(options.body),
   });
@@ -45,22 +71,105 @@ function running() {
   return page.run && page.run.plan && page.run.plan.running;
 }
 
+/// Whether the run is this page's own, made from its table, whose rows then show it.
+function ownRun() {
+  return !!(page.run && page.run.plan && page.run.plan.page === page.id);
+}
+
+/// Whether the table is held as it is: while the page's own run sends it.
+function locked() {
+  return !!running() && ownRun();
+}
+
+/// Whether the table is still the one the run was made of.
+function sameTable(disc) {
+  return JSON.stringify({ t: page.disc.title, r: page.disc.tracks.map((r) => [r.track, r.title]) }) ===
+    JSON.stringify({ t: disc.title, r: disc.tracks.map((r) => [r.track, r.title]) });
+}
+
 // --- the table -------------------------------------------------------------------------------
 
+// Each page keeps its own table: in the tab's storage, which a reload finds again; a new tab
+// starts from the table last kept by any.
 function store() {
+  const kept = JSON.stringify({ disc: page.disc, source: page.source, dirty: page.dirty });
   try {
-    localStorage.setItem(STORE, JSON.stringify({ disc: page.disc, source: page.source }));
+    sessionStorage.setItem(STORE, kept);
+    localStorage.setItem(STORE, kept);
   } catch (e) { /* a private window keeps nothing */ }
 }
 
 function restore() {
   try {
-    const kept = JSON.parse(localStorage.getItem(STORE));
+    const kept = JSON.parse(sessionStorage.getItem(STORE) || localStorage.getItem(STORE));
     if (kept && kept.disc && Array.isArray(kept.disc.tracks)) {
       page.disc = kept.disc;
       page.source = kept.source || null;
+      page.dirty = !!kept.dirty;
     }
   } catch (e) { /* nothing kept */ }
+}
+
+// --- undo and redo ---------------------------------------------------------------------------
+
+// Every change of the table can be undone: a row added, removed or moved, a table opened, and
+// the typing in one field until another is chosen, as one step.
+const history = { undo: [], redo: [], typing: null };
+const MOST_STEPS = 200;
+
+function snapshot() {
+  return JSON.stringify({ disc: page.disc, source: page.source });
+}
+
+/// Called before the table changes; `field` names the field typed in, whose keys make one step.
+function remember(field = null) {
+  page.dirty = true;
+  if (field !== null && history.typing === field) return;
+  history.typing = field;
+  history.undo.push(snapshot());
+  if (history.undo.length > MOST_STEPS) history.undo.shift();
+  history.redo = [];
+  drawHistory();
+}
+
+function applySnapshot(text) {
+  const kept = JSON.parse(text);
+  page.disc = kept.disc;
+  page.source = kept.source;
+  page.dirty = true;
+  history.typing = null;
+  $("save-server").hidden = !page.source;
+  changed(true);
+  drawHistory();
+}
+
+function undo() {
+  if (!history.undo.length || locked()) return;
+  history.redo.push(snapshot());
+  applySnapshot(history.undo.pop());
+}
+
+function redo() {
+  if (!history.redo.length || locked()) return;
+  history.undo.push(snapshot());
+  applySnapshot(history.redo.pop());
+}
+
+function drawHistory() {
+  $("undo").disabled = !history.undo.length || locked();
+  $("redo").disabled = !history.redo.length || locked();
+}
+
+function tableEmpty() {
+  return !page.disc.title.trim() && page.disc.tracks.every((row) => !row.title.trim());
+}
+
+/// Whether the table may be replaced: at once when it holds no edits that are not saved, else
+/// when the user says so (Undo brings it back all the same).
+async function mayReplace(what) {
+  if (!page.dirty || tableEmpty()) return true;
+  return confirmed(`The table holds edits that are neither downloaded nor saved. Replace it ` +
+    `with ${what}? (Undo brings it back.)`, "Replace the table");
 }
 
 function el(tag, props = {}, ...children) {
@@ -71,7 +180,7 @@ function el(tag, props = {}, ...children) {
 }
 
 function rowButton(label, title, action) {
-  const button = el("button", { type: "button", textContent: label, title });
+  const button = el("button", { type: "button", textContent: label, title, ariaLabel: title });
   button.addEventListener("click", action);
   return button;
 }
@@ -80,49 +189,53 @@ function rowButton(label, title, action) {
 function drawTable() {
   const body = $("rows");
   body.replaceChildren();
-  const locked = running();
+  const fixed = locked();
   const disc = el("tr", { className: "disc" });
   disc.dataset.row = "-1";
   disc.append(el("td", { className: "num", textContent: "MD" }),
-    el("td", { className: "title" }, titleInput(-1, page.disc.title, locked)),
+    el("td", { className: "title" }, titleInput(-1, page.disc.title, fixed)),
     el("td", { className: "deck" }), el("td", { className: "cells" }), el("td"));
   body.append(disc);
   page.disc.tracks.forEach((row, i) => {
     const tr = el("tr");
     tr.dataset.row = String(i);
-    const number = el("input", { value: String(row.track), inputMode: "numeric", readOnly: locked,
+    const number = el("input", { value: String(row.track), inputMode: "numeric", readOnly: fixed,
       ariaLabel: "track number" });
     number.dataset.row = String(i);
     number.dataset.col = "num";
+    number.addEventListener("focus", () => { history.typing = null; });
     number.addEventListener("input", () => {
       const n = parseInt(number.value, 10);
       if (n >= 1 && n <= 255) {
+        remember("num" + i);
         page.disc.tracks[i].track = n;
         changed();
       }
     });
     number.addEventListener("keydown", keys);
     const actions = el("td", { className: "row-actions" });
-    if (!locked) {
-      actions.append(rowButton("↑", "move up", () => moveRow(i, -1)),
-        rowButton("↓", "move down", () => moveRow(i, 1)),
-        rowButton("+", "add a track below", () => addRow(i + 1)),
-        rowButton("✕", "remove", () => removeRow(i)));
+    if (!fixed) {
+      actions.append(rowButton("↑", "Move the row up", () => moveRow(i, -1)),
+        rowButton("↓", "Move the row down", () => moveRow(i, 1)),
+        rowButton("+", "Add a track below", () => addRow(i + 1)),
+        rowButton("✕", "Remove the row (Undo brings it back)", () => removeRow(i)));
     }
     tr.append(el("td", { className: "num" }, number),
-      el("td", { className: "title" }, titleInput(i, row.title, locked)),
+      el("td", { className: "title" }, titleInput(i, row.title, fixed)),
       el("td", { className: "deck" }), el("td", { className: "cells" }), actions);
     body.append(tr);
   });
-  $("add-row").disabled = locked;
+  $("add-row").disabled = fixed;
   drawView();
 }
 
-function titleInput(i, value, locked) {
-  const input = el("input", { value, readOnly: locked, ariaLabel: i < 0 ? "disc title" : "title" });
+function titleInput(i, value, fixed) {
+  const input = el("input", { value, readOnly: fixed, ariaLabel: i < 0 ? "disc title" : "title" });
   input.dataset.row = String(i);
   input.dataset.col = "title";
+  input.addEventListener("focus", () => { history.typing = null; });
   input.addEventListener("input", () => {
+    remember("title" + i);
     if (i < 0) page.disc.title = input.value;
     else page.disc.tracks[i].title = input.value;
     changed();
@@ -143,7 +256,7 @@ function focusCell(row, col) {
 /// Enter goes to the next row (a new one after the last), the arrows between rows, Alt with an
 /// arrow moves the row, Ctrl+Delete removes it.
 function keys(event) {
-  if (running()) return;
+  if (locked()) return;
   const row = parseInt(event.target.dataset.row, 10);
   const col = event.target.dataset.col;
   const last = page.disc.tracks.length - 1;
@@ -173,12 +286,14 @@ function nextTrack(at) {
 }
 
 function addRow(at) {
+  remember();
   page.disc.tracks.splice(at, 0, { track: nextTrack(at), title: "" });
   changed(true);
   focusCell(at, "title");
 }
 
 function removeRow(i) {
+  remember();
   page.disc.tracks.splice(i, 1);
   changed(true);
 }
@@ -189,6 +304,7 @@ function moveRow(i, by) {
   const j = i + by;
   const tracks = page.disc.tracks;
   if (j < 0 || j >= tracks.length) return;
+  remember();
   const numbers = [tracks[i].track, tracks[j].track];
   [tracks[i], tracks[j]] = [tracks[j], tracks[i]];
   tracks[i].track = numbers[0];
@@ -200,6 +316,8 @@ function moveRow(i, by) {
 function changed(structure = false) {
   store();
   if (structure) drawTable();
+  // A run's buttons belong to the table it was made of.
+  if (page.run && page.run.end) drawEnd();
   askPreview();
 }
 
@@ -280,7 +398,8 @@ function drawView() {
       : "Nothing to send.";
   $("general-warnings").replaceChildren(
     ...(view ? view.general : []).map((w) => el("li", { textContent: w })));
-  $("send").disabled = !view || !view.sends || !!running();
+  $("send").disabled = !view || !view.sends || !!running() || tableEmpty();
+  $("send").title = tableEmpty() ? "The table holds no title yet" : "";
   drawProgress();
 }
 
@@ -334,6 +453,7 @@ async function askPreview() {
   try {
     const answer = await api("api/preview", { body });
     if (seq !== page.seq || answer.data.stale) return;
+    markSetting(answer.ok ? null : answer.data.setting);
     if (!answer.ok) {
       notice(answer.data.error, true);
       return;
@@ -385,6 +505,19 @@ function drawSettings(fields, values, file) {
   $("settings-path").textContent = (file.exists ? "Read from " : "None yet; saved to ") + file.path;
 }
 
+/// Marks the settings field the server named at fault, and only it.
+function markSetting(key) {
+  document.querySelectorAll("#setting-fields .invalid").forEach((field) => {
+    field.classList.remove("invalid");
+    field.removeAttribute("aria-invalid");
+  });
+  const field = key && $("s-" + key);
+  if (field) {
+    field.classList.add("invalid");
+    field.setAttribute("aria-invalid", "true");
+  }
+}
+
 function settingsChanged(event) {
   const key = event.target.id.slice(2);
   page.settings[key] = event.target.value;
@@ -393,12 +526,15 @@ function settingsChanged(event) {
 
 async function saveSettings() {
   const answer = await api("api/settings", { body: { settings: page.settings } });
+  markSetting(answer.ok ? null : answer.data.setting);
   notice(answer.ok ? `Settings saved to ${answer.data.path}.` : answer.data.error, !answer.ok);
 }
 
 // --- titles in and out -----------------------------------------------------------------------
 
 function useImported(data, source = null) {
+  remember();
+  page.dirty = false;
   page.disc = data.disc;
   if (!page.disc.tracks.length) page.disc.tracks.push({ track: 1, title: "" });
   page.source = source;
@@ -414,7 +550,7 @@ function importQuery() {
 }
 
 async function importFile(file) {
-  if (running()) return;
+  if (locked() || !await mayReplace(file.name)) return;
   const bytes = await file.arrayBuffer();
   const answer = await api(`api/import?name=${encodeURIComponent(file.name)}&${importQuery()}`,
     { raw: true, body: bytes });
@@ -423,6 +559,7 @@ async function importFile(file) {
 }
 
 async function importText(text) {
+  if (locked() || !await mayReplace("the pasted titles")) return;
   const answer = await api("api/import?name=pasted.txt", { raw: true, body: text });
   if (answer.ok) useImported(answer.data);
   else notice(answer.data.error, true);
@@ -438,6 +575,8 @@ async function download() {
   document.body.append(link);
   link.click();
   link.remove();
+  page.dirty = false;
+  store();
 }
 
 async function saveOnServer(overwrite = false) {
@@ -449,6 +588,8 @@ async function saveOnServer(overwrite = false) {
     }
     return;
   }
+  if (answer.ok) page.dirty = false;
+  store();
   notice(answer.ok ? `Saved as ${answer.data.path} in the music folder.` : answer.data.error,
     !answer.ok);
 }
@@ -477,6 +618,7 @@ async function openMusic(path) {
 
 async function importMusic(path) {
   $("music-dialog").close();
+  if (locked() || !await mayReplace(path || "the music folder's titles")) return;
   const answer = await api("api/import-music",
     { body: { path, format: $("format").value, fit: $("fit").checked } });
   if (answer.ok) useImported(answer.data, answer.data.source);
@@ -497,7 +639,7 @@ function confirmed(text, ok = "OK") {
 // --- the run ---------------------------------------------------------------------------------
 
 async function send(tracks = null, disc = page.disc) {
-  const body = { disc, settings: page.settings };
+  const body = { disc, settings: page.settings, page: page.id };
   if (tracks) body.tracks = tracks;
   const answer = await api("api/send", { body });
   if (!answer.ok) notice(answer.data.error, true);
@@ -515,10 +657,23 @@ function titlesNamed(tracks) {
   return tracks.map((t) => (t === 0 ? "the disc title" : "track " + t)).join(", ");
 }
 
+/// The tracks of `tracks` whose titles the deck may already hold some of: those that may be
+/// wrong, and the one whose name entry the run left open.
+function touched(tracks) {
+  const end = page.run.end;
+  const p = page.run.progress;
+  const open = p && p.title === end.sent && p.character !== null && p.character !== undefined
+    ? end.planned[end.sent] : null;
+  return tracks.filter((t) => t === open || end.to_check.some((c) => c.track === t));
+}
+
 async function sendAgain(tracks, what) {
-  const text = `A deck opens its name entry on the title a track already has, and what is ` +
-    `typed is added to it. Clear ${titlesNamed(tracks)} on the deck first, then send ${what}.`;
-  if (await confirmed(text, "They are cleared: send")) {
+  const clear = touched(tracks);
+  const text = clear.length
+    ? `A deck opens its name entry on the title a track already has, and what is ` +
+      `typed is added to it. Clear ${titlesNamed(clear)} on the deck first, then send ${what}.`
+    : `Send ${what}: ${titlesNamed(tracks)}?`;
+  if (await confirmed(text, clear.length ? "They are cleared: send" : "Send")) {
     send(tracks.join(","), page.run.plan.disc);
   }
 }
@@ -534,29 +689,61 @@ function minutes(seconds) {
   return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`;
 }
 
+/// The row of track `track` in the table (0 the disc title's), or null.
+function rowOfTrack(track) {
+  const index = track === 0 ? 0 : page.disc.tracks.findIndex((r) => r.track === track) + 1;
+  return track === 0 || index > 0 ? $("rows").children[index] : null;
+}
+
+/// Puts back what the deck shows in the row that was being sent, once the run has gone on.
+function unmark() {
+  const marked = page.marked;
+  page.marked = null;
+  if (!marked) return;
+  marked.tr.classList.remove("current");
+  const index = Array.prototype.indexOf.call($("rows").children, marked.tr);
+  if (index < 0) return;
+  const view = page.view && (index === 0 ? page.view.disc : page.view.tracks[index - 1]);
+  const title = index === 0 ? page.disc.title : (page.disc.tracks[index - 1] || {}).title;
+  if (view && title !== undefined) deckText(marked.tr.querySelectorAll("td")[2], title, view);
+}
+
 function drawProgress() {
   const run = page.run;
   const on = running();
   $("progress").hidden = !on;
+  $("header-progress").hidden = !on;
   $("stop").hidden = !on;
   $("send").hidden = on;
-  document.querySelectorAll("tr.current").forEach((tr) => tr.classList.remove("current"));
+  // Nothing replaces the table while a run is on.
+  for (const id of ["music-open", "paste-open"]) $(id).disabled = locked();
+  $("file").disabled = locked();
+  $("file-open").classList.toggle("disabled", locked());
+  drawHistory();
   if (!on || !run.progress || run.progress.title < 0) {
+    unmark();
     if (on) $("progress-text").textContent = "Getting ready…";
+    if (on) $("header-progress-text").textContent = "Getting ready…";
     return;
   }
   const p = run.progress;
   const title = run.plan.titles[p.title];
   const left = Math.max(0, p.left - (performance.now() - p.at) / 1000);
-  $("progress-text").textContent = `Title ${p.title + 1} of ${p.titles} · ` +
-    `${p.track === 0 ? "the disc title" : "track " + p.track} · ` +
-    (run.plan.simulate && run.plan.speed === 0 ? "" : `${minutes(left)} left`);
+  const where = p.track === 0 ? "the disc title" : "track " + p.track;
+  const time = run.plan.simulate && run.plan.speed === 0 ? "" : `${minutes(left)} left`;
+  $("progress-text").textContent = `Title ${p.title + 1} of ${p.titles} · ${where} · ` + time +
+    (ownRun() ? "" : ` · sent by another page: “${title ? title.text : ""}”`);
+  $("header-progress-text").textContent = `${p.title + 1}/${p.titles} · ${time}`;
   $("progress-bar").value = p.titles ? p.done / p.titles : 0;
-  const index = p.track === 0 ? 0 : page.disc.tracks.findIndex((r) => r.track === p.track) + 1;
-  const tr = p.track === 0 || index > 0 ? $("rows").children[index] : null;
+  $("header-progress-bar").value = $("progress-bar").value;
+  const tr = ownRun() ? rowOfTrack(p.track) : null;
+  if (page.marked && page.marked.tr !== tr) unmark();
   if (tr && title) {
+    const moved = !page.marked;
+    page.marked = { tr };
     tr.classList.add("current");
     sendingText(tr.querySelectorAll("td")[2], title.text, p.character);
+    if (moved) tr.scrollIntoView({ block: "center", behavior: "smooth" });
   }
 }
 
@@ -566,12 +753,17 @@ function drawEnd() {
   if (!end) return;
   $("end-title").textContent = end.how === "done" ? "Sent" : end.how === "stopped" ? "Stopped"
     : "The run ended";
-  $("end-report").textContent = end.report.join("\n");
+  // The report's lines as the page says them: without the program's name before each.
+  $("end-report").textContent = end.report.map((l) => l.replace(/^corvane: /, "")).join("\n");
+  $("eject-note").hidden = !end.sent;
   $("check-box").hidden = !end.to_check.length;
   $("check-list").replaceChildren(...end.to_check.map((t) =>
     el("li", { textContent: `${t.track === 0 ? "the disc title" : "track " + t.track}: ${t.text}` })));
   const rest = end.rest.filter((t) => !end.to_check.some((c) => c.track === t));
-  $("send-rest").hidden = end.how === "done" || !end.rest.length || !rest.length;
+  // Sending again belongs to the table the run was made of, and to no other.
+  const same = ownRun() && sameTable(page.run.plan.disc);
+  $("send-rest").hidden = !same || end.how === "done" || !end.rest.length || !rest.length;
+  $("send-again").hidden = !same;
   const deck = end.deck;
   $("deck-box").hidden = !deck;
   if (deck) {
@@ -591,18 +783,51 @@ function onRun(plan) {
     $("console").textContent = "";
     $("messages").replaceChildren();
   }
-  if (plan.running) {
-    // Every page shows the table of the run that is on.
-    page.disc = JSON.parse(JSON.stringify(plan.disc));
-    if (!page.disc.tracks.length) page.disc.tracks.push({ track: 1, title: "" });
-    drawTable();
-  }
+  // Every page follows the run, and keeps its own table: only the page that sent it shows the
+  // run in its rows.
+  page.marked = null;
+  drawTable();
   drawEnd();
   drawProgress();
 }
 
+// A page that cannot follow the run (too many pages follow it, or the stream broke) asks where it
+// stands every two seconds instead, and says so: it can still stop it.
+let polling = null;
+
+function applyRunState(run) {
+  if (!run || !run.plan) return;
+  if (!page.run || page.run.plan.run !== run.plan.run ||
+      page.run.plan.running !== run.plan.running) onRun(run.plan);
+  page.run.progress = run.progress && Object.assign(run.progress, { at: performance.now() });
+  $("console").textContent = run.console || "";
+  if (run.end && !page.run.end) {
+    page.run.end = run.end;
+    page.run.plan.running = false;
+    drawTable();
+    drawEnd();
+    askPreview();
+  }
+  drawProgress();
+}
+
+function pollRun() {
+  if (polling) return;
+  notice("This page cannot follow the run as it goes (other pages hold the server's streams): " +
+    "it looks every two seconds, and Stop still stops it.", true);
+  polling = setInterval(async () => {
+    const state = await api("api/state");
+    if (state.ok) applyRunState(state.data.run);
+  }, 2000);
+}
+
 function follow() {
-  const events = new EventSource("api/events");
+  const events = new EventSource("api/events?token=" + encodeURIComponent(token));
+  events.addEventListener("open", () => {
+    if (polling) clearInterval(polling);
+    if (polling) notice("");
+    polling = null;
+  });
   events.addEventListener("run", (e) => onRun(JSON.parse(e.data)));
   events.addEventListener("progress", (e) => {
     if (!page.run) return;
@@ -613,7 +838,7 @@ function follow() {
     $("console").textContent += JSON.parse(e.data).text;
   });
   events.addEventListener("message", (e) => {
-    $("messages").append(el("li", { textContent: JSON.parse(e.data).text }));
+    $("messages").append(el("li", { textContent: JSON.parse(e.data).text.replace(/^corvane: /, "") }));
   });
   events.addEventListener("end", (e) => {
     if (!page.run) return;
@@ -624,7 +849,9 @@ function follow() {
     askPreview();
   });
   events.addEventListener("error", () => {
-    if (events.readyState === EventSource.CLOSED) setTimeout(follow, 2000);
+    if (events.readyState !== EventSource.CLOSED) return;
+    pollRun();
+    setTimeout(follow, 10000);
   });
 }
 
@@ -637,6 +864,10 @@ async function start() {
   drawTable();
   askPreview();
   const state = await api("api/state");
+  if (state.status === 403 && state.data.error && state.data.error.includes("token")) {
+    return notice("Open the whole address corvane-web printed when it started, the part " +
+      "after #token= included: this page has no key to the server.", true);
+  }
   if (!state.ok) return notice(state.data.error || "The server refused the page.", true);
   page.server = state.data;
   $("mode").textContent = state.data.simulate
@@ -673,8 +904,18 @@ async function start() {
   $("send-again").addEventListener("click", () =>
     sendAgain(page.run.end.to_check.map((t) => t.track), "them again"));
   $("send-rest").addEventListener("click", () => sendAgain(page.run.end.rest, "the rest"));
+  $("undo").addEventListener("click", undo);
+  $("redo").addEventListener("click", redo);
   document.addEventListener("keydown", (e) => {
+    // Esc that closes a dialog closes the dialog, and nothing more.
+    if (document.querySelector("dialog[open]")) return;
     if (e.key === "Escape" && running()) stop();
+    const key = e.key.toLowerCase();
+    if ((e.ctrlKey || e.metaKey) && !e.altKey && (key === "z" || key === "y")) {
+      e.preventDefault();
+      if (key === "y" || e.shiftKey) redo();
+      else undo();
+    }
   });
   document.addEventListener("dragover", (e) => {
     e.preventDefault();
@@ -684,7 +925,7 @@ async function start() {
   document.addEventListener("drop", (e) => {
     e.preventDefault();
     document.body.classList.remove("dragging");
-    if (e.dataTransfer.files[0]) importFile(e.dataTransfer.files[0]);
+    if (e.dataTransfer.files[0] && !locked()) importFile(e.dataTransfer.files[0]);
   });
 }
 
