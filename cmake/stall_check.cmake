@@ -14,3 +14,13 @@ add_executable(stall_check
 target_include_directories(stall_check PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(stall_check PRIVATE corvane_sim_run corvane_host Threads::Threads)
 add_dependencies(stall_check corvane corvane_port_standin)
+
+# The check's reading of a recorded line, on lines the simulated machine plays.
+if(CORVANE_TESTS)
+  add_executable(stall_check_tests tools/stall-check/stall_findings.cc
+                                   tools/stall-check/stall_findings_test.cc)
+  target_include_directories(stall_check_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(stall_check_tests PRIVATE corvane_remote corvane_deck corvane_sim
+                                                  GTest::gtest_main)
+  gtest_discover_tests(stall_check_tests DISCOVERY_TIMEOUT 60)
+endif()

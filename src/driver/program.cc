@@ -13,6 +13,7 @@
 #include "driver/separator.h"
 #include "driver/settings_file.h"
 #include "driver/settings_report.h"
+#include "driver/titles_encoding.h"
 #include "driver/track_selection.h"
 #include "entry/char_mode_entry.h"
 #include "entry/keyb_code_entry.h"
@@ -38,9 +39,6 @@ constexpr std::string_view kUsage[] = {
     "  Empty lines and lines started with ; are comments (ignored)",
 };
 constexpr uint8_t kLastTrack = 255;
-/// How much of a titles file decides its encoding: enough for any disc, and a huge file costs
-/// no more.
-constexpr size_t kEncodingLookahead = 64 * 1024;
 
 void WriteLine(Dos& dos, std::string_view text) {
   dos.Write(text);
@@ -266,7 +264,7 @@ void Program::ChooseEncoding(TextFile& titles) {
   const CodePageId page = encoding.code_page;
   const std::string locale = LocaleInForce([this](const char* name) { return dos_.GetEnv(name); });
   translit_->SetJapaneseFile(page == ShiftJis || page == EucJp || locale.starts_with("ja") ||
-                             (page == Utf8 && HasKana(titles.Head(kEncodingLookahead))));
+                             (page == Utf8 && HasKana(titles.Head(kTitlesEncodingLookahead))));
   // A file in any other code page is made UTF-8 before its lines are found: the bytes of a
   // UTF-16 character may be a line end's.
   utf8_ = !ReadThroughByteTable(encoding.code_page);
@@ -284,18 +282,12 @@ void Program::ChooseEncoding(TextFile& titles) {
 }
 
 TitlesEncoding Program::EncodingOf(TextFile& titles) {
-  using Why = TitlesEncoding::Why;
-  if (titles.SkipUtf8Mark()) return {Utf8, Why::kMark, true, std::nullopt};
-  if (titles.SkipMark("\xFF\xFE")) return {Utf16Le, Why::kMark, true, std::nullopt};
-  if (titles.SkipMark("\xFE\xFF")) return {Utf16Be, Why::kMark, true, std::nullopt};
-  const auto code_page = static_cast<CodePageId>(settings_.CSCodePage);
-  if (settings_source_.lines.contains("CSCODEPAGE"))
-    return {code_page, Why::kSetting, true, std::nullopt};
-  const std::string_view head = titles.Head(kEncodingLookahead);
+  const std::string_view head = titles.Head(kTitlesEncodingLookahead);
   const std::string locale = LocaleInForce([this](const char* name) { return dos_.GetEnv(name); });
-  const EncodingGuess guess = GuessEncoding(head, head.size() == kEncodingLookahead, locale);
-  if (!guess.from_bytes) return {code_page, Why::kDefault, true, std::nullopt};
-  return {guess.code_page, Why::kFound, guess.reads_well, guess.close};
+  const TitlesEncoding encoding = TitlesEncodingOf(head, head.size() == kTitlesEncodingLookahead,
+                                                   settings_, settings_source_, locale);
+  titles.SkipMark(ByteOrderMarkOf(encoding));
+  return encoding;
 }
 
 void Program::Take(const ReadTitle& read) {

@@ -52,8 +52,9 @@ void CodeGuard::Begin() {
   clean_frames_ = 0;
 }
 
-uint16_t CodeGuard::Changed(uint16_t sample, MachineTime t) {
-  if (next_ >= edges_.size() || edges_[next_].sample != sample) return sample + 1;
+CodeGuard::Next CodeGuard::Changed(uint16_t sample, MachineTime t) {
+  const Next on{static_cast<uint16_t>(sample + 1), false};
+  if (next_ >= edges_.size() || edges_[next_].sample != sample) return on;
   const Edge& edge = edges_[next_++];
   const MachineTime length = t - last_;
   last_ = t;
@@ -80,19 +81,19 @@ uint16_t CodeGuard::Changed(uint16_t sample, MachineTime t) {
       clean_frames_ = 0;
       break;
   }
-  return static_cast<uint16_t>(sample + 1);
+  return on;
 }
 
-uint16_t CodeGuard::SkipFrame(int frame) {
+CodeGuard::Next CodeGuard::SkipFrame(int frame) {
   if (TooFewFrom(frame + 1)) return SkipCode();
   clean_frames_ = 0;
   next_ = static_cast<size_t>(frame + 1) * changes_per_frame_;
-  return rests_[static_cast<size_t>(frame)];
+  return {rests_[static_cast<size_t>(frame)], true};
 }
 
-uint16_t CodeGuard::SkipCode() {
+CodeGuard::Next CodeGuard::SkipCode() {
   next_ = edges_.size();
-  return rests_[static_cast<size_t>(frames_ - 1)];
+  return {rests_[static_cast<size_t>(frames_ - 1)], true};
 }
 
 }  // namespace corvane

@@ -38,11 +38,21 @@ class CodeGuard {
 
   /// A play of the code begins.
   void Begin();
+  /// Where a play goes on after a level change.
+  struct Next {
+    /// The sample to go on with.
+    uint16_t sample;
+    /// The rest of a frame, or of the code, is skipped: the caller puts the line at rest at once.
+    /// (The rest after a frame may begin at `sample + 1`: a frame's last mark, a zero, is one
+    /// sample long, and a cut as it begins must still end it.)
+    bool rest;
+
+    friend bool operator==(const Next&, const Next&) = default;
+  };
   /// The line changed its level with sample `sample` of the sequence (counting from 0), at `t`.
-  /// Returns the sample to go on with: `sample + 1`, or the first sample of the rest after a
-  /// frame when the rest of that frame, or of the code, is to be skipped (the caller then puts the
-  /// line at rest at once).
-  uint16_t Changed(uint16_t sample, MachineTime t);
+  /// Returns where to go on: with `sample + 1`, or, at rest, with the first sample of the rest
+  /// after a frame when the rest of that frame, or of the code, is to be skipped.
+  Next Changed(uint16_t sample, MachineTime t);
 
   /// Whether the deck has its press from the play so far.
   bool pressed() const { return clean_frames_ >= press_.frames; }
@@ -63,8 +73,8 @@ class CodeGuard {
     MachineTime longest;
   };
 
-  uint16_t SkipFrame(int frame);
-  uint16_t SkipCode();
+  Next SkipFrame(int frame);
+  Next SkipCode();
 
   /// Whether the frames from `frame` on are too few to make a press on their own.
   bool TooFewFrom(int frame) const { return frames_ - frame < press_.frames; }

@@ -188,6 +188,18 @@ TEST(CodeGuardTest, ADeckOfTwoFramesAPressGetsThemInARowOrTheCodeEndsForAResend)
        {{"command 40", 1}},
        {C, U, N},
        Verdict::kLost},
+      // The last mark, a zero, is one sample: the rest after the frame begins right after the
+      // sample that begins it, and the cut must end the mark all the same. Left to play, the
+      // frame would go out whole with a space that the deck does not take and a half-unit
+      // receiver does: a press for that receiver, none for the deck, and no resend.
+      {"the first frame unread, the third's last space short: its last mark is cut, for a "
+       "resend",
+       stop,
+       {{TickOfChange(stop, 0, kLastMarkEnd), kSamplePeriod},
+        {TickOfChange(stop, 2, kLastMarkEnd - 2), Ms(1) / 5}},
+       {{"command 40", 1}},
+       {U, C, U},
+       Verdict::kLost},
       {"in the third frame, after the press: the code ends there",
        stop,
        {{TickOfChange(stop, 2, kHeaderEnd), Ms(3)}},

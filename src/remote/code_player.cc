@@ -105,16 +105,16 @@ uint16_t CodePlayer::Follow(uint8_t sample, uint16_t remaining) {
   const MachineTime changed = pc_.LastLineChange();
   Note({changed, index, write});
   if (!guard_) return remaining;
-  const uint16_t next = guard_->Changed(index, changed);
-  if (next == index + 1) return remaining;
+  const CodeGuard::Next next = guard_->Changed(index, changed);
+  if (!next.rest) return remaining;
   if (mark_) {  // the line rests from here
     pc_.Out(port_, SpaceSample);
     pc_.PokeScreen(0, SpaceSample);
     mark_ = false;
     Note({pc_.LastLineChange(), index, write});
   }
-  position_ = samples_ + next;
-  return static_cast<uint16_t>(count_ - next);
+  position_ = samples_ + next.sample;
+  return static_cast<uint16_t>(count_ - next.sample);
 }
 
 void CodePlayer::Note(const PlayedChange& change) {

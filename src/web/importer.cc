@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 
+#include "charset/code_page.h"
+#include "driver/titles_encoding.h"
 #include "titles/album.h"
 #include "titles/audio_source.h"
 #include "titles/file_name.h"
@@ -72,9 +74,24 @@ Imported FromSource(const titles::SourceKind& kind, const std::string& name, std
   return FromAlbum(album, options, fs::path(name).filename().string(), notices);
 }
 
-Imported FromTitlesFile(std::string_view bytes, int code_page) {
+/// A titles file, read as corvane reads it; a code page found from its bytes is named, as
+/// corvane-titles names a source's, so that a wrong guess shows in the table's notices.
+Imported FromTitlesFile(std::string_view bytes, const TitlesReading& reading,
+                        const std::string& shown) {
+  // The start corvane looks at, and whether it takes it as cut off, as corvane does.
+  const std::string_view head = bytes.substr(0, kTitlesEncodingLookahead);
+  const TitlesEncoding encoding =
+      TitlesEncodingOf(head, head.size() == kTitlesEncodingLookahead, reading.settings,
+                       reading.source, reading.locale);
   LeftOut left_out;
-  Imported imported{DiscOfTitlesText(TitlesTextToUtf8(bytes, code_page), &left_out), {}};
+  Imported imported{DiscOfTitlesText(TitlesTextToUtf8(bytes, encoding), &left_out), {}};
+  if (encoding.why == TitlesEncoding::Why::kFound && encoding.code_page != Utf8) {
+    std::string notice = shown + ": read as " + CodePageName(encoding.code_page);
+    if (encoding.close) {
+      notice += std::string(", a close call: it reads as well in ") + CodePageName(*encoding.close);
+    }
+    imported.notices.push_back(notice);
+  }
   if (imported.disc.title.empty() && imported.disc.tracks.empty()) {
     imported.notices.push_back("no titles in it");
   }
@@ -124,18 +141,18 @@ std::string UploadKinds() {
 }
 
 Imported ImportUpload(const std::string& name, std::string_view bytes, const ImportOptions& options,
-                      int code_page, const MusicFolder& music) {
+                      const TitlesReading& reading, const MusicFolder& music) {
   const std::lock_guard lock(import_mutex);
   const titles::SourceKind* kind = titles::TextSourceOf(name);
-  if (kind == nullptr) return FromTitlesFile(bytes, code_page);
+  const std::string shown = fs::path(name).filename().string();
+  if (kind == nullptr) return FromTitlesFile(bytes, reading, shown);
   // The playlist stands nowhere on this machine: its relative entries lead nowhere, and only
   // absolute ones into the music folder are read.
-  const std::string shown = fs::path(name).filename().string();
   return FromSource(*kind, shown, bytes, options, music);
 }
 
 Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const std::string& shown,
-                         const ImportOptions& options, int code_page) {
+                         const ImportOptions& options, const TitlesReading& reading) {
   const std::lock_guard lock(import_mutex);
   struct stat info {};
   if (fstat(source.get(), &info) != 0) {
@@ -167,7 +184,7 @@ Imported ImportFromMusic(const MusicFolder& music, const UniqueFd& source, const
   const std::string path = (music.real() / shown).string();
   const std::string bytes = titles::ReadWholeFile(source.get(), path);
   const titles::SourceKind* kind = titles::TextSourceOf(path);
-  if (kind == nullptr) return FromTitlesFile(bytes, code_page);
+  if (kind == nullptr) return FromTitlesFile(bytes, reading, shown);
   return FromSource(*kind, path, bytes, options, music);
 }
 

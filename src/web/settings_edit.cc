@@ -65,10 +65,9 @@ SettingsBase ReadSettingsBase(const SimSetup& environment) {
   sim.ReadFilesFrom(&disk);
   if (environment) environment(sim);
   SettingsBase base;
-  SettingsSource source;
-  ReadSettings(sim.dos(), base.settings, &source);
-  base.exists = !source.file.empty();
-  base.path = base.exists ? source.file : UserSettingsPath(sim.dos());
+  ReadSettings(sim.dos(), base.settings, &base.source);
+  base.exists = !base.source.file.empty();
+  base.path = base.exists ? base.source.file : UserSettingsPath(sim.dos());
   if (base.exists) {
     std::ifstream file(base.path, std::ios::binary);
     std::ostringstream bytes;

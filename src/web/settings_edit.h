@@ -11,6 +11,7 @@
 
 #include "app/sim_run.h"
 #include "driver/settings.h"
+#include "driver/settings_file.h"
 #include "transmit/transmitters.h"
 
 namespace corvane::web {
@@ -23,6 +24,8 @@ struct SettingsBase {
   bool exists = false;
   std::string text;  ///< the file's bytes
   Settings settings;
+  /// Which settings the file's lines set (a CSCodePage of its own, or the default).
+  SettingsSource source;
 };
 
 /// Reads the settings as the program does, in the current directory and the user's config

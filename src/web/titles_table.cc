@@ -5,8 +5,8 @@
 
 #include "charset/text_decoding.h"
 #include "driver/title_line.h"
+#include "driver/titles_encoding.h"
 #include "titles/source_file.h"
-#include "titles/text_encoding.h"
 
 namespace corvane::web {
 namespace {
@@ -75,18 +75,10 @@ TitlesFile TitlesFileOf(const Disc& disc) {
   return file;
 }
 
-std::string TitlesTextToUtf8(std::string_view bytes, int code_page) {
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark || titles::IsUtf8(bytes)) {
-    return std::string(bytes);
-  }
+std::string TitlesTextToUtf8(std::string_view bytes, const TitlesEncoding& encoding) {
+  bytes.remove_prefix(ByteOrderMarkOf(encoding).size());
   std::string text, error;
-  // A UTF-16 file by its mark, as corvane reads it; else the code page, byte by byte.
-  CodePageId id = static_cast<CodePageId>(code_page);
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    id = bytes[0] == '\xFF' ? Utf16Le : Utf16Be;
-    bytes.remove_prefix(2);
-  }
-  if (!ToUtf8(bytes, id, text, error)) ToUtf8(bytes, Win1250, text, error);
+  if (!ToUtf8(bytes, encoding.code_page, text, error)) ToUtf8(bytes, Win1250, text, error);
   return text;
 }
 

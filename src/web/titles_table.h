@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "driver/run_observer.h"
+
 namespace corvane::web {
 
 /// One track of the page's table: its number (1 to 255) and its title, in UTF-8.
@@ -52,9 +54,8 @@ struct TitlesFile {
 };
 TitlesFile TitlesFileOf(const Disc& disc);
 
-/// Bytes of a titles file in UTF-8: as they are when they start with the byte-order mark or are
-/// well-formed UTF-8, read as UTF-16 after its mark, else read in the code page `code_page` (a
-/// CodePageId); a byte the code page has no character for becomes U+FFFD.
-std::string TitlesTextToUtf8(std::string_view bytes, int code_page);
+/// Bytes of a titles file in UTF-8, read in `encoding` (TitlesEncodingOf) after the byte-order
+/// mark it was found by; a byte or sequence the encoding has no character for becomes U+FFFD.
+std::string TitlesTextToUtf8(std::string_view bytes, const TitlesEncoding& encoding);
 
 }  // namespace corvane::web

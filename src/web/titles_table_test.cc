@@ -40,9 +40,15 @@ TEST(TitlesTableTest, TheFileOfATableGivesTheDeckTheTable) {
 }
 
 TEST(TitlesTableTest, ATitlesFileInACodePageBecomesUtf8) {
-  EXPECT_EQ(TitlesTextToUtf8("P\xEDse\xF2", Win1250), "P\xC3\xADse\xC5\x88");
-  EXPECT_EQ(TitlesTextToUtf8("P\xA1se\xE5", Latin2), "P\xC3\xADse\xC5\x88");
-  EXPECT_EQ(TitlesTextToUtf8("P\xC3\xADse\xC5\x88", Win1250), "P\xC3\xADse\xC5\x88");
+  using Why = TitlesEncoding::Why;
+  EXPECT_EQ(TitlesTextToUtf8("P\xEDse\xF2", {Win1250, Why::kSetting, true, std::nullopt}),
+            "P\xC3\xADse\xC5\x88");
+  EXPECT_EQ(TitlesTextToUtf8("P\xA1se\xE5", {Latin2, Why::kFound, true, std::nullopt}),
+            "P\xC3\xADse\xC5\x88");
+  // The mark it was found by is no character of the text.
+  EXPECT_EQ(TitlesTextToUtf8(std::string("\xFE\xFF\x00P\x01\x48", 6),
+                             {Utf16Be, Why::kMark, true, std::nullopt}),
+            "P\xC5\x88");
 }
 
 }  // namespace

@@ -195,6 +195,11 @@ ImportOptions ImportOptionsOf(const HttpRequest& request, const json* body) {
   return options;
 }
 
+/// A titles file is read as corvane reads it here: by the settings file and the server's locale.
+TitlesReading ReadingOf(const SettingsBase& base, const std::string& locale) {
+  return {base.settings, base.source, locale};
+}
+
 json ImportedJson(const Imported& imported) {
   return {{"disc", DiscJson(imported.disc)}, {"notices", imported.notices}};
 }
@@ -377,7 +382,7 @@ void WebServer::Import(const Request& request, Response& response) {
   if (name.empty() || name.size() > 255) throw BadRequest("the file's name is missing");
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
   Answer(response, ImportedJson(ImportUpload(name, request.body, ImportOptionsOf(request, nullptr),
-                                             base.settings.CSCodePage, music_)));
+                                             ReadingOf(base, config_.locale), music_)));
 }
 
 void WebServer::ImportMusic(const Request& request, Response& response) {
@@ -391,8 +396,8 @@ void WebServer::ImportMusic(const Request& request, Response& response) {
   }
   const std::string shown = music_.RelativeOf(source);
   const SettingsBase base = ReadSettingsBase(config_.settings_environment);
-  json answer =
-      ImportedJson(ImportFromMusic(music_, source, shown, options, base.settings.CSCodePage));
+  json answer = ImportedJson(
+      ImportFromMusic(music_, source, shown, options, ReadingOf(base, config_.locale)));
   answer["source"] = shown;
   answer["save_as"] = SaveTarget(shown, source);
   Answer(response, answer);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/deck_list.h"
+#include "charset/encoding_guess.h"
 #include "cli/standard_streams.h"
 #include "platform/host/termination_signal.h"
 #include "platform/program_exit.h"
@@ -70,6 +71,10 @@ corvane::web::WebConfig ConfigOf(const corvane::web::WebOptions& options) {
   config.music_folder = options.music.value_or(corvane::web::DefaultMusicFolder());
   config.page_folder = PageFolder();
   config.transmitters = options.transmitters;
+  config.locale = corvane::LocaleInForce([](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  });
   config.run.simulate = options.simulate;
   config.run.speed = options.speed;
   config.run.stalls = options.stalls;

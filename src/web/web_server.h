@@ -37,6 +37,9 @@ struct WebConfig {
   /// Where the settings are looked for beside the current directory: the user's config folder
   /// of this process's environment, or one a test gives.
   SimSetup settings_environment = PassConfigFolder;
+  /// The locale whose languages the guess of an imported titles file's code page prefers, as
+  /// corvane's (LocaleInForce of the server's environment); none in a test that gives none.
+  std::string locale;
   /// The most a request may carry: an upload of a titles file, a sheet, a playlist.
   size_t most_upload = 2 << 20;
   /// The most pages that follow the run at once.

@@ -3,11 +3,12 @@
 // (preloaded) whose port records every write with its time and holds every K-th level change
 // back by U µs, with every core busy as the timing benchmark's load keeps them; the recorded line
 // is decoded with the virtual deck and compared with the preview's deck (corvane-sim's). For
-// each pattern it tells the keys the deck took twice in one play and the titles wrong on the deck
-// that corvane's end report did not list (both must be 0), the keys the deck took nothing of
-// that were not sent again, the titles wrong and listed, the codes sent again and the keys
-// mended, and the run's time against the preview's. Exit status 1 when a key was doubled, a
-// wrong title went unlisted or corvane failed; 2 for a usage error.
+// each pattern it tells the keys the deck took twice in one play, the keys the deck took nothing
+// of that were not sent again (beyond those corvane told it gave up on, damaged every time they
+// were sent) and the titles wrong on the deck that corvane's end report did not list (all must
+// be 0), the titles wrong and listed, the codes sent again and the keys mended, and the run's
+// time against the preview's. Exit status 1 when a key was doubled or lost untold, a wrong title
+// went unlisted or corvane failed; 2 for a usage error.
 //
 //   stall_check [--corvane PATH] [--standin PATH] [--hold K:U]... [--titles N] [--length N]
 //               [--deck FILE] [--no-load] [--keep DIR] [--verbose]
@@ -267,19 +268,19 @@ bool CheckPattern(const Options& o, const fs::path& dir, const Hold& hold, const
   }
   const double seconds = static_cast<double>(record->released_ns - record->claimed_ns) / 1e9;
   std::printf(
-      "stall-check: %s: %d plays; doubled keys %d, lost keys %d, titles wrong and not listed %zu "
-      "(%s); titles "
+      "stall-check: %s: %d plays; doubled keys %d, lost keys %d (told as given up %d), titles "
+      "wrong and not listed %zu (%s); titles "
       "wrong %zu (%s), listed %zu (%s), other keys %d; codes resent %d, doubtful %d, mended %d; "
       "run %.3f s, preview %.3f s (%+.1f%%)\n",
-      pattern, deck.plays, deck.doubled, deck.lost, unlisted.size(), Listed(unlisted).c_str(),
-      wrong.size(), Listed(wrong).c_str(), told.listed.size(), Listed(told.listed).c_str(),
-      deck.other_keys, told.resent, told.doubtful, told.mended, seconds, preview.seconds,
-      100.0 * (seconds - preview.seconds) / preview.seconds);
+      pattern, deck.plays, deck.doubled, deck.lost, told.given_up, unlisted.size(),
+      Listed(unlisted).c_str(), wrong.size(), Listed(wrong).c_str(), told.listed.size(),
+      Listed(told.listed).c_str(), deck.other_keys, told.resent, told.doubtful, told.mended,
+      seconds, preview.seconds, 100.0 * (seconds - preview.seconds) / preview.seconds);
   std::fflush(stdout);
-  // A lost key is told, not failed on: corvane names the title of one it could not vouch for
-  // (then among the titles listed), and one of a key that changes no title (a stop key of a
-  // stopped deck) leaves every title right.
-  return deck.doubled == 0 && unlisted.empty() && record->dropped == 0;
+  // A key the deck got nothing of is a fault unless corvane said so: a code damaged every time
+  // it was sent, which it names with its title (then among the titles listed).
+  return deck.doubled == 0 && deck.lost <= told.given_up && unlisted.empty() &&
+         record->dropped == 0;
 }
 
 int Main(int argc, char** argv) {

@@ -16,9 +16,10 @@ namespace corvane::stall_check {
 namespace {
 
 constexpr uint16_t kPort = 0x378;
-/// Runs of samples, as the frame builder writes them.
+/// The start mark's run of samples, as the frame builder writes it.
 constexpr int kStartMarkSamples = 4;
-constexpr int kFrameEndSamples = 6;
+/// A mark shorter than a quarter of a unit was put back to rest as it began.
+constexpr int64_t kCutMarkNs = 150'000;
 constexpr int64_t kRoundingNs = 1000;
 
 /// One play of the recorded line: its writes, and the key its samples say it sent.
@@ -30,64 +31,89 @@ struct Play {
   bool other = false;
 };
 
-unsigned ValueOf(const std::string& bits, size_t count) {
+unsigned ValueOf(std::string_view bits, size_t count) {
   unsigned value = 0;
   for (size_t k = 0; k < count; ++k) value |= (bits[k] == '1' ? 1u : 0u) << k;
   return value;
 }
 
-/// Reads the samples of a play as runs of equal levels, and the frame that went out whole among
-/// them: the first of 20 bits, else the first of 12.
+/// The fixed tail behind a keyboard code's eight character bits, as sent.
+constexpr std::string_view kKeyboardTail = "101110000110";
+constexpr size_t kCommandBits = 7;
+constexpr size_t kCommandFrameBits = 12;
+constexpr size_t kCharacterBits = 8;
+/// From this many bits on, a frame begun tells a keyboard code from a deck key's: the tail's
+/// "10" after the character bits, where a deck key's frame has its address's "11" and more.
+constexpr size_t kTellingBits = kCharacterBits + 2;
+
+/// The code a play sent, from the bits of the frames its samples hold, whole or cut. Every frame
+/// of a play is the same code, so the longest of them says the most; the player cuts a frame at
+/// its damage, and a play may hold no whole frame at all (every one cut, for the code to go
+/// again whole). A deck key's code is 12 bits; a keyboard code is 20, its first 12 alone read as
+/// a 12-bit frame of another address (one cut after its twelfth bit), which the tail's beginning
+/// tells apart.
 class FrameFinder {
  public:
-  void Sample(bool mark) {
+  /// The player wrote `mark` at `ns`.
+  void Sample(bool mark, int64_t ns) {
     if (mark == level_) {
       ++run_;
       return;
     }
+    // A mark that the player put back to rest in the tick that wrote it is no bit: the frame
+    // was cut there.
+    cut_ = level_ && ns - since_ < kCutMarkNs;
     Close();
     level_ = mark;
+    since_ = ns;
     run_ = 1;
   }
   std::optional<deck::DeckKey> Key() {
+    cut_ = false;
     Close();
-    return key_;
+    EndFrame();
+    const std::string_view bits = longest_;
+    if (bits.size() < kTellingBits) return std::nullopt;
+    const bool keyboard = kKeyboardTail.starts_with(bits.substr(kCharacterBits));
+    if (keyboard) {
+      return deck::DeckKey::Keyboard(static_cast<uint8_t>(ValueOf(bits, kCharacterBits)));
+    }
+    if (bits.size() > kCommandFrameBits) return std::nullopt;
+    return deck::DeckKey::Command(static_cast<uint8_t>(ValueOf(bits, kCommandBits)));
   }
 
  private:
   void Close() {
-    if (keyboard_ || run_ == 0) return;
-    if (level_) {
+    if (run_ == 0) return;
+    if (cut_) {
+      EndFrame();
+    } else if (level_) {
       if (run_ == kStartMarkSamples) {
+        EndFrame();
         in_frame_ = true;
-        bits_.clear();
       } else if (in_frame_ && (run_ == 1 || run_ == 2)) {
         bits_ += run_ == 2 ? '1' : '0';
       } else {
-        in_frame_ = false;
+        EndFrame();
       }
-    } else if (in_frame_ && run_ > kFrameEndSamples) {
-      // A keyboard code's frame cut after its twelfth bit reads as 12 bits: a whole frame of 20
-      // bits, where there is one, is the code's.
-      if (bits_.size() == 12 && !key_) {
-        key_ = deck::DeckKey::Command(static_cast<uint8_t>(ValueOf(bits_, 7)));
-      }
-      if (bits_.size() == 20) {
-        key_ = deck::DeckKey::Keyboard(static_cast<uint8_t>(ValueOf(bits_, 8)));
-        keyboard_ = true;
-      }
-      in_frame_ = false;
     } else if (in_frame_ && run_ != 1) {
-      in_frame_ = false;
+      // A longer space ends the frame: after its last bit, or where the player cut it.
+      EndFrame();
     }
+  }
+  void EndFrame() {
+    if (bits_.size() > longest_.size()) longest_ = bits_;
+    bits_.clear();
+    in_frame_ = false;
   }
 
   bool level_ = false;
+  int64_t since_ = 0;
   int run_ = 0;
+  bool cut_ = false;
   bool in_frame_ = false;
   std::string bits_;
-  std::optional<deck::DeckKey> key_;
-  bool keyboard_ = false;
+  std::string longest_;
 };
 
 std::vector<Play> SplitPlays(const std::vector<PortWrite>& writes, int64_t gap_ns) {
@@ -100,7 +126,7 @@ std::vector<Play> SplitPlays(const std::vector<PortWrite>& writes, int64_t gap_n
       finder = FrameFinder();
     }
     plays.back().end_ns = writes[i].ns;
-    finder.Sample(writes[i].value != 0);
+    finder.Sample(writes[i].value != 0, writes[i].ns);
   }
   if (!plays.empty()) plays.back().key = finder.Key();
   return plays;
@@ -171,14 +197,20 @@ DeckFindings ReadDeck(const PortRecord& record, int64_t play_gap_ns, std::ostrea
     if (play.other) ++findings.other_keys;
     // A play the deck took nothing of is lost, unless the same code follows: sent again, or
     // once more as a remedy. (Were it a title's next character instead, the title would be
-    // wrong, which the titles' check finds.)
-    const bool sent_again = i + 1 < plays.size() && plays[i + 1].key == play.key;
+    // wrong, which the titles' check finds.) Plays between whose code cannot be told, every
+    // frame of them cut in its first bits, are the same code sent again and again cut.
+    size_t after = i + 1;
+    while (after < plays.size() && !plays[after].key && plays[after].right == 0 &&
+           !plays[after].other) {
+      ++after;
+    }
+    const bool sent_again = after < plays.size() && plays[after].key == play.key;
     if (play.key && play.right == 0 && !sent_again) {
       ++findings.lost;
       if (tell) {
         *tell << "stall-check: play " << i << " (" << deck::KeyName(*play.key)
               << "): the deck took nothing of it, and it was not sent again; the next play is "
-              << (i + 1 < plays.size() && plays[i + 1].key ? deck::KeyName(*plays[i + 1].key)
+              << (after < plays.size() && plays[after].key ? deck::KeyName(*plays[after].key)
                                                            : std::string("none"))
               << "\n";
       }
@@ -203,6 +235,7 @@ Told ReadTold(const std::string& err) {
     }
     if (line.find(", sent again") != std::string::npos) ++told.resent;
     if (line.find("; the deck may have") != std::string::npos) ++told.doubtful;
+    if (line.find(" every time it was sent (") != std::string::npos) ++told.given_up;
     if (line.find("so it goes once more") != std::string::npos ||
         line.find("go again from the stop key") != std::string::npos) {
       ++told.mended;

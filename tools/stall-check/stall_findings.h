@@ -58,6 +58,7 @@ struct Told {
   int resent = 0;        ///< plays made again
   int doubtful = 0;      ///< codes named with what the deck may have done instead
   int mended = 0;        ///< keys sent once more, titles sent again from their stop key
+  int given_up = 0;      ///< codes damaged every time they were sent: the deck got nothing
 };
 
 Told ReadTold(const std::string& err);
