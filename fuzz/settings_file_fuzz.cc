@@ -176,23 +176,6 @@ std::string SettingsText(const std::string& bytes) {
   return text;
 }
 
-/// The Transmitter value: the words alone in any case ("tasmota" and "mqtt" only with their
-/// device); the words that take a device with ':' and one, the word in lower case and the device
-/// as written; or anything else with a '/' as written.
-std::optional<std::string> TransmitterValue(const std::string& upper, const std::string& written) {
-  for (const std::string word : {"parport", "lirc", "audio", "broadlink"}) {
-    if (upper == corvane::UpCase(word)) return word;
-  }
-  for (const std::string word : {"audio", "broadlink", "tasmota", "mqtt"}) {
-    const std::string prefix = corvane::UpCase(word) + ":";
-    if (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0) {
-      return word + ":" + written.substr(prefix.size());
-    }
-  }
-  if (written.find('/') == std::string::npos) return std::nullopt;
-  return written;
-}
-
 /// A network address as written: a host name or IPv4 address, or an IPv6 address in brackets,
 /// and perhaps ':' and a port from 1 to 65535.
 std::optional<std::string> AddressValue(const std::string&, const std::string& written) {
@@ -203,6 +186,27 @@ std::optional<std::string> AddressValue(const std::string&, const std::string& w
     const int port = std::stoi(match[3].str());
     if (port < 1 || port > 65535) return std::nullopt;
   }
+  return written;
+}
+
+/// The Transmitter value: the words alone in any case ("tasmota", "mqtt" and "irtoy" only with
+/// their device); the words that take a device with ':' and one, the word in lower case and the
+/// device as written, a network address for the blasters on the network; or anything else with a
+/// '/' as written.
+std::optional<std::string> TransmitterValue(const std::string& upper, const std::string& written) {
+  for (const std::string word : {"parport", "lirc", "audio", "broadlink"}) {
+    if (upper == corvane::UpCase(word)) return word;
+  }
+  for (const std::string word : {"audio", "broadlink", "tasmota", "mqtt", "irtoy"}) {
+    const std::string prefix = corvane::UpCase(word) + ":";
+    if (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0) {
+      const std::string device = written.substr(prefix.size());
+      const bool network = word == "broadlink" || word == "tasmota";
+      if (network && !AddressValue(device, device)) break;  // then perhaps a path
+      return word + ":" + device;
+    }
+  }
+  if (written.find('/') == std::string::npos) return std::nullopt;
   return written;
 }
 

@@ -281,6 +281,8 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
   if (!preview.Sends()) {  // the usage text, the settings, or no titles file: nothing to send
     const int exit_code =
         RunOnHost(options.program_args, options.run, no_port, platform, *setup.err, no_observer);
+    // A transmitter that cannot be had as the settings ask (a carrier it cannot send).
+    if (exit_code == kNoTransmitterExitCode) kCorvane.Say(*setup.err, kNothingSent);
     if (options.help) *setup.out << CorvaneCommandLine().Help() << std::flush;
     return exit_code;
   }

@@ -34,6 +34,7 @@
 #include "platform/program_exit.h"
 #include "testing/host_options.h"
 #include "testing/sim_disc.h"
+#include "testing/tasmota_stand_in.h"
 #include "testing/temp_folder.h"
 
 namespace corvane {
@@ -183,6 +184,31 @@ CommandRun Corvane(const std::vector<std::string>& args,
   for (ssize_t n; (n = read(console[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
   close(console[0]);
   return {exit_code, bytes, out.str(), err.str()};
+}
+
+TEST(CorvaneCommandTest,
+     ADeviceIsAskedOnlyWhenThereIsSomethingToSendAndARefusalSaysNothingWasSent) {
+  test::TasmotaStandIn device;
+  struct Case {
+    std::string ini_line, titles;
+    int exit_code;
+    std::string err_end;
+  } const cases[] = {
+      {"IrCarrier=0", "titles.txt", kNoTransmitterExitCode,
+       "corvane: nothing was sent; corvane-sim shows what the titles would do, and "
+       "--no-transmitter times a real run without a deck\n"},
+      {"IrCarrier=38000", "missing.txt", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini_line + " " + c.titles);
+    RunFolder folder("Disc\r\n", kQuickIni + "Transmitter=tasmota:" + device.address() + "\r\n" +
+                                     c.ini_line + "\r\n");
+    PortLog log;
+    const CommandRun run = Corvane({c.titles}, GuessedPort(log));
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_TRUE(run.err.ends_with(c.err_end)) << run.err;
+    EXPECT_EQ(device.queries().size(), 0u);
+  }
 }
 
 TEST(CorvaneCommandTest, NoPortStopsTheRunBeforeItsFirstCodeWithItsOwnStatus) {

@@ -83,7 +83,15 @@ TEST(CorvaneOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--transmitter=", "t.txt"}, "option '--transmitter' requires an argument"},
       {{"--trans", "usb", "t.txt"},
        "invalid argument 'usb' for '--trans': not parport, lirc (/dev/lirc0), audio[:PCM], "
-       "broadlink[:HOST], tasmota:HOST, mqtt:HOST[:PORT]/TOPIC or a LIRC device's path"},
+       "broadlink[:HOST], tasmota:HOST, mqtt:HOST[:PORT]/TOPIC, irtoy:DEVICE or a LIRC device's "
+       "path"},
+      // A device on the network is an address, found before anything is run.
+      {{"--transmitter", "tasmota:127.0.0.3:99999", "t.txt"},
+       "invalid argument 'tasmota:127.0.0.3:99999' for '--transmitter': \"127.0.0.3:99999\" is no "
+       "network address (HOST or HOST:PORT, the port from 1 to 65535)"},
+      {{"--transmitter", "tasmota:a b", "--print-settings"},
+       "invalid argument 'tasmota:a b' for '--transmitter': \"a b\" is no network address (HOST "
+       "or HOST:PORT, the port from 1 to 65535)"},
       {{"--output=p.deck", "t.txt"}, "--output is for --calibrate"},
       {{"--calibrate", "t.txt"}, "--calibrate takes no titles file: extra operand 't.txt'"},
   };

@@ -48,10 +48,12 @@ void EndReport::OnTitleStart(const RunTitle& title) {
 
 void EndReport::OnCharacter(const RunTitle&, size_t index) {
   character_ = index;
+  character_sent_ = false;
 }
 
-void EndReport::OnCode(const SentCode&) {
+void EndReport::OnCode(const SentCode& code) {
   sent_ = true;
+  if (character_ && code.character == character_) character_sent_ = true;
 }
 
 void EndReport::OnTitleEnd(const RunTitle&) {
@@ -62,6 +64,9 @@ void EndReport::OnTitleEnd(const RunTitle&) {
 void EndReport::OnRunEnd(const RunEnd& end) {
   // The titles whose codes the line damaged past knowing what the deck took.
   for (const TitleToCheck& title : end.titles_to_check) doubtful_.insert(title.track);
+  // A code the deck may or may not have got: its title may hold a key it did not mean.
+  in_doubt_ = end.code_in_doubt;
+  if (in_doubt_ && current_track_) doubtful_.insert(*current_track_);
   if (err_is_console_ && current_track_) err_ << "\n";
   kCorvane.Say(err_, HowItEnded(end));
   std::string check;
@@ -83,8 +88,18 @@ void EndReport::OnRunEnd(const RunEnd& end) {
 std::string EndReport::HowItEnded(const RunEnd& end) const {
   const std::string sent =
       sent_ ? Plural(titles_done_, "title") + " of " + std::to_string(planned_.size()) + " sent"
-            : "nothing was sent";
-  const std::string during = current_track_ ? " during " + TitleName(*current_track_) : "";
+      : in_doubt_ ? "nothing was sent but perhaps the first code"
+                  : "nothing was sent";
+  std::string during = current_track_ ? " during " + TitleName(*current_track_) : "";
+  // The console shows a character before its code goes out: an Esc between the two (it is
+  // looked for there) leaves it on the console and not on the deck; a Ctrl-C or a signal may have
+  // come there too, or while the code went out. A failed code says itself what is known of it.
+  const bool unsent = current_track_ && character_ && !character_sent_;
+  const bool stopped = end.how == RunEnd::How::kBreak || end.how == RunEnd::How::kSignal;
+  if (unsent && stopped) {
+    during += " (the console shows its character " + std::to_string(*character_ + 1) + " ('" +
+              current_text_[*character_] + "'), which may not have gone out)";
+  }
   switch (end.how) {
     case RunEnd::How::kDone:
       return "done: " + Plural(titles_done_, "title") + " sent";
@@ -92,8 +107,9 @@ std::string EndReport::HowItEnded(const RunEnd& end) const {
       if (current_track_ && character_) {
         return std::string(page_ ? "stopped at " : "stopped by Esc at ") +
                TitleName(*current_track_) + "'s character " + std::to_string(*character_ + 1) +
-               " ('" + current_text_[*character_] +
-               "'), with the deck's name entry left open: finish or cancel it on the deck; " + sent;
+               " ('" + current_text_[*character_] + "'" +
+               (unsent ? ", on the console only: it did not go out" : "") +
+               "), with the deck's name entry left open: finish or cancel it on the deck; " + sent;
       }
       return (page_ ? "stopped" : "stopped by Esc") + during + "; " + sent;
     case RunEnd::How::kBreak:
@@ -107,7 +123,7 @@ std::string EndReport::HowItEnded(const RunEnd& end) const {
 }
 
 std::string EndReport::SendAgain() const {
-  if (!sent_) return "";
+  if (!sent_ && !in_doubt_) return "";
   // A title the deck may have written on a track this run does not send is only cleared.
   std::set<int> again;
   for (int track : doubtful_) {

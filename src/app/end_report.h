@@ -55,12 +55,14 @@ class EndReport final : public RunObserver {
   bool err_is_console_;
   std::vector<std::string> options_;
   std::set<int> doubtful_;
-  bool sent_ = false;  ///< a code went out
+  bool sent_ = false;      ///< a code went out
+  bool in_doubt_ = false;  ///< the code the run ended at may or may not have gone out
   size_t titles_done_ = 0;
   /// The title in progress, and its character last echoed (0-based).
   std::optional<int> current_track_;
   std::string current_text_;
   std::optional<size_t> character_;
+  bool character_sent_ = false;  ///< a code of that character went out
 };
 
 /// `word` as one shell word: as it is when it needs no quoting, else in single quotes.

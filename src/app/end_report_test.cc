@@ -142,6 +142,44 @@ TEST(EndReportTest, BeforeTheFirstCodeItSaysThatNothingWasSent) {
   }
 }
 
+TEST(EndReportTest, ACodeThatMayOrMayNotHaveGoneOutIsToldAndItsTitleSentAgain) {
+  const auto ended_in_doubt = [](size_t done, size_t characters) {
+    RunEnd end = End(How::kRunTimeError, 9);
+    end.code_in_doubt = true;
+    // The code of the title's stop key when it has no characters yet, else of the last one.
+    return Report({"", {0, 1, 2}, done, characters, end, {}, ""});
+  };
+  EXPECT_EQ(ended_in_doubt(0, 0),
+            "corvane: stopped by the error above; nothing was sent but perhaps the first code\n"
+            "corvane: to send the rest again: corvane --tracks 0- 'My Titles.txt'\n");
+  EXPECT_EQ(ended_in_doubt(1, 2),
+            "corvane: stopped by the error above during track 1; 1 title of 3 sent\n"
+            "corvane: titles that may be wrong on the deck: 1\n"
+            "corvane: the deck adds what it types to a title it already has: clear these on the "
+            "deck before they are sent again\n"
+            "corvane: to send the rest again: corvane --tracks 1- 'My Titles.txt'\n");
+}
+
+TEST(EndReportTest, ACharacterTheConsoleShowsAndTheDeckDidNotGetIsNamed) {
+  const RunTitle title{3, "Te", 1, 1};
+  for (const How how : {How::kEsc, How::kBreak}) {
+    std::ostringstream err;
+    EndReport report(err, {0, 3}, "t.txt", std::nullopt);
+    report.OnTitleStart(title);
+    report.OnCode({"000101011110", &title, std::nullopt});
+    report.OnCharacter(title, 0);
+    report.OnCode({"10000010101110000110", &title, 0});
+    report.OnCharacter(title, 1);  // echoed, and the run stops before its code
+    report.OnRunEnd(End(how, how == How::kEsc ? 0 : 255));
+    EXPECT_EQ(err.str().substr(0, err.str().find(';')),
+              how == How::kEsc ? "corvane: stopped by Esc at track 3's character 2 ('e', on the "
+                                 "console only: it did not go out), with the deck's name entry "
+                                 "left open: finish or cancel it on the deck"
+                               : "corvane: stopped by Ctrl-C during track 3 (the console shows "
+                                 "its character 2 ('e'), which may not have gone out)");
+  }
+}
+
 TEST(EndReportTest, TheCommandSendsThroughTheSameTransmitter) {
   const Ending stopped = {"Ctrl-C", {0, 1, 2, 3}, 2, 0, End(How::kBreak, 255), {}, ""};
   EXPECT_EQ(Report(stopped, {}, {"--transmitter", "/dev/lirc 1"}),
@@ -197,7 +235,8 @@ TEST(EndReportTest, OnTheConsolesTerminalAReportAfterAnUnfinishedLineStartsOnANe
   report.OnCharacter(title, 0);
   report.OnRunEnd(End(How::kBreak, 255));
   EXPECT_EQ(err.str(),
-            "\ncorvane: stopped by Ctrl-C during track 1; 0 titles of 2 sent\n"
+            "\ncorvane: stopped by Ctrl-C during track 1 (the console shows its character 1 ('O'), "
+            "which may not have gone out); 0 titles of 2 sent\n"
             "corvane: to send the rest again: corvane --tracks 0- t.txt\n");
 }
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/corvane_command.h"
@@ -17,6 +19,7 @@
 #include "platform/sim/simulation.h"
 #include "testing/broadlink_stand_in.h"
 #include "testing/host_options.h"
+#include "testing/irtoy_stand_in.h"
 #include "testing/mqtt_stand_in.h"
 #include "testing/sim_disc.h"
 #include "testing/tasmota_stand_in.h"
@@ -36,9 +39,9 @@ struct HostRun {
   std::string notices;
 };
 
-HostRun OnHost(const std::string& ini) {
+HostRun OnHost(const std::string& ini, const std::string& titles = kTitles) {
   test::TempFolder dir(test::TempFolder::Use::kAsCurrentDirectory);
-  dir.Write("titles.txt", kTitles);
+  dir.Write("titles.txt", titles);
   dir.Write("Corvane.ini", ini);
   std::ostringstream err, notices;
   HostPlatform::Options options = test::Quiet();
@@ -50,10 +53,10 @@ HostRun OnHost(const std::string& ini) {
 }
 
 /// The pulse lists of the same run on the simulated PC, through the transmitter's twin.
-std::vector<Transmission> Simulated(const std::string& ini) {
+std::vector<Transmission> Simulated(const std::string& ini, const std::string& titles = kTitles) {
   Simulation sim({"titles.txt"});
   UseTransmitterTwins(sim);
-  test::TitlesAndSettings(kTitles, ini)(sim);
+  test::TitlesAndSettings(titles, ini)(sim);
   std::ostringstream err;
   RunObserver no_observer;
   EXPECT_EQ(RunCorvane(sim.dos(), sim.pc(), err, no_observer), 0) << err.str();
@@ -76,6 +79,54 @@ TEST(NetworkRunHostTest, TheBroadlinkDeviceGetsEveryCodeOfTheDiscAsThePreviewSen
     std::vector<uint32_t> played = received[i];
     played.pop_back();
     EXPECT_EQ(played, simulated[i].durations) << "code " << i;
+  }
+}
+
+TEST(NetworkRunHostTest, TheIrToyGetsEveryCodeOfAWholeDiscAsThePreviewSendsIt) {
+  const std::string disc = "My Disc\r\n1) Intro\r\n2) Second Song\r\n3) Ab-12\r\n10) Last One\r\n";
+  test::IrToyStandIn device;
+  const std::string ini = kQuick + "Transmitter=irtoy:" + device.path() + "\r\n";
+  const HostRun run = OnHost(ini, disc);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<Transmission> simulated = Simulated(ini, disc);
+  // The same run on a transmitter that plays every list to the microsecond.
+  const std::vector<Transmission> exact = Simulated(kQuick + "Transmitter=lirc\r\n", disc);
+  const std::vector<std::vector<uint32_t>> received = device.codes();
+  ASSERT_EQ(received.size(), simulated.size());
+  ASSERT_EQ(exact.size(), simulated.size());
+  EXPECT_GT(received.size(), 50u);
+  int64_t largest = 0;
+  for (size_t i = 0; i < simulated.size(); ++i) {
+    EXPECT_EQ(received[i], simulated[i].durations) << "code " << i;
+    ASSERT_EQ(received[i].size(), exact[i].durations.size());
+    int64_t got = 0, want = 0;
+    for (size_t k = 0; k < exact[i].durations.size(); ++k) {
+      got += received[i][k];
+      want += exact[i].durations[k];
+      largest = std::max(largest, std::abs(got - want));
+    }
+  }
+  RecordProperty("largest_edge_error_us", static_cast<int>(largest));
+  EXPECT_LE(largest, 11);  // half of the device's 21.33 µs
+}
+
+TEST(NetworkRunHostTest, ACtrlCOrATerminationEndsTheRunWhileADeviceHoldsItsAnswer) {
+  // A device that answers a byte every 100 ms: some 4 s before it has said a word.
+  test::TricklingWebServer device(
+      "HTTP/1.1 200 OK\r\nContent-Length: 27\r\n\r\n{\"IRSend\":\"No protocol\"}",
+      std::chrono::milliseconds(100));
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    std::thread sender([signal_number] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      kill(getpid(), signal_number);
+    });
+    const HostRun run = OnHost(kQuick + "Transmitter=tasmota:" + device.address() + "\r\n");
+    sender.join();
+    EXPECT_EQ(run.exit_code,
+              signal_number == SIGINT ? Dos::kBreakExitCode : Dos::kSignalExitBase + signal_number)
+        << run.err;
   }
 }
 

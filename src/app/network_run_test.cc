@@ -39,8 +39,8 @@ std::vector<uint64_t> Edges(const std::vector<uint32_t>& durations) {
 }
 
 TEST(NetworkRunTest, TheDeckGetsWhatTheParallelPortGivesIt) {
-  for (const char* transmitter :
-       {"broadlink:127.0.0.1", "tasmota:127.0.0.1", "mqtt:127.0.0.1/tasmota_ir"}) {
+  for (const char* transmitter : {"broadlink:127.0.0.1", "tasmota:127.0.0.1",
+                                  "mqtt:127.0.0.1/tasmota_ir", "irtoy:/dev/ttyACM0"}) {
     SCOPED_TRACE(transmitter);
     const std::string ini = "CommandDelay=30\r\n";
     const SimRun port = SimulateDisc(kTitles, ini);
@@ -108,6 +108,7 @@ TEST(NetworkRunTest, ThePreviewSaysThroughWhatTheCodesGoOut) {
        " through the Broadlink device that answers at 255.255.255.255 "},
       {"Transmitter=tasmota:ir.local\r\n", " through the Tasmota device at ir.local "},
       {"Transmitter=mqtt:broker.local/ir\r\n", " through the MQTT IR gateway broker.local/ir "},
+      {"Transmitter=irtoy:/dev/ttyACM0\r\n", " through the IR Toy at /dev/ttyACM0 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);

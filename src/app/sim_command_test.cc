@@ -45,8 +45,9 @@ TEST(SimCommandTest, UsageErrorsExitWithTwoBeforeAnythingRuns) {
            {{"--quiet", "titles.txt"}, "unrecognized option '--quiet'"},
            {{"--transmitter", "usb", "titles.txt"},
             "invalid argument 'usb' for '--transmitter': not parport, lirc (/dev/lirc0), "
-            "audio[:PCM], broadlink[:HOST], tasmota:HOST, mqtt:HOST[:PORT]/TOPIC or a LIRC "
-            "device's path"},
+            "audio[:PCM], broadlink[:HOST], tasmota:HOST, mqtt:HOST[:PORT]/TOPIC, irtoy:DEVICE or "
+            "a "
+            "LIRC device's path"},
            {{"--json", folder.Path("r.json")}, "missing titles file"},
            {{"--json", folder.Path("r.json"), "titles.txt", "b.txt"}, "extra operand 'b.txt'"}}) {
     const CommandResult got = Command(args);

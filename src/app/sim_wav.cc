@@ -57,6 +57,7 @@ void WavWatch::OnSettings(const Settings& settings) {
     return;
   }
   wave_ = std::make_unique<SoundWave>(kRate, settings.IrCarrier);
+  start_ = out_.tellp();  // a descriptor may be written from where it stands
   WriteHeader(out_, kRate);
 }
 
@@ -93,12 +94,13 @@ void WavWatch::Finish(MachineTime end) {
   if (!wave_) return;
   RenderTo(FrameOf(end));
   const std::streampos written = out_.tellp();
-  if (written == std::streampos(-1)) return;  // a pipe: the sizes stay unknown
+  // A pipe: the sizes stay unknown.
+  if (written == std::streampos(-1) || start_ == std::streampos(-1)) return;
   const uint64_t data = static_cast<uint64_t>(frame_) * kBytesPerFrame;
   const bool fits = data <= kUnknownSize - (kHeaderBytes - 8);
-  out_.seekp(4);
+  out_.seekp(start_ + std::streamoff(4));
   Put32(out_, fits ? static_cast<uint32_t>(data + kHeaderBytes - 8) : kUnknownSize);
-  out_.seekp(kHeaderBytes - 4);
+  out_.seekp(start_ + std::streamoff(kHeaderBytes - 4));
   Put32(out_, fits ? static_cast<uint32_t>(data) : kUnknownSize);
   out_.seekp(written);
 }

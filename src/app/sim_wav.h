@@ -47,7 +47,8 @@ class WavWatch final : public PortWatch, private PortDevice {
   std::optional<std::string> error_;
   bool mark_ = false;
   int64_t mark_start_ = 0;
-  int64_t frame_ = 0;  ///< frames written
+  int64_t frame_ = 0;          ///< frames written
+  std::streampos start_ = -1;  ///< where the header is in the stream; -1 where it cannot seek
   std::vector<int16_t> buffer_;
   std::vector<char> bytes_;  ///< the buffer in the file's byte order
 };

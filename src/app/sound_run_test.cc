@@ -57,6 +57,22 @@ TEST(SoundRunTest, TheExamplesAsSoundGiveTheDeckThePressesOfTheSimulatedRun) {
   }
 }
 
+TEST(SoundRunTest, AFileThatCanBeRewoundHoldsTheRealSizes) {
+  TempFolder folder;
+  const std::string path = folder.Path("run.wav");
+  const auto size_at = [](const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+      value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+    return value;
+  };
+  ASSERT_EQ(Sim({"--wav", path, "titles.txt"}, "Disc\r\n", "").exit_code, 0);
+  const std::string file = TempFolder::Contents(path);
+  ASSERT_GT(file.size(), 44u);
+  EXPECT_EQ(size_at(file, 4), file.size() - 8);
+  EXPECT_EQ(size_at(file, 40), file.size() - 44);
+}
+
 TEST(SoundRunTest, TheSoundCanGoToStandardOutputWithTheConsoleOnStandardError) {
   const Command got = Sim({"--wav", "-", "titles.txt"}, "Disc\r\n", "");
   EXPECT_EQ(got.exit_code, 0);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/fd_stream.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +53,21 @@ std::streamsize FdStream::Buffer::xsputn(const char* bytes, std::streamsize coun
 
 int FdStream::Buffer::sync() {
   return Drain() ? 0 : -1;
+}
+
+FdStream::Buffer::pos_type FdStream::Buffer::seekoff(off_type offset, std::ios::seekdir way,
+                                                     std::ios::openmode which) {
+  const pos_type failed(off_type(-1));
+  // A file opened to append is written at its end whatever the offset says.
+  const int flags = fcntl(fd_, F_GETFL);
+  if (!(which & std::ios::out) || flags < 0 || (flags & O_APPEND) != 0 || !Drain()) return failed;
+  const int whence = way == std::ios::beg ? SEEK_SET : way == std::ios::cur ? SEEK_CUR : SEEK_END;
+  const off_t at = lseek(fd_, static_cast<off_t>(offset), whence);
+  return at < 0 ? failed : pos_type(static_cast<off_type>(at));
+}
+
+FdStream::Buffer::pos_type FdStream::Buffer::seekpos(pos_type position, std::ios::openmode which) {
+  return seekoff(off_type(position), std::ios::beg, which);
 }
 
 bool FdStream::Buffer::Close() {

@@ -13,7 +13,9 @@ namespace corvane {
 /// failure (its errno) is kept, so that a message can name it ("No space left on device"), as
 /// the GNU tools do. Written in blocks of its own, or at once on a terminal, where a user watches
 /// the text come; partial writes, EINTR and a non-blocking descriptor are waited out. Once a
-/// write failed the stream is bad and writes nothing more.
+/// write failed the stream is bad and writes nothing more. It seeks (tellp, seekp) where the
+/// descriptor can, a regular file not opened to append; elsewhere (a pipe, a terminal) a seek
+/// fails, as on any stream that cannot, and leaves the stream good.
 class FdStream final : public std::ostream {
  public:
   /// Writes `fd`, which it closes when `owned`. A negative `fd` fails every write as a closed
@@ -40,6 +42,8 @@ class FdStream final : public std::ostream {
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* bytes, std::streamsize count) override;
     int sync() override;
+    pos_type seekoff(off_type offset, std::ios::seekdir way, std::ios::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios::openmode which) override;
 
    private:
     bool Drain();

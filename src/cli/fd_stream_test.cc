@@ -58,6 +58,39 @@ TEST(FdStreamTest, OnATerminalEveryWriteGoesOutAtOnce) {
 }
 
 // The cause is what a message names: a full disk, a closed descriptor, a reader gone away.
+TEST(FdStreamTest, SeeksWhereTheDescriptorCanAndFailsHarmlesslyElsewhere) {
+  char name[] = "/tmp/fd_stream_seek_XXXXXX";
+  const int file = mkstemp(name);
+  ASSERT_GE(file, 0);
+  unlink(name);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const int appended = open("/dev/null", O_WRONLY | O_APPEND);  // as `>>` opens a file
+  {
+    FdStream stream(file);
+    stream << "RIFF????WAVE";
+    EXPECT_EQ(stream.tellp(), std::streampos(12));
+    stream.seekp(4);
+    stream << "size";
+    stream.seekp(0, std::ios::end);
+    stream << "!";
+    EXPECT_TRUE(stream.Close());
+  }
+  char bytes[16] = {};
+  EXPECT_EQ(pread(file, bytes, sizeof bytes, 0), 13);
+  EXPECT_STREQ(bytes, "RIFFsizeWAVE!");
+  for (const int fd : {ends[1], appended}) {
+    FdStream stream(fd);
+    stream << "x";
+    EXPECT_EQ(stream.tellp(), std::streampos(-1));
+    stream.clear();
+    stream << "y";
+    EXPECT_TRUE(stream.Close());
+  }
+  EXPECT_EQ(read(ends[0], bytes, sizeof bytes), 2);
+  for (const int fd : {file, ends[0], ends[1], appended}) close(fd);
+}
+
 TEST(FdStreamTest, FailedWriteKeepsItsCause) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);

@@ -147,9 +147,12 @@ RunEnd::How Program::Run() {
     WriteUsage();
     return RunEnd::How::kUsage;
   }
-  SetUp();
+  TakeSettingsAndDeck();
   const std::unique_ptr<TextFile> titles = OpenTitles();
   if (!titles) return RunEnd::How::kTitlesNotFound;
+  // The transmitter only once there is something to send: a titles file that is not there asks
+  // no device.
+  SetUp();
   WriteLine(dos_, "Sending data to MiniDisc (press <Esc> to exit)");
   WriteSeparator(dos_);
   ChooseEncoding(*titles);
@@ -218,7 +221,7 @@ void Program::WriteUsage() {
   WriteSeparator(dos_);
 }
 
-void Program::SetUp() {
+void Program::TakeSettingsAndDeck() {
   ReadAllSettings();
   deck_ = LoadDeck(dos_, settings_.Deck, DeckFolders(dos_, options_.deck_folders));
   sending_ = SendingFor(deck_, settings_);
@@ -231,6 +234,9 @@ void Program::SetUp() {
   typed_.emplace(keyboard ? deck_.TypedByKeyboard() : deck_.TypedByCharacterKeys());
   observer_.OnSettings(settings_);
   observer_.OnDeck(deck_);
+}
+
+void Program::SetUp() {
   transmitter_ = MakeTransmitter(dos_, pc_, settings_);
   output_ = std::make_unique<Output>(*transmitter_, observer_, sending_.shape, deck_.Address);
 }

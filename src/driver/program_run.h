@@ -58,6 +58,9 @@ class Program {
   /// Reads the settings and the transmitter option; a settings file that is there but cannot be
   /// read, which the console calls not found, is named with its cause on `notices`.
   void ReadAllSettings();
+  /// The settings, the deck they name and how titles are typed on it, told to the observer.
+  void TakeSettingsAndDeck();
+  /// The transmitter of the settings, and the output in front of it.
   void SetUp();
   /// The titles file named on the command line, or nullptr after the open-failure message.
   std::unique_ptr<TextFile> OpenTitles();

@@ -14,7 +14,7 @@ namespace {
 
 RunEnd ReportRunTimeError(std::ostream& err, const RunTimeError& error) {
   kCorvane.Say(err, "run-time error: " + error.message);
-  return {RunEnd::How::kRunTimeError, error.exit_code(), 0, error.message, {}};
+  return {RunEnd::How::kRunTimeError, error.exit_code(), 0, error.message, {}, error.code_in_doubt};
 }
 
 /// The platform stops with 0 only for an Esc in a title, with its break code for Ctrl-Break and

@@ -103,6 +103,8 @@ struct RunEnd {
   std::string message;
   /// The titles to check on the deck, in the order sent, each once (see TitleToCheck).
   std::vector<TitleToCheck> titles_to_check;
+  /// kRunTimeError: the code being sent when the transmitter failed may or may not have gone out.
+  bool code_in_doubt = false;
 };
 
 /// The program's one window for callers: told what a run does, in the order it does it. Every

@@ -6,7 +6,7 @@ namespace corvane {
 std::optional<TypedTransmitter> ParseTransmitterOption(std::string_view value, std::string& error) {
   std::optional<TransmitterChoice> choice = ParseTransmitter(value);
   if (!choice) {
-    error = "not " + TransmitterChoices();
+    error = TransmitterMistake(value);
     return std::nullopt;
   }
   return TypedTransmitter{std::move(*choice), std::string(value)};

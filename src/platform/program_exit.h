@@ -42,6 +42,9 @@ enum class Fault {
 struct RunTimeError {
   Fault fault;
   std::string message;
+  /// The code a transmitter was sending when it failed may or may not have gone out (a device
+  /// that took it and did not answer); false when it is known not to have.
+  bool code_in_doubt = false;
 
   int exit_code() const { return static_cast<int>(fault); }
 };

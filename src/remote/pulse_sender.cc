@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "platform/program_exit.h"
 #include "remote/frame_builder.h"
 #include "remote/pulse_list.h"
 
@@ -20,7 +21,13 @@ void PulseSender::SendShaped(std::string_view code, const CodeShape& shape) {
   const PulseList list = ToPulseList(BuildSampleSequence(code, shape.frames));
   dos_.Delay(shape.pause_ms);
   // A sequence always begins with a mark, so the list is never empty.
-  transmitter_->Send(list.durations, list.trailing_space);
+  try {
+    transmitter_->Send(list.durations, list.trailing_space);
+  } catch (const RunTimeError&) {
+    // A device's exchange that a Ctrl-C or a termination cut short ends the run as they do.
+    dos_.Delay(0);
+    throw;
+  }
 }
 
 }  // namespace corvane

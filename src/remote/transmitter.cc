@@ -36,8 +36,14 @@ std::unique_ptr<CodeOutput> MakeTransmitter(Dos& dos, Pc& pc, const TransmitterS
     case TransmitterKind::kPort:
       return std::make_unique<ParallelPortTransmitter>(dos, pc, settings);
     case TransmitterKind::kPulses:
-      return std::make_unique<PulseSender>(dos, settings.CommandDelay,
-                                           pc.OpenTransmitter(TransmitterRequestOf(settings)));
+      try {
+        return std::make_unique<PulseSender>(dos, settings.CommandDelay,
+                                             pc.OpenTransmitter(TransmitterRequestOf(settings)));
+      } catch (const RunTimeError&) {
+        // An opening that a Ctrl-C or a termination cut short ends the run as they do.
+        dos.Delay(0);
+        throw;
+      }
   }
   return nullptr;  // every kind is handled above
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -40,11 +41,21 @@ class BroadlinkStandIn {
     bool refuses_pairing = false;
     size_t refuses_codes_from = SIZE_MAX;  ///< answers an error to the codes from this one on
     size_t silent_from = SIZE_MAX;         ///< answers no code from this one on
+    /// How long it takes to answer a pairing request (a busy device on a busy network).
+    std::chrono::milliseconds pairing_delay{0};
+    bool answers_codes_twice = false;
+    /// Before each answer to a code, a refusal that is no answer to it: one of the next packet's
+    /// count and one of command 0.
+    bool stray_answers = false;
+    /// What it answers the search with.
+    enum class SearchReply { kWhole, kWrongChecksum, kTruncated, kFromAnotherPort };
+    SearchReply search_reply = SearchReply::kWhole;
   };
 
   BroadlinkStandIn() : BroadlinkStandIn(Options{}) {}
   explicit BroadlinkStandIn(Options options) : options_(std::move(options)) {
     fd_ = Bound(port_);
+    elsewhere_ = Bound(elsewhere_port_);
     for (int i = 0; i < options_.more_devices; ++i) {
       uint16_t port;
       more_.push_back(Bound(port));
@@ -58,11 +69,15 @@ class BroadlinkStandIn {
     stop_ = true;
     thread_.join();
     close(fd_);
+    close(elsewhere_);
     for (int fd : more_) close(fd);
   }
 
   /// "127.0.0.1:PORT", as Transmitter=broadlink: and BroadlinkDiscovery take it.
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  /// Where its answers come from when they come from elsewhere (SearchReply::kFromAnotherPort).
+  std::string elsewhere_address() const { return "127.0.0.1:" + std::to_string(elsewhere_port_); }
 
   /// Every code received, in order: the durations the IR data gives, in microseconds, each edge
   /// rounded from its exact time (2^-15 s units).
@@ -119,10 +134,28 @@ class BroadlinkStandIn {
     faults_ += what + "\n";
   }
 
+  /// An answer to send when its time comes.
+  struct Later {
+    std::chrono::steady_clock::time_point due;
+    Bytes bytes;
+    sockaddr_in to;
+  };
+
   void Serve() {
+    std::vector<Later> later;
     while (!stop_) {
+      const auto now = std::chrono::steady_clock::now();
+      for (auto it = later.begin(); it != later.end();) {
+        if (it->due > now) {
+          ++it;
+          continue;
+        }
+        sendto(fd_, it->bytes.data(), it->bytes.size(), 0,
+               reinterpret_cast<const sockaddr*>(&it->to), sizeof it->to);
+        it = later.erase(it);
+      }
       pollfd ready{fd_, POLLIN, 0};
-      if (poll(&ready, 1, 20) <= 0) continue;
+      if (poll(&ready, 1, 5) <= 0) continue;
       Bytes packet(2048);
       sockaddr_in from{};
       socklen_t length = sizeof from;
@@ -130,12 +163,25 @@ class BroadlinkStandIn {
                                    reinterpret_cast<sockaddr*>(&from), &length);
       if (got <= 0) continue;
       packet.resize(static_cast<size_t>(got));
-      Bytes answer = packet.size() == 0x30 ? SearchAnswer(packet) : CommandAnswer(packet);
-      if (answer.empty()) continue;
-      sendto(fd_, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
-      if (packet.size() != 0x30) continue;
+      const bool search = packet.size() == 0x30;
+      std::vector<Bytes> answers =
+          search ? std::vector<Bytes>{SearchAnswer(packet)} : CommandAnswers(packet);
+      for (const Bytes& answer : answers) {
+        if (answer.empty()) continue;
+        const bool pairing = !search && Get16(packet, 0x26) == 0x65;
+        if (pairing && options_.pairing_delay.count() > 0) {
+          later.push_back({now + options_.pairing_delay, answer, from});
+          continue;
+        }
+        const bool elsewhere =
+            search && options_.search_reply == Options::SearchReply::kFromAnotherPort;
+        sendto(elsewhere ? elsewhere_ : fd_, answer.data(), answer.size(), 0,
+               reinterpret_cast<sockaddr*>(&from), length);
+      }
+      if (!search || answers.front().empty()) continue;
       for (int fd : more_) {
-        sendto(fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+        sendto(fd, answers[0].data(), answers[0].size(), 0, reinterpret_cast<sockaddr*>(&from),
+               length);
       }
     }
   }
@@ -155,7 +201,29 @@ class BroadlinkStandIn {
     std::memcpy(&answer[0x3a], mac, 6);
     std::memcpy(&answer[0x40], options_.name.data(), std::min<size_t>(options_.name.size(), 60));
     Put16(answer, 0x20, Sum(answer, 0x20));
+    using Reply = Options::SearchReply;
+    if (options_.search_reply == Reply::kWrongChecksum) answer[0x20] ^= 0x55;
+    if (options_.search_reply == Reply::kTruncated) answer.resize(0x30);
     return answer;
+  }
+
+  /// The answers to a command packet: none, one, or more as the options have it.
+  std::vector<Bytes> CommandAnswers(const Bytes& packet) {
+    Bytes answer = CommandAnswer(packet);
+    if (answer.empty() || Get16(packet, 0x26) != 0x6a) return {answer};
+    std::vector<Bytes> answers;
+    if (options_.stray_answers) {
+      Bytes next_count = packet;
+      Put16(next_count, 0x28, static_cast<uint16_t>(Get16(packet, 0x28) + 1));
+      answers.push_back(Answer(next_count, -5, {}, key_));
+      Bytes stray = Answer(packet, -5, {}, key_);
+      Put16(stray, 0x26, 0);
+      Put16(stray, 0x20, Sum(stray, 0x20));
+      answers.push_back(stray);
+    }
+    answers.push_back(answer);
+    if (options_.answers_codes_twice) answers.push_back(answer);
+    return answers;
   }
 
   Bytes CommandAnswer(const Bytes& packet) {
@@ -245,6 +313,8 @@ class BroadlinkStandIn {
   Options options_;
   int fd_ = -1;
   uint16_t port_ = 0;
+  uint16_t elsewhere_port_ = 0;
+  int elsewhere_ = -1;  ///< a port of its own that answers come from when they come from elsewhere
   std::vector<int> more_;
   uint8_t key_[16];
   uint8_t id_[4];

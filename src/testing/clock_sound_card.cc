@@ -8,6 +8,9 @@
 //
 //   pcm_type.corvane_clock { lib "/path/libasound_module_pcm_corvane_clock.so" }
 //   pcm.card { type corvane_clock  line "/path/line.wav"  max_rate 96000 }
+//
+// With `fails EPIPE` (or ESTRPIPE) every write fails so, however often the stream is made ready
+// again: a card that is going, or a driver that is stuck.
 
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
@@ -47,6 +50,7 @@ struct ClockCard {
   snd_pcm_ioplug_t io{};
   std::string line_path;
   unsigned max_rate = 192000;
+  int fails = 0;  ///< the error every write gives; 0: none
   /// The line up to the present run: every frame played and every silence, two samples a frame.
   std::vector<int16_t> line;
   /// The frames written since the stream was last made ready, played or not.
@@ -136,6 +140,7 @@ snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
 snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
                            snd_pcm_uframes_t offset, snd_pcm_uframes_t size) {
   ClockCard* card = CardOf(io);
+  if (card->fails != 0) return -card->fails;
   for (snd_pcm_uframes_t f = 0; f < size; ++f) {
     for (unsigned c = 0; c < 2; ++c) {
       const snd_pcm_channel_area_t& area = areas[c];
@@ -222,6 +227,11 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(corvane_clock) {
     } else if (key == "max_rate") {
       long rate = 0;
       if (snd_config_get_integer(entry, &rate) >= 0) card->max_rate = static_cast<unsigned>(rate);
+    } else if (key == "fails") {
+      const char* error = nullptr;
+      if (snd_config_get_string(entry, &error) >= 0) {
+        card->fails = std::string(error) == "ESTRPIPE" ? ESTRPIPE : EPIPE;
+      }
     }
   }
   if (stream != SND_PCM_STREAM_PLAYBACK || card->line_path.empty()) {

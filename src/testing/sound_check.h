@@ -19,12 +19,14 @@ namespace corvane::test {
 /// ALSA configuration for the tests' card (testing/clock_sound_card.cc) of `max_rate`,
 /// recording its line to `line`, and ALSA's own file output in front of it, writing what the
 /// program wrote to `written`: the devices "card" and "filed".
+/// With `fails` ("EPIPE", "ESTRPIPE"), every write to the card fails so.
 inline std::string ClockCards(const std::string& line, const std::string& written,
-                              unsigned max_rate = 96000) {
+                              unsigned max_rate = 96000, const std::string& fails = "") {
   return "pcm_type.corvane_clock { lib \"" CORVANE_CLOCK_CARD
          "\" }\n"
          "pcm.card { type corvane_clock line \"" +
          line + "\" max_rate " + std::to_string(max_rate) +
+         (fails.empty() ? "" : " fails \"" + fails + "\"") +
          " }\n"
          "pcm.filed { type file slave.pcm \"card\" file \"" +
          written + "\" format \"wav\" }\n";

@@ -2,13 +2,20 @@
 #pragma once
 
 #include <httplib.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "testing/loopback.h"
 
 namespace corvane::test {
 
@@ -24,6 +31,12 @@ class TasmotaStandIn {
     std::string password = "";  ///< empty: the device has none
     bool has_infrared = true;
     size_t refuses_codes_from = SIZE_MAX;
+    /// A refusal names the request as it came, and its password as the device read it.
+    bool refusal_echoes_request = false;
+    /// Asks for a password again from this code on (its password was changed).
+    size_t unauthorized_from = SIZE_MAX;
+    /// Answers each code after this many bytes of spaces (a device that never stops talking).
+    size_t padding = 0;
   };
 
   /// A raw code as the device read it.
@@ -64,8 +77,11 @@ class TasmotaStandIn {
       std::lock_guard lock(mutex_);
       queries_.push_back(request.target);
     }
-    if (!options_.password.empty() && (request.get_param_value("user") != options_.user ||
-                                       request.get_param_value("password") != options_.password)) {
+    const bool is_code = request.get_param_value("cmnd").find(',') != std::string::npos;
+    const bool changed = is_code && codes().size() >= options_.unauthorized_from;
+    if (changed || (!options_.password.empty() &&
+                    (request.get_param_value("user") != options_.user ||
+                     request.get_param_value("password") != options_.password))) {
       response.status = 401;
       response.set_content("{\"WARNING\":\"Need user=<username>&password=<password>\"}",
                            "application/json");
@@ -85,7 +101,16 @@ class TasmotaStandIn {
       index = codes_.size();
       codes_.push_back(code);
     }
-    Json(response, "IRSend", index >= options_.refuses_codes_from ? "Busy" : "Done");
+    if (index < options_.refuses_codes_from) {
+      if (options_.padding == 0) return Json(response, "IRSend", "Done");
+      response.set_content(std::string(options_.padding, ' ') + "{\"IRSend\":\"Done\"}",
+                           "application/json");
+      return;
+    }
+    if (!options_.refusal_echoes_request) return Json(response, "IRSend", "Busy");
+    response.set_content("{\"IRSend\":\"Busy\",\"Request\":\"" + request.target +
+                             "\",\"Password\":\"" + request.get_param_value("password") + "\"}",
+                         "application/json");
   }
 
   static void Json(httplib::Response& response, const std::string& key, const std::string& value) {
@@ -149,6 +174,46 @@ class TasmotaStandIn {
   mutable std::mutex mutex_;
   std::vector<Code> codes_;
   std::vector<std::string> queries_;
+};
+
+/// A web server on 127.0.0.1 that answers every request with `answer` (a whole HTTP response),
+/// one byte at a time, `pause` apart: a device on a network so slow it is almost gone.
+class TricklingWebServer {
+ public:
+  TricklingWebServer(std::string answer, std::chrono::milliseconds pause)
+      : answer_(std::move(answer)), pause_(pause) {
+    listener_ = BoundToLoopback(SOCK_STREAM, port_);
+    listen(listener_, 4);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~TricklingWebServer() {
+    stop_ = true;
+    thread_.join();
+    close(listener_);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      pollfd ready{listener_, POLLIN, 0};
+      if (poll(&ready, 1, 20) <= 0) continue;
+      const int fd = accept(listener_, nullptr, nullptr);
+      if (fd < 0) continue;
+      for (size_t at = 0; at < answer_.size() && !stop_; ++at) {
+        if (send(fd, &answer_[at], 1, MSG_NOSIGNAL) != 1) break;
+        std::this_thread::sleep_for(pause_);
+      }
+      close(fd);
+    }
+  }
+
+  std::string answer_;
+  std::chrono::milliseconds pause_;
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
 };
 
 }  // namespace corvane::test

@@ -68,6 +68,27 @@ std::vector<uint8_t> BroadlinkIrData(std::span<const uint32_t> units) {
   return data;
 }
 
+std::vector<uint32_t> ToIrToyUnits(std::span<const uint32_t> durations) {
+  std::vector<uint32_t> units = Rescaled(durations, kMicrosPerSecond, kIrToyUnitsPerSecond);
+  for (uint32_t& unit : units) unit = std::clamp(unit, uint32_t{1}, kLongestUnits - 1);
+  return units;
+}
+
+std::vector<uint32_t> IrToyPlayed(std::span<const uint32_t> durations, uint32_t) {
+  return Rescaled(ToIrToyUnits(durations), kIrToyUnitsPerSecond, kMicrosPerSecond);
+}
+
+std::vector<uint8_t> IrToyData(std::span<const uint32_t> units) {
+  std::vector<uint8_t> data;
+  for (uint32_t unit : units) {
+    data.push_back(static_cast<uint8_t>(unit >> 8));
+    data.push_back(static_cast<uint8_t>(unit));
+  }
+  data.push_back(0xFF);
+  data.push_back(0xFF);
+  return data;
+}
+
 std::optional<std::string> TasmotaCarrierProblem(uint16_t carrier_hz) {
   if (carrier_hz != 0) return std::nullopt;
   return "it sends only on a carrier, and IrCarrier=0 asks for none: aim it at the deck's IR "

@@ -34,6 +34,20 @@ std::vector<uint32_t> BroadlinkPlayed(std::span<const uint32_t> durations, uint3
 /// it is above 255.
 std::vector<uint8_t> BroadlinkIrData(std::span<const uint32_t> units);
 
+/// A serial IR sender of the IR Toy protocol counts its pulses in units of 21.33 µs (1/46875 s).
+inline constexpr uint32_t kIrToyUnitsPerSecond = 46875;
+
+/// A pulse list (pulse, space, ..., pulse, in µs) in the IR Toy's units, each edge rounded from
+/// its exact time; no duration is below one unit or above 0xFFFE (0xFFFF ends the data).
+std::vector<uint32_t> ToIrToyUnits(std::span<const uint32_t> durations);
+
+/// The microseconds an IR Toy plays a pulse list in (ToIrToyUnits), each edge rounded.
+std::vector<uint32_t> IrToyPlayed(std::span<const uint32_t> durations, uint32_t space_after);
+
+/// What the IR Toy's transmit command takes for `units`: each as 16 bits, the high byte first,
+/// then 0xFF 0xFF, which ends the code.
+std::vector<uint8_t> IrToyData(std::span<const uint32_t> units);
+
 /// Why a Tasmota device cannot send at `carrier_hz`, its IRsend taking no unmodulated signal (0
 /// asks it for its default of 38 kHz); nullopt when it can.
 std::optional<std::string> TasmotaCarrierProblem(uint16_t carrier_hz);

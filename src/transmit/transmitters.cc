@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "transmit/network_address.h"
+
 namespace corvane {
 
 namespace {
@@ -27,6 +29,7 @@ std::optional<TransmitterChoice> ByWord(const TransmitterRow& row, std::string_v
   }
   const std::string_view device = text.substr(colon + 1);
   if (row.argument == TransmitterArgument::kNone || device.empty()) return std::nullopt;
+  if (row.network_port != 0 && !ParseNetworkAddress(device, row.network_port)) return std::nullopt;
   return TransmitterChoice{&row, std::string(device),
                            std::string(row.word) + ":" + std::string(device)};
 }
@@ -54,6 +57,20 @@ std::optional<TransmitterChoice> ParseTransmitter(std::string_view text,
       return TransmitterChoice{&row, std::string(text), std::string(text)};
   }
   return std::nullopt;
+}
+
+std::string TransmitterMistake(std::string_view text, std::span<const TransmitterRow> rows) {
+  const size_t colon = text.find(':');
+  for (const TransmitterRow& row : rows) {
+    if (row.network_port == 0 || colon == std::string_view::npos ||
+        !SameWord(text.substr(0, colon), row.word)) {
+      continue;
+    }
+    std::string mistake = "\"";
+    mistake.append(text.substr(colon + 1));
+    return mistake.append("\" is no network address (HOST or HOST:PORT, the port from 1 to 65535)");
+  }
+  return "not " + TransmitterChoices(rows);
 }
 
 TransmitterChoice TransmitterChoiceOf(const TransmitterRow& row) {

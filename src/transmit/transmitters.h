@@ -17,7 +17,7 @@ namespace corvane {
 
 /// The transmitters the program can send through, one each: what the platforms key their openers
 /// by. A platform that switches over it without a default is told by the compiler of a new one.
-enum class TransmitterId { kParallelPort, kLirc, kSoundCard, kBroadlink, kTasmota, kMqtt };
+enum class TransmitterId { kParallelPort, kLirc, kSoundCard, kBroadlink, kTasmota, kMqtt, kIrToy };
 
 /// How a transmitter takes the codes.
 enum class TransmitterKind {
@@ -77,6 +77,10 @@ struct TransmitterRow {
   /// device is; nullopt when it can. nullptr: it takes every carrier, or tells of one it cannot
   /// set when it is opened (a LIRC device, a Broadlink RM).
   std::optional<std::string> (*carrier_problem)(uint16_t carrier_hz) = nullptr;
+  /// A device on the network, named by its address ("HOST" or "HOST:PORT"): the port when the
+  /// address names none. 0 for every other row. A value whose device is no address names none of
+  /// the row's transmitters.
+  uint16_t network_port = 0;
 };
 
 /// The table. The first row is the default, the transmitter of a run without a setting.
@@ -119,7 +123,8 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .help = "broadlink[:HOST]",
      .noun = "the Broadlink device at",
      .noun_alone = "the Broadlink device",
-     .played = BroadlinkPlayed},
+     .played = BroadlinkPlayed,
+     .network_port = 80},
     {.id = TransmitterId::kTasmota,
      .word = "tasmota",
      .argument = TransmitterArgument::kRequired,
@@ -129,7 +134,8 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .kind = TransmitterKind::kPulses,
      .help = "tasmota:HOST",
      .noun = "the Tasmota device at",
-     .carrier_problem = TasmotaCarrierProblem},
+     .carrier_problem = TasmotaCarrierProblem,
+     .network_port = 80},
     {.id = TransmitterId::kMqtt,
      .word = "mqtt",
      .argument = TransmitterArgument::kRequired,
@@ -141,6 +147,16 @@ inline constexpr TransmitterRow kTransmitters[] = {
      .noun = "the MQTT IR gateway",
      // The gateway's firmware takes the codes as a Tasmota device's web commands do.
      .carrier_problem = TasmotaCarrierProblem},
+    {.id = TransmitterId::kIrToy,
+     .word = "irtoy",
+     .argument = TransmitterArgument::kRequired,
+     .default_device = "",
+     .path_help = "",
+     .opened_first = false,
+     .kind = TransmitterKind::kPulses,
+     .help = "irtoy:DEVICE",
+     .noun = "the IR Toy at",
+     .played = IrToyPlayed},
 };
 
 /// The rows stand in the order of their ids, so that an id is its row's index.
@@ -174,6 +190,11 @@ struct TransmitterChoice {
 /// of the row that takes one. nullopt for anything else.
 std::optional<TransmitterChoice> ParseTransmitter(
     std::string_view text, std::span<const TransmitterRow> rows = kTransmitters);
+
+/// Why `text` (already trimmed) names no transmitter among `rows`, for a message: that its device
+/// is no network address, for the word of a row on the network, else "not " and the choices.
+std::string TransmitterMistake(std::string_view text,
+                               std::span<const TransmitterRow> rows = kTransmitters);
 
 /// The word of `row` alone: its default device, and the word as the settings keep it.
 TransmitterChoice TransmitterChoiceOf(const TransmitterRow& row);

@@ -45,6 +45,16 @@ TEST(TransmittersTest, TheTableNamesItsWordsInAnyCaseAndALircDeviceByItsPath) {
       {"mqtt", "", "", ""},
       {"parprt", "", "", ""},
       {"", "", "", ""},
+      {"IRToy:/dev/ttyACM0", "irtoy", "/dev/ttyACM0", "irtoy:/dev/ttyACM0"},
+      {"irtoy", "", "", ""},
+      // A device on the network is an address, with a port from 1 to 65535.
+      {"tasmota:127.0.0.3:8080", "tasmota", "127.0.0.3:8080", "tasmota:127.0.0.3:8080"},
+      {"broadlink:[::1]:80", "broadlink", "[::1]:80", "broadlink:[::1]:80"},
+      {"tasmota:127.0.0.3:99999", "", "", ""},
+      {"tasmota:127.0.0.3:0", "", "", ""},
+      {"tasmota:a b", "", "", ""},
+      {"broadlink:rm4;reboot", "", "", ""},
+
   };
   for (const ParseCase& c : cases) ExpectParses(c, kTransmitters);
 }
@@ -88,9 +98,12 @@ TEST(TransmittersTest, AWordTakesItsDeviceAfterAColonAsItsRowAllows) {
 TEST(TransmittersTest, HelpsAndMessagesNameThemFromTheirRows) {
   EXPECT_EQ(TransmitterChoices(),
             "parport, lirc (/dev/lirc0), audio[:PCM], broadlink[:HOST], tasmota:HOST, "
-            "mqtt:HOST[:PORT]/TOPIC or a LIRC device's path");
+            "mqtt:HOST[:PORT]/TOPIC, irtoy:DEVICE or a LIRC device's path");
   EXPECT_EQ(TransmitterChoices(kArgumentRows), "card[:PCM] or bridge:HOST");
-  EXPECT_EQ(TransmitterWords(), "parport, lirc, audio, broadlink, tasmota, mqtt");
+  EXPECT_EQ(TransmitterWords(), "parport, lirc, audio, broadlink, tasmota, mqtt, irtoy");
+  EXPECT_EQ(TransmitterMistake("tasmota:a b"),
+            "\"a b\" is no network address (HOST or HOST:PORT, the port from 1 to 65535)");
+  EXPECT_EQ(TransmitterMistake("tasmote:a"), "not " + TransmitterChoices());
   EXPECT_EQ(TransmitterName(*ParseTransmitter("lirc")), "the infrared transmitter /dev/lirc0");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("parport")), "the parallel port");
   EXPECT_EQ(TransmitterName(*ParseTransmitter("audio:hw:1")), "the sound card hw:1");

@@ -17,6 +17,11 @@ extern "C" void NoteBreak(int) {
 
 }  // namespace
 
+bool BreakSignal::PendingNow() {
+  const std::atomic<bool>* flag = owner.load();
+  return flag && flag->load();
+}
+
 BreakSignal::BreakSignal() : outer_(owner.exchange(&noted_)) {
   struct sigaction action {};
   action.sa_handler = NoteBreak;

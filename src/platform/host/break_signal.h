@@ -22,6 +22,9 @@ class BreakSignal {
   bool Take() { return noted_.exchange(false); }
   /// True when a Ctrl-C is noted and not yet taken.
   bool pending() const { return noted_.load(); }
+  /// True when the owner of SIGINT now has a Ctrl-C noted and not yet taken: for a wait deep
+  /// in a device's exchange, which no owner is handed to, to end early.
+  static bool PendingNow();
 
  private:
   std::atomic<bool> noted_{false};

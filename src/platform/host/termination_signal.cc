@@ -51,6 +51,11 @@ const std::vector<int>& TerminationSignal::Signals() {
   return list;
 }
 
+bool TerminationSignal::PendingNow() {
+  const std::atomic<int>* flag = owner.load();
+  return flag && flag->load() != 0;
+}
+
 TerminationSignal::TerminationSignal()
     : outer_(owner.exchange(&noted_)), previous_(Signals().size()) {
   struct sigaction action {};

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/host/break_signal.h"
+
 namespace corvane {
 
 /// While alive, no signal whose default action ends the process ends it at once (SIGKILL aside,
@@ -33,6 +35,9 @@ class TerminationSignal {
   /// The number of the first signal noted since the last call, or 0.
   int Take() { return noted_.exchange(0); }
   bool pending() const { return noted_.load() != 0; }
+  /// True when the owner of the signals now has one noted and not yet taken: for a wait deep
+  /// in a device's exchange, which no owner is handed to, to end early.
+  static bool PendingNow();
   /// Notes `signal_number` as if it had arrived (the program's own reasons to end, such as a
   /// console that can no longer be written). A signal noted before is kept.
   void Note(int signal_number);
@@ -47,6 +52,12 @@ class TerminationSignal {
   std::atomic<int>* outer_ = nullptr;
   std::vector<struct sigaction> previous_;
 };
+
+/// True when a signal that ends the program (a Ctrl-C or a termination) is noted and not yet
+/// taken by the program, which is then to stop at its next safe point.
+inline bool EndingSignalPending() {
+  return BreakSignal::PendingNow() || TerminationSignal::PendingNow();
+}
 
 /// While alive, the calling thread blocks the signals the program handles (the termination
 /// signals, Ctrl-C, and the job-control signals SIGTSTP and SIGCONT), and every thread it starts

@@ -80,18 +80,45 @@ std::vector<uint8_t> SearchPacket(const std::tm& local_time, long gmt_offset_s,
   return packet;
 }
 
-std::optional<DeviceInfo> ParseSearchAnswer(std::span<const uint8_t> bytes) {
+std::optional<DeviceInfo> ParseSearchAnswer(std::span<const uint8_t> bytes, std::string& problem) {
   constexpr size_t kNameAt = 0x40;
   constexpr size_t kLockAt = 0x7f;
-  if (bytes.size() < kNameAt) return std::nullopt;
+  constexpr uint8_t kSearchAnswer = 0x07;
+  if (bytes.size() < kNameAt) {
+    problem = "a reply of " + std::to_string(bytes.size()) +
+              " bytes, too short for an answer to the search";
+    return std::nullopt;
+  }
+  if (ChecksumWithout(bytes, 0x20) != Le16(bytes, 0x20)) {
+    problem = "a reply whose checksum is wrong";
+    return std::nullopt;
+  }
+  if (bytes[0x26] != kSearchAnswer) {
+    problem = "a reply that is no answer to the search";
+    return std::nullopt;
+  }
   DeviceInfo info;
   info.type = Le16(bytes, 0x34);
   for (size_t i = kNameAt; i < std::min(bytes.size(), kLockAt) && bytes[i] != 0; ++i) {
     const uint8_t c = bytes[i];
-    info.name += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+    const bool control = c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0);
+    info.name += control ? '?' : static_cast<char>(c);
   }
   info.locked = bytes.size() > kLockAt && bytes[kLockAt] != 0;
   return info;
+}
+
+bool IsIrDevice(uint16_t device_type) {
+  // The RM2, RM mini and RM pro of the first generation, then the RM4, RM4 mini, RM4 pro and the
+  // RM mini 3 of the newer firmwares.
+  static constexpr uint16_t kIrDevices[] = {
+      0x2712, 0x272a, 0x2737, 0x273d, 0x277c, 0x2783, 0x2787, 0x278b, 0x278f, 0x2797, 0x279d,
+      0x27a1, 0x27a6, 0x27a9, 0x27c2, 0x27c3, 0x27c7, 0x27cc, 0x27cd, 0x27d0, 0x27d1, 0x27d3,
+      0x27dc, 0x27de, 0x51da, 0x520b, 0x520c, 0x520d, 0x5211, 0x5212, 0x5213, 0x5216, 0x5218,
+      0x5f36, 0x6026, 0x6070, 0x610e, 0x610f, 0x6113, 0x6184, 0x61a2, 0x62bc, 0x62be, 0x6364,
+      0x648d, 0x649b, 0x6507, 0x6508, 0x6539, 0x653a, 0x653c};
+  return std::find(std::begin(kIrDevices), std::end(kIrDevices), device_type) !=
+         std::end(kIrDevices);
 }
 
 bool TakesLengthFirst(uint16_t device_type) {
@@ -123,6 +150,8 @@ std::optional<Answer> ParseAnswer(std::span<const uint8_t> bytes, const Key& key
   if (ChecksumWithout(bytes, 0x20) != Le16(bytes, 0x20)) return std::nullopt;
   Answer answer;
   answer.error = static_cast<int16_t>(Le16(bytes, 0x22));
+  answer.command = Le16(bytes, 0x26);
+  answer.count = Le16(bytes, 0x28);
   const std::span<const uint8_t> sealed = bytes.subspan(kHeaderSize);
   if (sealed.empty()) return answer;
   answer.payload = Cipher(sealed, key, false);

@@ -29,6 +29,9 @@ inline constexpr Key kProtocolIv = {0x56, 0x2e, 0x17, 0x99, 0x6d, 0x09, 0x3d, 0x
 /// The commands of the packets sent.
 inline constexpr uint16_t kPairCommand = 0x0065;
 inline constexpr uint16_t kDeviceCommand = 0x006a;
+/// The commands of the device's answers to them.
+inline constexpr uint16_t kPairAnswer = 0x03e9;
+inline constexpr uint16_t kDeviceAnswer = 0x03ee;
 /// In a device command's payload: send the IR data that follows.
 inline constexpr uint32_t kSendData = 0x02;
 
@@ -43,12 +46,18 @@ std::vector<uint8_t> SearchPacket(const std::tm& local_time, long gmt_offset_s,
 /// What a device tells of itself in its answer to the search.
 struct DeviceInfo {
   uint16_t type = 0;
-  std::string name;  ///< as the device gives it, control characters made '?'
+  std::string name;  ///< as the device gives it, control characters (C0, DEL, C1) made '?'
   bool locked = false;
 };
 
-/// The device's answer to the search, or nullopt for a datagram too short to be one.
-std::optional<DeviceInfo> ParseSearchAnswer(std::span<const uint8_t> bytes);
+/// The device's answer to the search, or nullopt for a datagram that is not one whole (too short,
+/// a wrong checksum, another command), with `problem` saying what it is ("a reply of 20 bytes,
+/// too short for an answer to the search").
+std::optional<DeviceInfo> ParseSearchAnswer(std::span<const uint8_t> bytes, std::string& problem);
+
+/// Whether `device_type` is one of the protocol's IR devices (the RM family), which take the
+/// send command; a smart plug, a sensor or a light of the same protocol does not.
+bool IsIrDevice(uint16_t device_type);
 
 /// The devices of the first generation (RM2, RM mini 3 of before 2020), their types 0x27xx, take
 /// a device command's payload bare; the later ones (RM4, RM4 mini, the RM mini 3 of a newer
@@ -72,6 +81,8 @@ std::vector<uint8_t> CommandPacket(const CommandHeader& header, std::span<const 
 /// decrypted with `key`.
 struct Answer {
   int16_t error = 0;
+  uint16_t command = 0;  ///< kPairAnswer, kDeviceAnswer
+  uint16_t count = 0;    ///< the count of the packet it answers
   std::vector<uint8_t> payload;
 };
 

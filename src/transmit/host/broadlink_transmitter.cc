@@ -3,6 +3,7 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <numeric>
@@ -72,27 +73,39 @@ std::vector<uint8_t> SearchPacketFor(const UdpSocket& socket, const SocketAddres
   return broadlink::SearchPacket(local, local.tm_gmtoff, LocalIpFor(to), port);
 }
 
-std::string Described(const Found& found) {
-  char type[8];
-  std::snprintf(type, sizeof type, "0x%04x", found.info.type);
-  std::string text = "at " + AddressText(found.from) + " (";
-  if (!found.info.name.empty()) text += "\"" + found.info.name + "\", ";
-  return text + "type " + type + (found.info.locked ? ", locked" : "") + ")";
+/// "0x6539".
+std::string TypeText(uint16_t type) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04x", type);
+  return text;
 }
 
-/// The search's answers that come until `deadline`, each device once; only the first when
-/// `first` is set (a search of one device at its address).
-std::vector<Found> Collect(UdpSocket& socket, Clock::time_point deadline, bool first,
-                           std::string& error) {
+std::string Described(const Found& found) {
+  std::string text = "at " + AddressText(found.from) + " (";
+  if (!found.info.name.empty()) text += "\"" + found.info.name + "\", ";
+  return text + "type " + TypeText(found.info.type) + (found.info.locked ? ", locked" : "") + ")";
+}
+
+/// The search's answers that come until `deadline`, each device once; only the first from `only`
+/// when that is given (a search of one device at its address). What came back that is no answer
+/// is told in `ignored`, the first of it.
+std::vector<Found> Collect(UdpSocket& socket, Clock::time_point deadline, const SocketAddress* only,
+                           std::string& ignored, std::string& error) {
   std::vector<Found> found;
   while (std::optional<Datagram> datagram = socket.Receive(deadline, error)) {
-    const std::optional<broadlink::DeviceInfo> info = broadlink::ParseSearchAnswer(datagram->bytes);
-    if (!info) continue;
     const std::string from = datagram->from.Text();
+    std::string problem;
+    const std::optional<broadlink::DeviceInfo> info =
+        broadlink::ParseSearchAnswer(datagram->bytes, problem);
+    if (only && from != only->Text()) problem = "a reply from " + from + ", not the address asked";
+    if (!problem.empty()) {
+      if (ignored.empty()) ignored = problem;
+      continue;
+    }
     bool known = false;
     for (const Found& f : found) known = known || f.from.Text() == from;
     if (!known) found.push_back({datagram->from, *info});
-    if (first) break;
+    if (only) break;
   }
   return found;
 }
@@ -106,18 +119,29 @@ std::pair<UdpSocket, Found> AtAddress(const std::string& device, const std::stri
   std::string error;
   const std::optional<SocketAddress> peer = ResolveDatagram(*address, error);
   if (!peer) Unavailable(name, error);
+  // Not connected until it answers, so that what comes back from elsewhere can be told.
   std::optional<UdpSocket> socket = UdpSocket::Open(peer->storage.ss_family, false, error);
-  if (!socket || !socket->Connect(*peer, error)) Unavailable(name, error);
+  if (!socket || !socket->HearErrors(error)) Unavailable(name, error);
   const std::vector<uint8_t> search = SearchPacketFor(*socket, *peer);
+  std::string ignored;
   for (int attempt = 0; attempt < waits.tries; ++attempt) {
-    if (!socket->Send(search, nullptr, error)) Unavailable(name, error);
-    const std::vector<Found> found = Collect(*socket, Clock::now() + waits.answer, true, error);
-    if (!found.empty()) return {std::move(*socket), found.front()};
+    if (!socket->Send(search, &*peer, error)) Unavailable(name, error);
+    const std::vector<Found> found =
+        Collect(*socket, Clock::now() + waits.answer, &*peer, ignored, error);
+    if (!found.empty()) {
+      if (!socket->Connect(*peer, error)) Unavailable(name, error);
+      return {std::move(*socket), found.front()};
+    }
     if (!error.empty())
       Unavailable(name, "nothing answers there (" + error + "): is that its address?");
   }
-  Unavailable(name, "it does not answer (asked " + std::to_string(waits.tries) + " times, " +
-                        Seconds(waits.answer) + " each): is it on, and is that its address?");
+  const std::string asked =
+      "asked " + std::to_string(waits.tries) + " times, " + Seconds(waits.answer) + " each";
+  if (!ignored.empty()) {
+    Unavailable(name, "it does not answer as a Broadlink device does (" + asked + "): only " +
+                          ignored + " came back");
+  }
+  Unavailable(name, "it does not answer (" + asked + "): is it on, and is that its address?");
 }
 
 /// The one device that answers a search sent to `discovery`, each device that answers named on
@@ -134,13 +158,16 @@ std::pair<UdpSocket, Found> BySearch(const std::string& discovery, const std::st
   if (!socket || !socket->Send(SearchPacketFor(*socket, *target), &*target, error)) {
     Unavailable(name, "cannot search at " + discovery + ": " + error);
   }
-  const std::vector<Found> found = Collect(*socket, Clock::now() + waits.search, false, error);
+  std::string ignored;
+  const std::vector<Found> found =
+      Collect(*socket, Clock::now() + waits.search, nullptr, ignored, error);
   for (const Found& f : found) {
     kCorvane.Say(notices, std::string(found.size() == 1 ? "found the" : "found a") +
                               " Broadlink device " + Described(f));
   }
   if (found.empty()) {
     Unavailable(name, "none answered at " + discovery + " within " + Seconds(waits.search) +
+                          (ignored.empty() ? "" : " (only " + ignored + " came back)") +
                           ": is it on, and set up on this network in the Broadlink app? Name it "
                           "with Transmitter=broadlink:HOST, or set BroadlinkDiscovery to this "
                           "network's broadcast address");
@@ -155,14 +182,19 @@ std::pair<UdpSocket, Found> BySearch(const std::string& discovery, const std::st
   return {std::move(*socket), found.front()};
 }
 
-/// The device's answer to the packet just sent: the first datagram that is one whole answer,
-/// until `deadline`; nullopt when none came, with `error` set when the socket failed.
+/// The device's answer to one of the packets just sent (`command` with one of `counts`): the
+/// first datagram that is one whole answer to one of them, until `deadline`; every other (a late
+/// answer to an earlier packet, one of another count or command) is passed over. nullopt when none
+/// came, with `error` set when the socket failed.
 std::optional<broadlink::Answer> AnswerTo(UdpSocket& socket, const broadlink::Key& key,
+                                          uint16_t command, std::span<const uint16_t> counts,
                                           Clock::time_point deadline, std::string& error) {
+  const uint16_t answer_command =
+      command == broadlink::kPairCommand ? broadlink::kPairAnswer : broadlink::kDeviceAnswer;
   while (std::optional<Datagram> datagram = socket.Receive(deadline, error)) {
-    if (std::optional<broadlink::Answer> answer = broadlink::ParseAnswer(datagram->bytes, key)) {
-      return answer;
-    }
+    std::optional<broadlink::Answer> answer = broadlink::ParseAnswer(datagram->bytes, key);
+    if (!answer || answer->command != answer_command) continue;
+    if (std::find(counts.begin(), counts.end(), answer->count) != counts.end()) return answer;
   }
   return std::nullopt;
 }
@@ -177,13 +209,17 @@ std::string ErrorCode(int16_t error) {
 broadlink::Pairing Pair(UdpSocket& socket, const Found& device, const std::string& name,
                         uint16_t& count, const BroadlinkTransmitter::Waits& waits) {
   std::string error;
+  // An answer to an earlier request that comes late is as good as one to the last.
+  std::vector<uint16_t> asked;
   for (int attempt = 0; attempt < waits.tries; ++attempt) {
+    asked.push_back(++count);
     const std::vector<uint8_t> packet =
-        broadlink::CommandPacket({device.info.type, broadlink::kPairCommand, ++count, {}},
+        broadlink::CommandPacket({device.info.type, broadlink::kPairCommand, count, {}},
                                  broadlink::PairingPayload(), broadlink::kPairingKey);
     if (!socket.Send(packet, nullptr, error)) Unavailable(name, error);
     const std::optional<broadlink::Answer> answer =
-        AnswerTo(socket, broadlink::kPairingKey, Clock::now() + waits.answer, error);
+        AnswerTo(socket, broadlink::kPairingKey, broadlink::kPairCommand, asked,
+                 Clock::now() + waits.answer, error);
     if (!error.empty()) Unavailable(name, error);
     if (!answer) continue;
     if (answer->error != 0) {
@@ -213,6 +249,7 @@ void TellCarrier(const std::string& name, uint16_t carrier_hz, std::ostream& not
 std::unique_ptr<BroadlinkTransmitter> BroadlinkTransmitter::Open(const TransmitterRequest& request,
                                                                  std::ostream& notices,
                                                                  Waits waits) {
+  const KeptOutOfCoreDumps pairing;  // the key the pairing hands out, until the object has it
   const std::string& device = request.choice.device;
   auto [socket, found] =
       device.empty() ? BySearch(request.discovery, TransmitterName(request.choice), waits, notices)
@@ -220,6 +257,12 @@ std::unique_ptr<BroadlinkTransmitter> BroadlinkTransmitter::Open(const Transmitt
   TransmitterChoice at = request.choice;
   at.device = AddressText(found.from);
   Session session{std::move(socket), TransmitterName(at), found.info.type, {}, request.choice.row};
+  if (!broadlink::IsIrDevice(found.info.type)) {
+    const std::string named = found.info.name.empty() ? "" : " (\"" + found.info.name + "\")";
+    Unavailable(session.name, "it is a device of type " + TypeText(found.info.type) + named +
+                                  ", which is no IR blaster of the RM family: name the one aimed "
+                                  "at the deck");
+  }
   uint16_t count = static_cast<uint16_t>(MonotonicClock::ReadNanoseconds());
   session.pairing = Pair(session.socket, found, session.name, count, waits);
   TellCarrier(session.name, request.carrier_hz, notices);
@@ -243,17 +286,21 @@ void BroadlinkTransmitter::Send(std::span<const uint32_t> durations, uint32_t sp
       broadlink::SendPayload(BroadlinkIrData(units), broadlink::TakesLengthFirst(session_.type)),
       session_.pairing.key);
   std::string error;
+  bool in_doubt = false;  // the device took the datagram and did not say what it did with it
   const auto refused = [&](const std::string& cause) {
-    throw RunTimeError{Fault::kTransmitterFailed, session_.name + " " + cause};
+    throw RunTimeError{Fault::kTransmitterFailed, session_.name + " " + cause, in_doubt};
   };
   if (!session_.socket.Send(packet, nullptr, error)) refused("could not be sent a code: " + error);
   // The device answers when it has the code, or when it has sent it: both within its length
   // and the answer's time.
   const auto wait = waits_.answer + std::chrono::milliseconds(length_us / 1000);
+  const uint16_t counts[] = {count_};
   const std::optional<broadlink::Answer> answer =
-      AnswerTo(session_.socket, session_.pairing.key, Clock::now() + wait, error);
+      AnswerTo(session_.socket, session_.pairing.key, broadlink::kDeviceCommand, counts,
+               Clock::now() + wait, error);
   if (!error.empty()) refused("could not be sent a code: " + error);
   if (!answer) {
+    in_doubt = true;
     refused(
         "did not answer a code within " +
         Seconds(std::chrono::duration_cast<std::chrono::milliseconds>(wait)) +

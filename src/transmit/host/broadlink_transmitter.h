@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "platform/host/core_dump_guard.h"
 #include "transmit/host/broadlink_protocol.h"
 #include "transmit/host/udp_socket.h"
 #include "transmit/pulse_transmitter.h"
@@ -19,7 +20,8 @@ namespace corvane {
 /// protocol: found at its address or by a search, paired (the AES key exchange that hands out the
 /// device's key), then sent each code whole as IR data in its time unit. The device times the
 /// pulses itself; the sender waits out each code's length and the space after it. The device's
-/// key lives only in this object's memory and is overwritten when it goes.
+/// key lives only in this object's memory, which no core dump holds, and is overwritten when it
+/// goes.
 class BroadlinkTransmitter final : public PulseTransmitter {
  public:
   /// How long the sender waits for the device, and how often it asks again where asking again
@@ -64,6 +66,7 @@ class BroadlinkTransmitter final : public PulseTransmitter {
   BroadlinkTransmitter(Session session, Waits waits)
       : session_(std::move(session)), waits_(waits) {}
 
+  KeptOutOfCoreDumps kept_out_of_core_dumps_;
   Session session_;
   Waits waits_;
   uint16_t count_ = 0;

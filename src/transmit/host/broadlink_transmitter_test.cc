@@ -5,6 +5,7 @@
 #include "transmit/host/broadlink_transmitter.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <sstream>
 
@@ -47,6 +48,7 @@ TEST(BroadlinkTransmitterTest, PairsThenSendsEachCodeInTheDevicesKeyAndFraming) 
     const auto transmitter =
         BroadlinkTransmitter::Open(Request("broadlink:" + device.address()), notices);
     transmitter->Send(kStop.durations, kStop.trailing_space);
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE), 0);  // the device's key is in no core dump
     EXPECT_EQ(device.faults(), "");
     ASSERT_EQ(device.codes().size(), 1u);
     const std::vector<uint64_t> got = Edges(device.codes()[0]);
@@ -76,9 +78,6 @@ TEST(BroadlinkTransmitterTest, ADeviceThatCannotBeHadSaysWhatToDo) {
                              "is that its address?"},
       {refusing.address(), "cannot open the Broadlink device at " + refusing.address() +
                                ": it refused to pair (error -1, 0xffff)"},
-      {"deck remote",
-       "cannot open the Broadlink device at deck remote: \"deck remote\" is no "
-       "network address (HOST or HOST:PORT)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
@@ -114,12 +113,95 @@ TEST(BroadlinkTransmitterTest, ACodeRefusedOrUnansweredStopsTheRunAndIsNeverSent
         test::RunTimeErrorOf([&] { transmitter->Send(kStop.durations, kStop.trailing_space); });
     EXPECT_EQ(error.fault, Fault::kTransmitterFailed);
     EXPECT_EQ(error.message, "the Broadlink device at " + device.address() + " " + c.cause);
+    EXPECT_EQ(error.code_in_doubt, !c.answers);
     EXPECT_EQ(device.codes().size(), 1u);
   }
 }
 
+TEST(BroadlinkTransmitterTest, AnAnswerCountsOnlyForThePacketItAnswers) {
+  using Options = BroadlinkStandIn::Options;
+  // The pairing answered late, after it was asked again: each answer is one too many for it.
+  const BroadlinkTransmitter::Waits patient{milliseconds(300), 10, milliseconds(300)};
+  const Options late{.silent_from = 0, .pairing_delay = milliseconds(400)};
+  const Options twice{.refuses_codes_from = 2, .answers_codes_twice = true};
+  const Options strays{.stray_answers = true};
+  struct Case {
+    std::string what;
+    const Options& options;
+    size_t codes;         // sent, or tried until one fails
+    std::string failure;  // of the last code; empty: all went out
+  } const cases[] = {
+      {"late pairing answers taken for a code's", late, 1,
+       "did not answer a code within 414 ms: it may or may not have sent it, so it was not sent "
+       "again; is it still on the network?"},
+      {"every code answered twice", twice, 3, "refused a code (error -5, 0xfffb)"},
+      {"refusals of another count or command", strays, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BroadlinkStandIn device(c.options);
+    std::ostringstream notices;
+    const auto transmitter =
+        BroadlinkTransmitter::Open(Request("broadlink:" + device.address()), notices, patient);
+    for (size_t i = 0; i + 1 < c.codes; ++i) {
+      transmitter->Send(kStop.durations, kStop.trailing_space);
+    }
+    if (c.failure.empty()) {
+      transmitter->Send(kStop.durations, kStop.trailing_space);
+    } else {
+      const RunTimeError error =
+          test::RunTimeErrorOf([&] { transmitter->Send(kStop.durations, kStop.trailing_space); });
+      EXPECT_EQ(error.message, "the Broadlink device at " + device.address() + " " + c.failure);
+    }
+    EXPECT_EQ(device.codes().size(), c.codes);
+  }
+}
+
+TEST(BroadlinkTransmitterTest, WhatIsNoAnswerOfAnIrBlasterIsToldAsWhatCameBack) {
+  using Reply = BroadlinkStandIn::Options::SearchReply;
+  BroadlinkStandIn wrong_sum({.search_reply = Reply::kWrongChecksum});
+  BroadlinkStandIn truncated({.search_reply = Reply::kTruncated});
+  BroadlinkStandIn elsewhere({.search_reply = Reply::kFromAnotherPort});
+  BroadlinkStandIn plug({.type = 0x2711, .name = "Kettle"});
+  BroadlinkStandIn nameless({.type = 0x0000, .name = ""});
+  BroadlinkStandIn unknown({.type = 0xffff,
+                            .name = "Lamp\x9b"
+                                    "2J"});
+  const std::string only =
+      ": it does not answer as a Broadlink device does (asked 2 times, "
+      "300 ms each): only ";
+  const std::string no_rm =
+      ", which is no IR blaster of the RM family: name the one aimed at the "
+      "deck";
+  struct Case {
+    const BroadlinkStandIn& device;
+    std::string cause;
+  } const cases[] = {
+      {wrong_sum, only + "a reply whose checksum is wrong came back"},
+      {truncated, only + "a reply of 48 bytes, too short for an answer to the search came back"},
+      {elsewhere, only + "a reply from " + elsewhere.elsewhere_address() +
+                      ", not the address asked came back"},
+      {plug, ": it is a device of type 0x2711 (\"Kettle\")" + no_rm},
+      {nameless, ": it is a device of type 0x0000" + no_rm},
+      {unknown, ": it is a device of type 0xffff (\"Lamp?2J\")" + no_rm},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    std::ostringstream notices;
+    const RunTimeError error = test::RunTimeErrorOf([&] {
+      BroadlinkTransmitter::Open(Request("broadlink:" + c.device.address()), notices,
+                                 kShortForSilence);
+    });
+    EXPECT_EQ(error.fault, Fault::kNoTransmitter);
+    EXPECT_EQ(error.message, "cannot open the Broadlink device at " + c.device.address() + c.cause);
+    EXPECT_EQ(c.device.codes().size(), 0u);
+  }
+}
+
 TEST(BroadlinkTransmitterTest, TheWordAloneSearchesAndTakesTheOneDeviceThatAnswers) {
-  BroadlinkStandIn device;
+  BroadlinkStandIn device({.name = "Deck\x9d"
+                                   "0;x\x07\x9b"
+                                   "2Jremote"});
   std::ostringstream notices;
   const auto transmitter =
       BroadlinkTransmitter::Open(Request("broadlink", device.address()), notices);
@@ -127,7 +209,7 @@ TEST(BroadlinkTransmitterTest, TheWordAloneSearchesAndTakesTheOneDeviceThatAnswe
   EXPECT_EQ(device.codes().size(), 1u);
   EXPECT_EQ(notices.str().substr(0, notices.str().find("corvane: the Broadlink device at")),
             "corvane: found the Broadlink device at " + device.address() +
-                " (\"Deck remote\", type 0x6539)\ncorvane: Transmitter=broadlink:" +
+                " (\"Deck?0;x??2Jremote\", type 0x6539)\ncorvane: Transmitter=broadlink:" +
                 device.address() + " in Corvane.ini sends through it without a search\n");
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/program_exit.h"
 #include "transmit/host/broadlink_transmitter.h"
+#include "transmit/host/irtoy_transmitter.h"
 #include "transmit/host/lirc_transmitter.h"
 #include "transmit/host/mqtt_transmitter.h"
 #include "transmit/host/sound_transmitter.h"
@@ -33,6 +34,8 @@ std::unique_ptr<PulseTransmitter> OpenHostTransmitter(const TransmitterRequest& 
       return TasmotaTransmitter::Open(request);
     case TransmitterId::kMqtt:
       return MqttTransmitter::Open(request);
+    case TransmitterId::kIrToy:
+      return IrToyTransmitter::Open(request, notices);
   }
   return nullptr;
 }

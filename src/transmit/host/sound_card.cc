@@ -9,6 +9,7 @@
 
 #include "platform/errno_text.h"
 #include "platform/host/monotonic_clock.h"
+#include "platform/host/termination_signal.h"
 #include "platform/host/timespec.h"
 #include "platform/program_exit.h"
 #include "platform/program_voice.h"
@@ -189,6 +190,7 @@ void SoundCard::Write(const int16_t* samples, int64_t frames) {
       Recover(static_cast<int>(written));
       continue;
     }
+    if (written > 0) recoveries_in_a_row_ = 0;
     samples += SoundWave::kChannels * written;
     frames -= written;
   }
@@ -223,12 +225,22 @@ void SoundCard::Drain() {
 }
 
 void SoundCard::Recover(int error) {
+  // An underrun or a suspend is over once the stream is ready again; a card that fails as
+  // soon as it is, again and again, is gone (or its driver is stuck).
+  if (++recoveries_in_a_row_ > kRecoveriesInARow) {
+    throw RunTimeError{Fault::kTransmitterFailed,
+                       "the sound card " + device_ + " failed: " + Cause(error) +
+                           ", again each time it was made ready (" +
+                           std::to_string(kRecoveriesInARow) + " times)"};
+  }
   if (error == -EPIPE) {
     ++ran_dry_;
     if (snd_pcm_prepare(pcm_) == 0) return;
   }
-  if (error == -ESTRPIPE) {  // the machine was suspended
-    while ((error = snd_pcm_resume(pcm_)) == -EAGAIN) {
+  if (error == -ESTRPIPE) {  // the machine was suspended: the card wakes up with it
+    const int64_t give_up_ns = MonotonicClock::ReadNanoseconds() + kLongestWake * 1'000'000;
+    while ((error = snd_pcm_resume(pcm_)) == -EAGAIN && !EndingSignalPending() &&
+           MonotonicClock::ReadNanoseconds() < give_up_ns) {
       MonotonicClock::SleepUntil(MonotonicClock::AfterMilliseconds(10));
     }
     if (error == 0 || snd_pcm_prepare(pcm_) == 0) return;

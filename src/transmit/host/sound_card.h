@@ -22,6 +22,11 @@ class SoundCard {
   /// The rate from which a carrier's half comes out clean through a card's filters.
   static constexpr uint32_t kCleanRate = 96000;
   static constexpr int64_t kBufferMs = 500;
+  /// How often in a row a stream that fails again at once is made ready before the card counts
+  /// as failed.
+  static constexpr int kRecoveriesInARow = 10;
+  /// How long a card waking up with the machine after a suspend may take, in milliseconds.
+  static constexpr int64_t kLongestWake = 3000;
 
   /// Opens `device`, an ALSA PCM name ("default", "hw:1", "plughw:CARD=Device,DEV=0",
   /// "file:'out.wav',wav"), for a carrier of `carrier_hz`, looked up in ALSA's configuration, or
@@ -71,6 +76,8 @@ class SoundCard {
   uint32_t rate_ = 0;
   int64_t buffer_frames_ = 0;
   int ran_dry_ = 0;
+  /// How often in a row the stream was made ready again without a frame written since.
+  int recoveries_in_a_row_ = 0;
 };
 
 }  // namespace corvane

@@ -220,6 +220,30 @@ TEST(SoundTransmitterTest, ACardThatCannotCarryTheCarrierIsRefusedBeforeTheFirst
   }
 }
 
+TEST(SoundTransmitterTest, ACardThatFailsAgainEachTimeItIsMadeReadyStopsTheRunWithItsError) {
+  for (const std::string fails : {"EPIPE", "ESTRPIPE"}) {
+    SCOPED_TRACE(fails);
+    TempFolder folder;
+    std::ostringstream notices;
+    const auto transmitter =
+        Open("card", notices, test::ClockCards(folder.Path("line.wav"), "", 96000, fails));
+    const RunTimeError error = [&] {
+      try {
+        SendCodes(*transmitter, 1);
+      } catch (const RunTimeError& e) {
+        return e;
+      }
+      ADD_FAILURE() << "no run-time error";
+      return RunTimeError{};
+    }();
+    EXPECT_EQ(error.fault, Fault::kTransmitterFailed);
+    EXPECT_EQ(error.message,
+              "the sound card card failed: " +
+                  std::string(fails == "EPIPE" ? "broken pipe" : "streams pipe error") +
+                  ", again each time it was made ready (10 times)");
+  }
+}
+
 TEST(SoundTransmitterTest, ARateBelowNinetySixKilohertzIsToldAndUsed) {
   TempFolder folder;
   std::ostringstream notices;

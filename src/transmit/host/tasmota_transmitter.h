@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "platform/host/core_dump_guard.h"
 #include "transmit/network_address.h"
 #include "transmit/pulse_transmitter.h"
 #include "transmit/transmitters.h"
@@ -17,7 +18,9 @@ namespace corvane {
 /// commands of its firmware: each code whole as the raw IRsend command with the carrier and the
 /// durations, with the user and password of the settings when the device has a password. The
 /// device times the pulses itself; the sender waits out each code's length and the space after
-/// it. The password never appears in a message.
+/// it. The password never appears in a message, not even in an answer that echoes the request,
+/// and no core dump is written while it is held. Every exchange has a deadline for the whole of
+/// it, and ends early when a signal that ends the program comes, whatever the device does.
 class TasmotaTransmitter final : public PulseTransmitter {
  public:
   /// How long the sender waits to connect and for an answer (beyond a code's length).
@@ -40,17 +43,25 @@ class TasmotaTransmitter final : public PulseTransmitter {
   /// code or does not answer; a code is never sent twice.
   void Send(std::span<const uint32_t> durations, uint32_t space_after) override;
 
-  /// One web command and the device's answer: its HTTP status, or 0 and `error` when none came.
+  /// One web command and the device's answer: its HTTP status, or 0 and `error` when none came
+  /// (`stopped` when an ending signal ended the wait for it).
   struct Reply {
     int status = 0;
     std::string body;
     std::string error;
+    bool stopped = false;
+    /// The request may have reached the device: false when no connection could be made.
+    bool reached = true;
   };
 
  private:
   TasmotaTransmitter(const TransmitterRequest& request, NetworkAddress address, Waits waits);
+  /// Asks `command`, waiting to connect and then `answer` at most for the whole answer.
   Reply Command(const std::string& command, std::chrono::milliseconds answer) const;
+  /// `text` (an answer to be shown) without the password in any form the request carried it.
+  std::string WithoutSecret(std::string text) const;
 
+  KeptOutOfCoreDumps kept_out_of_core_dumps_;
   NetworkAddress address_;
   std::string name_;
   std::string user_;

@@ -85,6 +85,21 @@ bool UdpSocket::Connect(const SocketAddress& peer, std::string& error) {
   return false;
 }
 
+bool UdpSocket::HearErrors(std::string& error) {
+  const int on = 1;
+  sockaddr_storage self{};
+  socklen_t length = sizeof self;
+  if (getsockname(fd_, reinterpret_cast<sockaddr*>(&self), &length) != 0) {
+    error = ErrnoText(errno);
+    return false;
+  }
+  const bool done = self.ss_family == AF_INET6
+                        ? setsockopt(fd_, IPPROTO_IPV6, IPV6_RECVERR, &on, sizeof on) == 0
+                        : setsockopt(fd_, IPPROTO_IP, IP_RECVERR, &on, sizeof on) == 0;
+  if (!done) error = ErrnoText(errno);
+  return done;
+}
+
 bool UdpSocket::Send(std::span<const uint8_t> bytes, const SocketAddress* to, std::string& error) {
   ssize_t sent;
   do {

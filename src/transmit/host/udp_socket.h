@@ -49,6 +49,9 @@ class UdpSocket {
   /// Takes datagrams from `peer` alone from now on, and lets the kernel tell when nothing
   /// listens there (ECONNREFUSED).
   bool Connect(const SocketAddress& peer, std::string& error);
+  /// Lets the kernel tell, on a socket that is not connected, when nothing listens where it sent
+  /// (ECONNREFUSED at the next receive), as a connected one does.
+  bool HearErrors(std::string& error);
   /// Sends `bytes` whole to `to`, or to the connected peer without it.
   bool Send(std::span<const uint8_t> bytes, const SocketAddress* to, std::string& error);
   /// The next datagram, waiting until `deadline` at most; nullopt when none came (`error` empty)
