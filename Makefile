@@ -100,7 +100,8 @@ $(CHECKS) fuzz-merge: export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:detec
 	check_initialization_order=1:strict_init_order=1
 $(CHECKS) fuzz-merge: export LSAN_OPTIONS = suppressions=$(CURDIR)/tools/lsan-suppressions.txt
 $(CHECKS) fuzz-merge: export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
-$(CHECKS) fuzz-merge: export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1
+$(CHECKS) fuzz-merge: export TSAN_OPTIONS = halt_on_error=1:second_deadlock_stack=1:\
+	suppressions=$(CURDIR)/tools/tsan-suppressions.txt
 
 check: $(CHECKS) check-kernel check-web check-stalls
 
