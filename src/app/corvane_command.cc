@@ -93,6 +93,23 @@ std::optional<SendAnswer> Declined(const CorvaneOptions& options, const Preview&
 /// Where the profile the calibration finds goes: -o FILE, else the user's deck folder
 /// ($XDG_CONFIG_HOME/corvane/decks/, made when missing), as calibrated.deck or, when that is
 /// taken, the first free calibrated-N.deck. Empty after telling why there is none.
+/// Opens what the run sends through before it starts, and hands it to the platform; a
+/// transmitter that cannot be had is said, with nothing sent, and left in the answer's problem.
+OpenedFirst OpenTransmitterFirst(const Settings& settings, const CorvaneSetup& setup,
+                                 HostPlatform::Options& platform) {
+  OpenedFirst first = OpenFirst(settings, setup.port_library, setup.transmitters, *platform.notices,
+                                /*pulses=*/true);
+  if (!first.problem.empty()) {
+    kCorvane.Say(*setup.err, first.problem);
+    kCorvane.Say(*setup.err, kNothingSent);
+    return first;
+  }
+  HostTransmitters transmitters = setup.transmitters;
+  transmitters.opened = std::move(first.transmitter);
+  platform.transmitters = transmitters;
+  return first;
+}
+
 std::string ProfilePath(const CalibrationRequest& request, const CorvaneSetup& setup) {
   if (request.output) return *request.output;
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -166,16 +183,8 @@ int Calibrate(const CorvaneOptions& options, const CorvaneSetup& setup) {
   NoPort no_port;
   OpenedFirst first;
   if (!options.no_transmitter) {
-    first = OpenFirst(preview.settings, setup.port_library, setup.transmitters, *platform.notices,
-                      /*pulses=*/true);
-    if (!first.problem.empty()) {
-      kCorvane.Say(*setup.err, first.problem);
-      kCorvane.Say(*setup.err, kNothingSent);
-      return kNoTransmitterExitCode;
-    }
-    HostTransmitters transmitters = setup.transmitters;
-    transmitters.opened = std::move(first.transmitter);
-    platform.transmitters = transmitters;
+    first = OpenTransmitterFirst(preview.settings, setup, platform);
+    if (!first.problem.empty()) return kNoTransmitterExitCode;
   }
   std::optional<std::string> profile;
   const int exit_code =
@@ -293,16 +302,8 @@ int RunCorvaneCommand(const std::vector<std::string>& args, const CorvaneSetup& 
     nowhere.run.transmitter = TypedTransmitter{port, port.text};
     return Send(nowhere, titles, no_port, setup, platform);
   }
-  OpenedFirst first = OpenFirst(preview.run.settings, setup.port_library, setup.transmitters,
-                                *platform.notices, /*pulses=*/true);
-  if (!first.problem.empty()) {
-    kCorvane.Say(*setup.err, first.problem);
-    kCorvane.Say(*setup.err, kNothingSent);
-    return kNoTransmitterExitCode;
-  }
-  HostTransmitters transmitters = setup.transmitters;
-  transmitters.opened = std::move(first.transmitter);
-  platform.transmitters = transmitters;
+  OpenedFirst first = OpenTransmitterFirst(preview.run.settings, setup, platform);
+  if (!first.problem.empty()) return kNoTransmitterExitCode;
   return Send(options, titles, first.port ? static_cast<PortDevice&>(*first.port) : no_port, setup,
               platform, first.how);
 }

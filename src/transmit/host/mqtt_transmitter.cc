@@ -26,17 +26,6 @@ constexpr int kLoopMs = 50;
 constexpr size_t kLongestShownAnswer = 200;
 constexpr std::string_view kSystemAuthorities = "/etc/ssl/certs";
 
-/// The text without spaces, in lower case, to look for a JSON member in.
-bool Says(const std::string& text, const std::string& member) {
-  std::string flat;
-  for (char c : text) {
-    if (!std::isspace(static_cast<unsigned char>(c))) {
-      flat += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-  }
-  return flat.find(member) != std::string::npos;
-}
-
 /// What a client error of libmosquitto means, `errno` read where it holds the cause.
 std::string ClientError(int error) {
   if (error == MOSQ_ERR_ERRNO) return ErrnoText(errno);
@@ -203,7 +192,7 @@ std::unique_ptr<MqttTransmitter> MqttTransmitter::Open(const TransmitterRequest&
   const std::optional<std::string> reply = self.Command("", waits.answer);
   if (self.disconnected_) unavailable(broker + " closed the connection");
   if (!reply) {
-    if (self.last_word_ && Says(*self.last_word_, "offline")) {
+    if (self.last_word_ && TasmotaAnswerSays(*self.last_word_, "offline")) {
       unavailable("it is offline: its last word on " + last_word_topic + " is \"" +
                   self.Shown(*self.last_word_) + "\" (is it on, and on the network?)");
     }
@@ -211,7 +200,7 @@ std::unique_ptr<MqttTransmitter> MqttTransmitter::Open(const TransmitterRequest&
                 std::to_string(waits.answer.count()) +
                 " ms (is it on, connected to this broker, and is its Topic " + topic + "?)");
   }
-  if (Says(*reply, "\"command\":\"unknown\"")) {
+  if (TasmotaAnswerSays(*reply, "\"command\":\"unknown\"")) {
     unavailable(
         "it knows no IRsend: it needs a firmware with infrared (tasmota-ir) and a pin set to "
         "IRsend for its LED (Configuration, Module)");
@@ -234,7 +223,9 @@ std::optional<std::string> MqttTransmitter::Command(const std::string& payload,
   // an answer to IRsend, or the firmware's word that it knows none, answers this one.
   const auto answer_of_ours = [&]() -> std::optional<std::string> {
     for (const std::string& result : results_) {
-      if (Says(result, "\"irsend\":") || Says(result, "\"command\":\"unknown\"")) return result;
+      if (TasmotaAnswerSays(result, "\"irsend\":") ||
+          TasmotaAnswerSays(result, "\"command\":\"unknown\""))
+        return result;
     }
     return std::nullopt;
   };
@@ -260,7 +251,8 @@ void MqttTransmitter::Send(std::span<const uint32_t> durations, uint32_t space_a
                                             std::to_string(waits_.answer.count()) + " ms") +
             "; it may or may not have sent it, so it was not sent again");
   }
-  if (!Says(*reply, "\"irsend\":\"done\"")) refused("refused a code: " + Shown(*reply));
+  if (!TasmotaAnswerSays(*reply, "\"irsend\":\"done\""))
+    refused("refused a code: " + Shown(*reply));
   WaitOutCode(start_ns, length_us, space_after);
 }
 

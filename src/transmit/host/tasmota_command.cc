@@ -2,6 +2,7 @@
 #include "transmit/host/tasmota_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace corvane {
@@ -22,6 +23,16 @@ std::string TasmotaIrSend(std::span<const uint32_t> durations, uint16_t carrier_
     command += std::to_string(durations[i]);
   }
   return command;
+}
+
+bool TasmotaAnswerSays(const std::string& answer, const std::string& member) {
+  std::string flat;
+  for (char c : answer) {
+    if (!std::isspace(static_cast<unsigned char>(c))) {
+      flat += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return flat.find(member) != std::string::npos;
 }
 
 }  // namespace corvane

@@ -15,4 +15,8 @@ namespace corvane {
 /// so, well within the length of a command; as plain numbers it would take over 600.
 std::string TasmotaIrSend(std::span<const uint32_t> durations, uint16_t carrier_hz);
 
+/// Whether the firmware's JSON answer holds `member`, written without spaces and in lower case
+/// (`"irsend":"done"`): the firmware spaces and capitalises its members as its version likes.
+bool TasmotaAnswerSays(const std::string& answer, const std::string& member);
+
 }  // namespace corvane

@@ -60,21 +60,6 @@ void HidePasswordParameter(std::string& text) {
   }
 }
 
-/// The answer without spaces, in lower case, to look for a JSON member in.
-std::string Flattened(const std::string& body) {
-  std::string flat;
-  for (char c : body) {
-    if (!std::isspace(static_cast<unsigned char>(c))) {
-      flat += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-  }
-  return flat;
-}
-
-bool Says(const std::string& body, const std::string& member) {
-  return Flattened(body).find(member) != std::string::npos;
-}
-
 /// The device's answer as a message may show it: control characters made '?', cut short.
 std::string Shown(const std::string& body) {
   std::string shown = body.substr(0, kLongestShownAnswer);
@@ -144,7 +129,7 @@ std::unique_ptr<TasmotaTransmitter> TasmotaTransmitter::Open(const TransmitterRe
   if (reply.status != 200) {
     unavailable("it answered HTTP " + std::to_string(reply.status) + ": is it a Tasmota device?");
   }
-  if (Says(reply.body, "\"command\":\"unknown\"")) {
+  if (TasmotaAnswerSays(reply.body, "\"command\":\"unknown\"")) {
     unavailable(
         "it knows no IRsend: it needs a firmware with infrared (tasmota-ir) and a pin "
         "set to IRsend for its LED (Configuration, Module)");
@@ -265,7 +250,7 @@ void TasmotaTransmitter::Send(std::span<const uint32_t> durations, uint32_t spac
             true);
   }
   if (const auto problem = CredentialProblem(reply, !password_.empty())) refused(*problem);
-  if (reply.status != 200 || !Says(reply.body, "\"irsend\":\"done\"")) {
+  if (reply.status != 200 || !TasmotaAnswerSays(reply.body, "\"irsend\":\"done\"")) {
     refused("refused a code: HTTP " + std::to_string(reply.status) + ", " +
             Shown(WithoutSecret(reply.body)));
   }
